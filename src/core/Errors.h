@@ -1,0 +1,45 @@
+#pragma once
+// The errors the engine raises; only the viewer's application object and the terminal tool catch them.
+
+#include <stdexcept>
+#include <string>
+
+namespace borvel {
+
+// Base of every error: its message is exactly the text shown to the user.
+class BorvelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A number text that does not fit the number syntax.
+class EConvertError : public BorvelError {
+public:
+    using BorvelError::BorvelError;
+};
+
+// A value too large in magnitude for the double it has to be stored in.
+class EOverflow : public BorvelError {
+public:
+    EOverflow() : BorvelError("Floating point overflow") {}
+};
+
+// An index outside a point list.
+class EListError : public BorvelError {
+public:
+    using BorvelError::BorvelError;
+};
+
+// A chart whose price range needs more rows than the grid can count.
+class ERangeError : public BorvelError {
+public:
+    using BorvelError::BorvelError;
+};
+
+// A file that cannot be opened or read.
+class EFileError : public BorvelError {
+public:
+    using BorvelError::BorvelError;
+};
+
+} // namespace borvel

@@ -1,0 +1,58 @@
+#pragma once
+// An ordered list of price points with the statistics of the series.
+
+#include "FormatSettings.h"
+#include "MemoryStream.h"
+#include "StableVector.h"
+#include "TFPoint.h"
+
+#include <cstdint>
+
+namespace borvel {
+
+class TFList {
+public:
+    // Statistics, in declaration order; only ResetStats and CalcStats write them.
+    double MaxLow = 0.0;
+    double MaxClose = 0.0;
+    double MaxHigh = 0.0;
+    double MaxOpen = 0.0;
+    double MinLow = 1e9;
+    double MinOpen = 1e9;
+    double MinClose = 1e9;
+    double MinHigh = 1e9;
+    double AvgChange = -1.0;
+    double MaxVolume = 0.0;
+
+    // Appends a new point (prices 0, texts empty) and returns it. The list owns its points;
+    // references stay valid until Clear or the list's end.
+    TFPoint& AddPoint();
+    // Appends a filled point.
+    TFPoint& AppendPoint(TFPoint point);
+
+    // The point at index; raises EListError "List index out of bounds (<index>)" otherwise.
+    TFPoint& GetPoint(std::int32_t index);
+    const TFPoint& GetPoint(std::int32_t index) const;
+
+    std::int32_t Count() const noexcept { return static_cast<std::int32_t>(m_points.size()); }
+
+    // Removes and destroys all points; the statistics are left as they are.
+    void Clear() noexcept { m_points.clear(); }
+
+    // Minima 1e9, maxima 0, AvgChange -1.
+    void ResetStats() noexcept;
+
+    // Folds the points into the statistics as they stand, and sets AvgChange to the sum of the
+    // absolute close-to-close changes divided by Count (0 for an empty list).
+    void CalcStats();
+
+    // Reads a quote file from the stream's position to its end into the list (see TFList.cpp).
+    // Always returns true; a malformed number raises EConvertError or EOverflow, and the list then
+    // keeps the points before the bad line with the reset statistics.
+    bool LoadFromStream(MemoryStream& stream, const FormatSettings& settings);
+
+private:
+    StableVector<TFPoint> m_points;
+};
+
+} // namespace borvel

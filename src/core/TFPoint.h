@@ -1,0 +1,38 @@
+#pragma once
+// One price point of a quote file; the same record sums up one chart column.
+
+#include "CompactText.h"
+#include "FormatSettings.h"
+
+#include <string_view>
+
+namespace borvel {
+
+class TFPoint {
+public:
+    double Close = 0.0;
+    double Open = 0.0;
+    double Low = 0.0;
+    double Volume = 0.0;
+    double High = 0.0;
+    CompactText Stamp;      // date, one blank, time: kept exactly as read
+    CompactText TrendEnd;   // column records only: last stamp and " - UP" or " - DOWN"
+    CompactText TrendStart; // column records only: first stamp
+
+    // The setters assign and do nothing else; the column builder fills records with them.
+    void SetClose(double value) { Close = value; }
+    void SetOpen(double value) { Open = value; }
+    void SetLow(double value) { Low = value; }
+    void SetHigh(double value) { High = value; }
+    void SetVolume(double value) { Volume = value; }
+    void SetTrendStart(std::string_view text) { TrendStart = text; }
+    void SetTrendEnd(std::string_view text) { TrendEnd = text; }
+
+    // Fills the point from one quote line "date;time;open;high;low;close;volume[;...]".
+    // Returns false, changing nothing, when the line has fewer than 7 pieces. A malformed number
+    // raises EConvertError (EOverflow for a value beyond a double) after the fields before the
+    // failing piece have been assigned.
+    bool ParseLine(std::string_view line, const FormatSettings& settings);
+};
+
+} // namespace borvel
