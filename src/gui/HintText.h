@@ -1,0 +1,16 @@
+#pragma once
+// Line rules of the hint text: CR LF, a lone CR and a lone LF each end one line; a line end at
+// the very end starts no further line; an empty text has no lines.
+
+#include <QString>
+
+#include <functional>
+
+namespace borvel {
+
+int HintLineCount(const QString& text);
+
+// The widest line, each line measured on its own; 0 for an empty text.
+int HintTextWidth(const QString& text, const std::function<int(const QString& line)>& lineWidth);
+
+} // namespace borvel

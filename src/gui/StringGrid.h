@@ -1,0 +1,96 @@
+#pragma once
+// The chart grid widget: a scrolling view over a CellStore that scrolls by whole cells, paints
+// only the visible cells (default drawing, then the owner's draw callback, then the focus frame),
+// and keeps a current cell.
+
+#include "CellStore.h"
+#include "GridGeometry.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+
+#include <functional>
+#include <string_view>
+
+namespace borvel {
+
+class StringGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // Called for every visible cell after its default drawing: painter on the viewport, the
+    // cell, its rectangle in viewport pixels and its text ("x", "0" or "").
+    using DrawCellHandler = std::function<void(QPainter& painter, int col, int row,
+                                               const QRect& rect, std::string_view text)>;
+
+    explicit StringGrid(QWidget* parent = nullptr);
+
+    // The cells; after changing them (or their counts) call cellsChanged().
+    CellStore& cells() { return m_cells; }
+    const CellStore& cells() const { return m_cells; }
+    void cellsChanged();
+
+    int ColCount() const { return m_cells.ColCount(); }
+    int RowCount() const { return m_cells.RowCount(); }
+    std::string_view cellText(int col, int row) const;
+    // The link of a cell: a point index, or NoLink.
+    int cellLink(int col, int row) const;
+
+    int DefaultColWidth() const { return m_colWidth; }
+    int DefaultRowHeight() const { return m_rowHeight; }
+    void setDefaultColWidth(int width);
+    void setDefaultRowHeight(int height);
+
+    // The current cell. Setting it scrolls a partly visible (or hidden) cell wholly into view.
+    int Col() const { return m_col; }
+    int Row() const { return m_row; }
+    void setCol(int col);
+    void setRow(int row);
+
+    int LeftCol() const { return m_leftCol; }
+    int TopRow() const { return m_topRow; }
+    void setTopLeft(int leftCol, int topRow);
+    int VisibleColCount() const;
+    int VisibleRowCount() const;
+
+    // The cell under a viewport point, (-1, -1) over no cell; the rectangle of a cell in
+    // viewport pixels.
+    GridGeometry::Cell MouseToCell(QPoint viewportPoint) const;
+    QRect CellRect(int col, int row) const;
+
+    // The colour outside the cells and of the current cell while the grid has the focus.
+    QColor Color() const { return m_color; }
+    void setColor(const QColor& color);
+
+    void setDrawCellHandler(DrawCellHandler handler) { m_drawCell = std::move(handler); }
+
+signals:
+    // The top-left cell changed by scrolling.
+    void topLeftChanged();
+    // The mouse moved over the viewport; x, y in viewport pixels.
+    void mouseMoved(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    GridGeometry geometry() const;
+    void updateScrollBars();
+
+    CellStore m_cells;
+    int m_colWidth = 3;
+    int m_rowHeight = 3;
+    int m_col = 0;
+    int m_row = 0;
+    int m_leftCol = 0;
+    int m_topRow = 0;
+    QColor m_color{249, 249, 249};
+    DrawCellHandler m_drawCell;
+};
+
+} // namespace borvel

@@ -1,0 +1,47 @@
+#pragma once
+// Painting of the strips around the chart grid: the cross-hair lines, the hovered stamp and close,
+// and the volume histogram. Each paints into any QPainter, so a test can render it into a QImage.
+
+#include "FormatSettings.h"
+#include "TFList.h"
+#include "TFPoint.h"
+
+#include <QPainter>
+
+namespace borvel {
+
+// The hover state the strips show.
+struct StripHover {
+    int crossX = -1000; // hovered cell's left edge, grid client pixels
+    int crossY = -1000; // hovered cell's top edge, grid client pixels
+    const TFPoint* hotPoint = nullptr;
+    const TFPoint* hotColumn = nullptr;
+};
+
+// What the histogram needs of the grid and the column records.
+struct VolumeView {
+    const TFList* columns = nullptr;
+    int gridLeft = 0;        // the grid's left position in the chart panel
+    int leftCol = 0;         // first column shown
+    int visibleColCount = 0; // fully visible columns
+    int colWidth = 1;        // DefaultColWidth
+};
+
+// The histogram into the bottom strip of the given height; pbcWidth is the left ruler's width.
+void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view);
+
+// The bottom strip: histogram, cross-hair line, hovered stamp or column span.
+void PaintBottomStrip(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view,
+                      const StripHover& hover);
+
+// The top strip: cross-hair line and hovered stamp.
+void PaintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover);
+
+// The left ruler or the right strip of the given width: cross-hair line and "C: <close>".
+void PaintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
+                    const FormatSettings& settings);
+
+// A text of the quote file (bytes) as shown: UTF-8, invalid bytes as replacement characters.
+QString DisplayText(std::string_view bytes);
+
+} // namespace borvel
