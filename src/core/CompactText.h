@@ -20,6 +20,10 @@ public:
     CompactText& operator=(std::string_view text);
     ~CompactText() { release(); }
 
+    // first + middle + last, built in place.
+    static CompactText joined(std::string_view first, std::string_view middle,
+                              std::string_view last);
+
     std::string_view view() const noexcept;
     std::string str() const { return std::string(view()); }
     std::size_t size() const noexcept { return view().size(); }
@@ -34,6 +38,8 @@ private:
     static constexpr std::uint8_t HeapTag = 0xFF;
 
     void assign(std::string_view text);
+    // Makes room for size bytes (the object must hold no heap text) and returns where they go.
+    char* allocate(std::size_t size);
     void release() noexcept;
     void clearInline() noexcept;
     bool onHeap() const noexcept { return m_bytes[InlineCapacity] == static_cast<char>(HeapTag); }

@@ -20,13 +20,18 @@ public:
         return m_chunks[index / ChunkSize][index % ChunkSize];
     }
 
-    T& push_back(T value) {
-        if (m_size % ChunkSize == 0)
+    // Appends a default element and returns it. Slots beyond size() always hold default
+    // elements, so nothing needs constructing here but a new chunk.
+    T& emplace_back() {
+        if (m_size == m_chunks.size() * ChunkSize)
             m_chunks.push_back(std::make_unique<T[]>(ChunkSize));
-        T& slot = (*this)[m_size];
-        slot = std::move(value);
-        ++m_size;
-        return slot;
+        return (*this)[m_size++];
+    }
+
+    // Removes the last element, leaving its slot default again.
+    void pop_back() {
+        --m_size;
+        (*this)[m_size] = T{};
     }
 
     void clear() noexcept {

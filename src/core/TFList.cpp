@@ -1,1 +1,135 @@
-// placeholder
+#include "TFList.h"
+
+#include "Errors.h"
+#include "Extended.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace borvel {
+
+namespace {
+
+// Calls take(line) for every line of text. A line runs up to the next CR or LF or the end of the
+// text; after it one CR and then one LF are passed over. So CR LF, a lone LF and a lone CR each
+// end one line, LF CR ends a line and then an empty one, and a break at the very end adds no
+// empty line. The lines are views into text: nothing is copied.
+template <class Take> void forEachLine(std::string_view text, Take&& take) {
+    const char* cursor = text.data();
+    const char* const end = text.data() + text.size();
+    while (cursor != end) {
+        const void* lf = std::memchr(cursor, '\n', static_cast<std::size_t>(end - cursor));
+        const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
+        if (const void* cr = std::memchr(cursor, '\r', static_cast<std::size_t>(lineEnd - cursor)))
+            lineEnd = static_cast<const char*>(cr);
+        take(std::string_view(cursor, static_cast<std::size_t>(lineEnd - cursor)));
+        cursor = lineEnd;
+        if (cursor != end && *cursor == '\r')
+            ++cursor;
+        if (cursor != end && *cursor == '\n')
+            ++cursor;
+    }
+}
+
+// The text of a quote file ends at its first NUL byte.
+std::string_view untilNul(std::string_view bytes) {
+    const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
+    return nul ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) -
+                                                          bytes.data()))
+               : bytes;
+}
+
+} // namespace
+
+TFPoint& TFList::AddPoint() {
+    // Indices and Count are signed 32-bit.
+    if (m_points.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw EListError("List capacity exceeded (" + std::to_string(m_points.size()) + ")");
+    return m_points.emplace_back();
+}
+
+void TFList::addQuote(std::string_view line, const FormatSettings& settings) {
+    // The point is filled where it will stay, so a quote is never copied.
+    TFPoint& point = AddPoint();
+    bool isQuote = false;
+    try {
+        isQuote = point.ParseLine(line, settings);
+    } catch (...) {
+        m_points.pop_back();
+        throw;
+    }
+    if (!isQuote)
+        m_points.pop_back();
+}
+
+TFPoint& TFList::GetPoint(std::int32_t index) {
+    return const_cast<TFPoint&>(std::as_const(*this).GetPoint(index));
+}
+
+const TFPoint& TFList::GetPoint(std::int32_t index) const {
+    if (index < 0 || index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return m_points[static_cast<std::size_t>(index)];
+}
+
+void TFList::ResetStats() noexcept {
+    MinOpen = MinHigh = MinLow = MinClose = 1e9;
+    MaxOpen = MaxHigh = MaxLow = MaxClose = MaxVolume = 0.0;
+    AvgChange = -1.0;
+}
+
+void TFList::CalcStats() {
+    double changeSum = 0.0;
+    const std::size_t count = m_points.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TFPoint& p = m_points[i];
+        // Strict comparisons: an extreme only moves when a value goes beyond it.
+        if (MinOpen > p.Open)
+            MinOpen = p.Open;
+        if (MinHigh > p.High)
+            MinHigh = p.High;
+        if (MinLow > p.Low)
+            MinLow = p.Low;
+        if (MinClose > p.Close)
+            MinClose = p.Close;
+        if (MaxOpen < p.Open)
+            MaxOpen = p.Open;
+        if (MaxHigh < p.High)
+            MaxHigh = p.High;
+        if (MaxLow < p.Low)
+            MaxLow = p.Low;
+        if (MaxClose < p.Close)
+            MaxClose = p.Close;
+        if (MaxVolume < p.Volume)
+            MaxVolume = p.Volume;
+        if (i > 0) {
+            const Extended change =
+                std::fabs(Extended(m_points[i - 1].Close) - Extended(p.Close));
+            changeSum = StoreDouble(Extended(changeSum) + change);
+        }
+    }
+    // The divisor is the number of points, not the number of changes summed.
+    AvgChange = count > 0 ? StoreDouble(Extended(changeSum) / Extended(count)) : 0.0;
+}
+
+bool TFList::LoadFromStream(MemoryStream& stream, const FormatSettings& settings) {
+    ResetStats();
+    Clear();
+    const std::string_view text = untilNul(stream.remaining());
+    stream.seek(stream.size());
+    bool firstLine = true;
+    forEachLine(text, [&](std::string_view line) {
+        // The first line holds the column titles and is skipped unread.
+        if (firstLine) {
+            firstLine = false;
+            return;
+        }
+        addQuote(line, settings);
+    });
+    CalcStats();
+    return true;
+}
+
+} // namespace borvel

@@ -27,8 +27,6 @@ public:
     // Appends a new point (prices 0, texts empty) and returns it. The list owns its points;
     // references stay valid until Clear or the list's end.
     TFPoint& AddPoint();
-    // Appends a filled point.
-    TFPoint& AppendPoint(TFPoint point);
 
     // The point at index; raises EListError "List index out of bounds (<index>)" otherwise.
     TFPoint& GetPoint(std::int32_t index);
@@ -52,6 +50,9 @@ public:
     bool LoadFromStream(MemoryStream& stream, const FormatSettings& settings);
 
 private:
+    // Fills a new last point from a quote line, and drops it again unless the line is a quote.
+    void addQuote(std::string_view line, const FormatSettings& settings);
+
     StableVector<TFPoint> m_points;
 };
 

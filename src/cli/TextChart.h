@@ -1,0 +1,19 @@
+#pragma once
+// The chart as terminal text: one line per row, the row's price level at the left, "x" and "0"
+// marks, "." for empty cells.
+
+#include "ChartSession.h"
+
+#include <ostream>
+
+namespace borvel {
+
+// Charts wider than MaxTextColumns or higher than MaxTextRows show their last columns and the
+// rows around the last close, and say what they left out, unless full is set.
+inline constexpr int MaxTextColumns = 200;
+inline constexpr int MaxTextRows = 200;
+
+void WriteTextChart(std::ostream& out, const ChartSession& session, bool full,
+                    const FormatSettings& settings);
+
+} // namespace borvel
