@@ -1,2 +1,117 @@
+// The column builder over large series: build time, cell runs and cell store bytes per point.
+
+#include "ColumnBuilder.h"
+
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <utility>
+
+using namespace borvel;
+
+namespace {
+
+constexpr std::int32_t SeriesLength = 1'000'000;
+
+// A new point stamped like "03.01.2024 10:17", one minute per point.
+TFPoint& addQuote(TFList& points) {
+    const std::int32_t index = points.Count();
+    TFPoint& point = points.AddPoint();
+    const int minutes = index % (24 * 60);
+    const int day = index / (24 * 60);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02d.%02d.%04d %02d:%02d", day % 28 + 1, day / 28 % 12 + 1,
+                  2000 + day / 336, minutes / 60, minutes % 60);
+    point.Stamp = stamp;
+    return point;
+}
+
+TFList withStats(TFList points) {
+    points.ResetStats();
+    points.CalcStats();
+    return points;
+}
+
+// A random walk of normally distributed changes (fixed seed), with the quote around each close.
+TFList randomWalk() {
+    std::mt19937_64 random(20240131);
+    std::normal_distribution<double> change(0.0, 1.0);
+    std::uniform_real_distribution<double> spread(0.0, 0.5);
+    std::uniform_real_distribution<double> volume(100.0, 10000.0);
+    TFList points;
+    double close = 10000.0;
+    for (std::int32_t i = 0; i < SeriesLength; ++i) {
+        TFPoint& point = addQuote(points);
+        point.Open = close;
+        close += change(random);
+        point.Close = close;
+        point.High = std::max(point.Open, close) + spread(random);
+        point.Low = std::min(point.Open, close) - spread(random);
+        point.Volume = std::round(volume(random));
+    }
+    return withStats(std::move(points));
+}
+
+// A close that rises by two boxes at every point: a single rising column of a million steps.
+TFList steadyRise() {
+    TFList points;
+    for (std::int32_t i = 0; i < SeriesLength; ++i) {
+        TFPoint& point = addQuote(points);
+        point.Close = point.Open = point.High = point.Low = 2.0 * i;
+        point.Volume = 1.0;
+    }
+    return withStats(std::move(points));
+}
+
+TFList twoQuotes(double first, double second) {
+    TFList points;
+    for (const double close : {first, second}) {
+        TFPoint& point = addQuote(points);
+        point.Close = point.Open = point.High = point.Low = close;
+    }
+    return withStats(std::move(points));
+}
+
+void build(benchmark::State& state, const TFList& points, double box, double reversal) {
+    CellStore grid;
+    TFList columns;
+    for (auto _ : state) {
+        BuildColumns(points, box, reversal, grid, columns);
+        benchmark::ClobberMemory();
+    }
+    const double steps = points.Count();
+    state.counters["steps"] = steps;
+    state.counters["columns"] = grid.ColCount();
+    state.counters["rows"] = grid.RowCount();
+    state.counters["runs"] = static_cast<double>(grid.runCount());
+    state.counters["store_bytes_per_step"] = static_cast<double>(grid.memoryBytes()) / steps;
+    state.counters["time_per_step"] = benchmark::Counter(
+        steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The mean change as the box and three boxes as the reversal, as a user would start.
+void BM_BuildRandomWalk(benchmark::State& state) {
+    static const TFList points = randomWalk();
+    build(state, points, points.AvgChange, 3 * points.AvgChange);
+}
+BENCHMARK(BM_BuildRandomWalk)->Unit(benchmark::kMillisecond);
+
+void BM_BuildSteadyRise(benchmark::State& state) {
+    static const TFList points = steadyRise();
+    build(state, points, 1.0, 3.0);
+}
+BENCHMARK(BM_BuildSteadyRise)->Unit(benchmark::kMillisecond);
+
+// 0 to 21474836 in boxes of 0.01: about 2.1 billion marks, just inside a 32-bit row count.
+void BM_BuildWidestRange(benchmark::State& state) {
+    static const TFList points = twoQuotes(0.0, 21474836.0);
+    build(state, points, 0.01, 0.03);
+}
+BENCHMARK(BM_BuildWidestRange)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
 BENCHMARK_MAIN();

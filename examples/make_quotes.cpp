@@ -83,8 +83,10 @@ int main(int argc, char** argv) {
         volatility = std::fmin(20.0, std::fmax(2.0, volatility * std::exp(0.05 * noise.normal())));
         const double open = close;
         close = cents(std::fmax(100.0, open + volatility * noise.normal()));
-        const double high = cents(std::fmax(open, close) + std::fabs(noise.normal()) * volatility * 0.4);
-        const double low = cents(std::fmin(open, close) - std::fabs(noise.normal()) * volatility * 0.4);
+        const double high =
+            cents(std::fmax(open, close) + std::fabs(noise.normal()) * volatility * 0.4);
+        const double low =
+            cents(std::fmin(open, close) - std::fabs(noise.normal()) * volatility * 0.4);
         const long volume = std::lround(std::exp(7.0 + 0.6 * noise.normal()) * volatility / 6.0);
         std::printf("%d;%06d;%.2f;%.2f;%.2f;%.2f;%ld\r\n", clock.date(), clock.time(), open, high,
                     low, close, volume);

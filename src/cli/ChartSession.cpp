@@ -12,8 +12,8 @@ void RunSession(ChartSession& session, MemoryStream& stream, const ParamOverride
     ParamTexts texts = ProposeParams(session.points.AvgChange, settings);
     session.boxText = overrides.boxText.value_or(texts.box);
     session.reversalText = overrides.reversalText.value_or(texts.reversal);
-    session.valid = ReadParams(session.boxText, session.reversalText, session.box,
-                               session.reversal, settings);
+    session.valid =
+        ReadParams(session.boxText, session.reversalText, session.box, session.reversal, settings);
     session.report = StatsReport(session.points, session.box, session.reversal, settings);
     // Refresh: build when the parameters are valid.
     if (session.valid)

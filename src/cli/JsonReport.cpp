@@ -16,10 +16,10 @@ QString text(std::string_view bytes) {
 
 QJsonObject statsJson(const TFList& points) {
     return {
-        {"MaxLow", points.MaxLow},     {"MaxClose", points.MaxClose},
-        {"MaxHigh", points.MaxHigh},   {"MaxOpen", points.MaxOpen},
-        {"MinLow", points.MinLow},     {"MinOpen", points.MinOpen},
-        {"MinClose", points.MinClose}, {"MinHigh", points.MinHigh},
+        {"MaxLow", points.MaxLow},       {"MaxClose", points.MaxClose},
+        {"MaxHigh", points.MaxHigh},     {"MaxOpen", points.MaxOpen},
+        {"MinLow", points.MinLow},       {"MinOpen", points.MinOpen},
+        {"MinClose", points.MinClose},   {"MinHigh", points.MinHigh},
         {"AvgChange", points.AvgChange}, {"MaxVolume", points.MaxVolume},
     };
 }
@@ -30,8 +30,8 @@ QJsonArray cellsJson(const CellStore& grid) {
     for (int col = 0; col < grid.ColCount(); ++col) {
         for (const CellRun& run : grid.runs(col)) {
             const QJsonValue link = run.link == NoLink ? QJsonValue() : QJsonValue(run.link);
-            cells.append(QJsonArray{col, run.firstRow, run.lastRow,
-                                    text(MarkText(run.mark)), link});
+            cells.append(
+                QJsonArray{col, run.firstRow, run.lastRow, text(MarkText(run.mark)), link});
         }
     }
     return cells;

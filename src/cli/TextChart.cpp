@@ -110,8 +110,8 @@ void WriteTextChart(std::ostream& out, const ChartSession& session, bool full,
         if (firstCol > 0)
             out << " the first " << firstCol << " of " << colCount << " columns;";
         if (shown.count() < used.count())
-            out << " " << used.count() - shown.count() << " of " << used.count()
-                << " rows, above " << levelText(session, shown.first, settings) << " or below "
+            out << " " << used.count() - shown.count() << " of " << used.count() << " rows, above "
+                << levelText(session, shown.first, settings) << " or below "
                 << levelText(session, shown.last, settings) << ";";
         out << " --full prints the whole chart.\n";
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <string>
 
 namespace borvel {
@@ -34,9 +35,8 @@ constexpr std::size_t MaxRuns = UINT32_MAX;
 
 // Replaces runs[from, to), which lie in column col, by pieces, and moves the slices of the later
 // columns by the change in size. Writing the last column moves no slice but its own end.
-void replaceRuns(std::vector<CellRun>& runs, std::vector<std::uint32_t>& colStart,
-                 std::size_t from, std::size_t to, std::size_t col,
-                 std::span<const CellRun> pieces) {
+void replaceRuns(std::vector<CellRun>& runs, std::vector<std::uint32_t>& colStart, std::size_t from,
+                 std::size_t to, std::size_t col, std::span<const CellRun> pieces) {
     const std::size_t removed = to - from;
     const std::size_t common = std::min(removed, pieces.size());
     const auto at = [&runs](std::size_t index) {
@@ -147,8 +147,7 @@ Cell CellStore::cell(std::int32_t col, std::int32_t row) const noexcept {
 
 void CellStore::write(std::int32_t col, std::int32_t firstRow, std::int32_t lastRow, Mark mark,
                       std::int32_t link) {
-    if (col < 0 || col >= m_colCount || firstRow < 0 || firstRow > lastRow ||
-        lastRow >= m_rowCount)
+    if (col < 0 || col >= m_colCount || firstRow < 0 || firstRow > lastRow || lastRow >= m_rowCount)
         throw ERangeError("Grid cells out of range (column " + std::to_string(col) + ", rows " +
                           std::to_string(firstRow) + ".." + std::to_string(lastRow) + ")");
     const auto c = static_cast<std::size_t>(col);
@@ -159,8 +158,8 @@ void CellStore::write(std::int32_t col, std::int32_t firstRow, std::int32_t last
     const auto columnBegin = m_runs.begin() + m_colStart[c];
     const auto columnEnd = m_runs.begin() + m_colStart[c + 1];
     // [hit, past) are the runs that overlap the written rows.
-    auto hit = std::partition_point(columnBegin, columnEnd,
-                                    [firstRow](const CellRun& run) { return run.lastRow < firstRow; });
+    auto hit = std::partition_point(
+        columnBegin, columnEnd, [firstRow](const CellRun& run) { return run.lastRow < firstRow; });
     auto past = std::partition_point(
         hit, columnEnd, [lastRow](const CellRun& run) { return run.firstRow <= lastRow; });
 
@@ -174,12 +173,14 @@ void CellStore::write(std::int32_t col, std::int32_t firstRow, std::int32_t last
     if (from != columnBegin && touches(*(from - 1), written))
         appendMerged(pieces.data(), count, *--from);
     if (hit != past && hit->firstRow < firstRow)
-        appendMerged(pieces.data(), count, CellRun{hit->firstRow, firstRow - 1, hit->link, hit->mark});
+        appendMerged(pieces.data(), count,
+                     CellRun{hit->firstRow, firstRow - 1, hit->link, hit->mark});
     if (mark != Mark::None || link != NoLink)
         appendMerged(pieces.data(), count, written);
     if (hit != past && (past - 1)->lastRow > lastRow) {
         const CellRun& last = *(past - 1);
-        appendMerged(pieces.data(), count, CellRun{lastRow + 1, last.lastRow, last.link, last.mark});
+        appendMerged(pieces.data(), count,
+                     CellRun{lastRow + 1, last.lastRow, last.link, last.mark});
     }
     if (to != columnEnd && touches(written, *to))
         appendMerged(pieces.data(), count, *to++);

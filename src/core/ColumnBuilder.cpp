@@ -1,1 +1,265 @@
-// placeholder
+#include "ColumnBuilder.h"
+
+#include "Errors.h"
+#include "Extended.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+// Price arithmetic. The closes, the box and the reversal are doubles, but every difference,
+// quotient, product and sum is formed in extended precision and rounded to a double only when it
+// is stored; Round (halves to even) and Trunc act on the extended quotient. The box counts depend
+// on it: a move of 0.5 with a box of 0.1 is 4.99999999999999972 boxes in extended precision and
+// counts 4, where double arithmetic would round the quotient to 5. Comparisons are made between
+// stored doubles.
+//
+// Rows. A higher price has a smaller row number. Rows are computed in 64 bits, since a falling
+// column may reach below the last row and the rounding of the quotients may carry a row one step
+// further; the cells of such rows are not written, and the build goes on with the computed row.
+
+namespace borvel {
+
+namespace {
+
+constexpr std::string_view UpSuffix = " - UP";
+constexpr std::string_view DownSuffix = " - DOWN";
+
+// A double as its shortest exact text, with no locale: "0.01", "21474836".
+std::string plainNumber(double value) {
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    return std::string(text.data(), end);
+}
+
+// Round((maxClose - minClose) / box) + 2, the rows of the chart: one per box of the price range,
+// and one more at either end. A range that needs more rows than a signed 32-bit count (or a
+// quotient that is no number at all) is refused; its low 32 bits would give a meaningless chart.
+std::int32_t chartRowCount(double minClose, double maxClose, double box) {
+    const Extended boxes = (Extended{maxClose} - minClose) / box;
+    // RoundHalfEven takes values within 64 bits; this bound keeps it there and the sum below.
+    if (std::isfinite(boxes) && std::fabs(boxes) < 0x1p62L) {
+        const std::int64_t rows = RoundHalfEven(boxes) + 2;
+        if (rows >= 1 && rows <= INT32_MAX)
+            return Low32(rows);
+    }
+    throw ERangeError("The price range " + plainNumber(minClose) + ".." + plainNumber(maxClose) +
+                      " with a box of " + plainNumber(box) +
+                      " does not fit a chart grid of 1 to 2147483647 rows");
+}
+
+// The cells of the column being built. A column grows away from its first cell: a falling one
+// towards higher rows, a rising one towards lower rows. The grid keeps a column's runs in row
+// order, so a falling column could go in by appending, but a rising one would insert in front of
+// all of its runs at every step, a cost that grows with the square of the column's length. The
+// current column therefore lives in a one-column store of its own, upside down while it rises, so
+// that it grows by appending in either direction; its runs move into the grid, in row order,
+// when the column ends.
+class ColumnStage {
+public:
+    explicit ColumnStage(std::int32_t rowCount) : m_rowCount(rowCount) {
+        m_cells.SetRowCount(rowCount);
+        m_cells.SetColCount(1);
+    }
+
+    void start(bool rising) noexcept { m_rising = rising; }
+
+    // Writes the grid rows first..last; the part outside the grid is not written.
+    void write(std::int64_t first, std::int64_t last, Mark mark, std::int32_t link) {
+        const std::int64_t top = std::max<std::int64_t>(first, 0);
+        const std::int64_t bottom = std::min<std::int64_t>(last, m_rowCount - 1);
+        if (top > bottom)
+            return;
+        const std::int32_t a = stageRow(static_cast<std::int32_t>(top));
+        const std::int32_t b = stageRow(static_cast<std::int32_t>(bottom));
+        m_cells.write(0, std::min(a, b), std::max(a, b), mark, link);
+    }
+
+    // The cell of the grid row keeps its mark and loses its link; a row outside holds nothing.
+    void unlink(std::int64_t row) {
+        if (row < 0 || row >= m_rowCount)
+            return;
+        const std::int32_t at = stageRow(static_cast<std::int32_t>(row));
+        m_cells.write(0, at, at, m_cells.cell(0, at).mark, NoLink);
+    }
+
+    // Moves the column into grid column col, which holds nothing yet, and empties the stage.
+    void moveInto(CellStore& grid, std::int32_t col) {
+        const std::span<const CellRun> runs = m_cells.runs(0);
+        if (runs.empty())
+            return;
+        if (m_rising) {
+            for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+                grid.write(col, stageRow(run->lastRow), stageRow(run->firstRow), run->mark,
+                           run->link);
+        } else {
+            for (const CellRun& run : runs)
+                grid.write(col, run.firstRow, run.lastRow, run.mark, run.link);
+        }
+        m_cells.write(0, 0, m_rowCount - 1, Mark::None, NoLink);
+    }
+
+private:
+    std::int32_t stageRow(std::int32_t row) const noexcept {
+        return m_rising ? m_rowCount - 1 - row : row;
+    }
+
+    CellStore m_cells;
+    std::int32_t m_rowCount;
+    bool m_rising = true;
+};
+
+// One build: the state of the walk through the closes.
+class ColumnBuild {
+public:
+    ColumnBuild(const TFList& points, double box, double reversal, CellStore& grid, TFList& columns)
+        : m_points(points), m_box(box), m_reversal(reversal), m_grid(grid), m_columns(columns),
+          m_stage(grid.RowCount()) {}
+
+    // Charts every point. Should a step fail, the grid keeps the cells written so far and the
+    // column list the records made so far.
+    void run() {
+        try {
+            firstPoint();
+            for (std::int32_t index = 1; index < m_points.Count(); ++index)
+                step(index);
+        } catch (...) {
+            m_stage.moveInto(m_grid, m_col);
+            throw;
+        }
+        m_stage.moveInto(m_grid, m_col);
+    }
+
+private:
+    void firstPoint() {
+        const TFPoint& point = m_points.GetPoint(0);
+        m_reference = point.Close;
+        const Extended boxes = (Extended{point.Close} - m_points.MinClose) / m_box;
+        m_row = std::int64_t{m_grid.RowCount()} - Low32(Trunc(boxes)) - 1;
+        m_stage.write(m_row, m_row, Mark::Up, 0);
+        newRecord(point);
+    }
+
+    // One later point: exactly one of small move, continue, reverse or hold against.
+    void step(std::int32_t index) {
+        const TFPoint& point = m_points.GetPoint(index);
+        const double close = point.Close;
+        const double move = StoreDouble(std::fabs(Extended{close} - m_reference));
+        // A move of exactly one box is small. As the box is positive, so is every larger move,
+        // and the close then lies strictly above or below the reference price.
+        if (move <= m_box) {
+            updateRecord(point);
+            return;
+        }
+        const std::int32_t boxes = Low32(Trunc(Extended{move} / m_box));
+        const bool withColumn = m_rising ? close > m_reference : close < m_reference;
+        if (withColumn) {
+            extend(index, boxes);
+            updateRecord(point);
+        } else if (move >= m_reversal) {
+            reverse(index, point, boxes);
+        } else {
+            // Hold against: the current cell keeps its mark but no longer stands for one point.
+            m_stage.unlink(m_row);
+            updateRecord(point);
+        }
+    }
+
+    // The direction in which the current column grows, in rows.
+    std::int64_t rowStep() const noexcept { return m_rising ? -1 : 1; }
+
+    // Writes the current cell again and boxes cells beyond it, all linked to point index, and
+    // moves the reference price by as many boxes.
+    void extend(std::int32_t index, std::int32_t boxes) {
+        const std::int64_t end = m_row + rowStep() * boxes;
+        m_stage.write(std::min(m_row, end), std::max(m_row, end), m_rising ? Mark::Up : Mark::Down,
+                      index);
+        m_row = end;
+        const Extended shift = static_cast<Extended>(boxes) * m_box;
+        m_reference = StoreDouble(m_rising ? m_reference + shift : m_reference - shift);
+    }
+
+    // A new column beside the current one, in the other direction, starting one row beyond the
+    // current row. A falling column's record is made before its cells and a rising column's after
+    // them: that order is what a build failing in between leaves behind.
+    void reverse(std::int32_t index, const TFPoint& point, std::int32_t boxes) {
+        m_stage.moveInto(m_grid, m_col);
+        m_grid.SetColCount(m_grid.ColCount() + 1);
+        ++m_col;
+        m_rising = !m_rising;
+        m_stage.start(m_rising);
+        m_row += rowStep();
+        if (!m_rising)
+            newRecord(point);
+        extend(index, boxes);
+        if (m_rising)
+            newRecord(point);
+    }
+
+    // The record of a column that starts with point.
+    void newRecord(const TFPoint& point) {
+        TFPoint& record = m_columns.AddPoint();
+        record.SetTrendStart(point.Stamp.view());
+        record.SetTrendEnd(trendEnd(point));
+        record.SetOpen(point.Open);
+        record.SetClose(point.Close);
+        record.SetHigh(point.High);
+        record.SetLow(point.Low);
+        record.SetVolume(point.Volume);
+    }
+
+    // Folds point into the record of the current column.
+    void updateRecord(const TFPoint& point) {
+        TFPoint& record = m_columns.GetPoint(m_col);
+        record.SetTrendEnd(trendEnd(point));
+        record.SetClose(point.Close);
+        if (point.High > record.High)
+            record.SetHigh(point.High);
+        if (point.Low < record.Low)
+            record.SetLow(point.Low);
+        record.SetVolume(StoreDouble(Extended{record.Volume} + point.Volume));
+    }
+
+    // The point's stamp and the suffix of the current direction, in a buffer kept for the build.
+    std::string_view trendEnd(const TFPoint& point) {
+        m_text.assign(point.Stamp.view());
+        m_text += m_rising ? UpSuffix : DownSuffix;
+        return m_text;
+    }
+
+    const TFList& m_points;
+    const double m_box;
+    const double m_reversal;
+    CellStore& m_grid;
+    TFList& m_columns;
+    ColumnStage m_stage;
+    std::int32_t m_col = 0;
+    std::int64_t m_row = 0;
+    double m_reference = 0.0;
+    bool m_rising = true;
+    std::string m_text;
+};
+
+} // namespace
+
+void BuildColumns(const TFList& points, double box, double reversal, CellStore& grid,
+                  TFList& columns) {
+    if (points.Count() < 1)
+        return;
+    const std::int32_t rowCount = chartRowCount(points.MinClose, points.MaxClose, box);
+    // The records of an earlier build go with the list's points; whatever the grid held goes too.
+    columns.Clear();
+    grid = CellStore();
+    grid.SetRowCount(rowCount);
+    grid.SetColCount(1);
+    ColumnBuild(points, box, reversal, grid, columns).run();
+    columns.ResetStats();
+    columns.CalcStats();
+    grid.shrinkToFit();
+}
+
+} // namespace borvel

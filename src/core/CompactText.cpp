@@ -44,6 +44,15 @@ CompactText& CompactText::operator=(CompactText&& other) noexcept {
 }
 
 CompactText& CompactText::operator=(std::string_view text) {
+    // A record's texts are rewritten at every step of a build, mostly with texts of the same
+    // length: a heap buffer of that length is reused.
+    if (onHeap()) {
+        const HeapParts parts = readHeap(m_bytes);
+        if (parts.size == text.size()) {
+            std::memmove(parts.data, text.data(), text.size());
+            return *this;
+        }
+    }
     // Build the new text first: text may be a view into this very object.
     CompactText fresh(text);
     *this = std::move(fresh);

@@ -1,5 +1,6 @@
 #pragma once
-// The errors the engine raises; only the viewer's application object and the terminal tool catch them.
+// The errors the engine raises; only the viewer's application object and the terminal tool catch
+// them.
 
 #include <stdexcept>
 #include <string>

@@ -36,8 +36,8 @@ template <class Take> void forEachLine(std::string_view text, Take&& take) {
 // The text of a quote file ends at its first NUL byte.
 std::string_view untilNul(std::string_view bytes) {
     const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
-    return nul ? bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) -
-                                                          bytes.data()))
+    return nul ? bytes.substr(
+                     0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()))
                : bytes;
 }
 
@@ -105,8 +105,7 @@ void TFList::CalcStats() {
         if (MaxVolume < p.Volume)
             MaxVolume = p.Volume;
         if (i > 0) {
-            const Extended change =
-                std::fabs(Extended(m_points[i - 1].Close) - Extended(p.Close));
+            const Extended change = std::fabs(Extended(m_points[i - 1].Close) - Extended(p.Close));
             changeSum = StoreDouble(Extended(changeSum) + change);
         }
     }

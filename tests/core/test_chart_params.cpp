@@ -85,9 +85,9 @@ TEST(ChartParams, InputPatternAcceptsDigitsWithOneSeparator) {
         bool accepted;
     };
     const std::vector<Case> cases = {
-        {"12", true},  {"0,5", true}, {"3,", true},  {"0,01", true}, {"", false},
-        {",5", false}, {"1.5", false}, {"-1", false}, {"1e3", false}, {"1,2,3", false},
-        {" 5", false}, {"5 ", false}, {"+5", false}, {"\xd9\xa3", false}, // an Arabic-Indic digit
+        {"12", true},  {"0,5", true},  {"3,", true},  {"0,01", true},      {"", false},
+        {",5", false}, {"1.5", false}, {"-1", false}, {"1e3", false},      {"1,2,3", false},
+        {" 5", false}, {"5 ", false},  {"+5", false}, {"\xd9\xa3", false}, // an Arabic-Indic digit
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MatchesParamPattern(c.text, ','), c.accepted) << c.text;
@@ -124,8 +124,9 @@ TEST(ChartParams, ExitCheckMessagesAndValues) {
         const ParamCheck check = CheckParamText(c.text, *c.settings);
         EXPECT_EQ(check.accepted, c.accepted) << c.text;
         EXPECT_EQ(check.message, c.message) << c.text;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(check.value, c.value) << c.text;
+        }
     }
 }
 

@@ -1,1 +1,290 @@
-// placeholder
+#include "ColumnBuilder.h"
+#include "Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace borvel;
+
+namespace {
+
+struct Quote {
+    double close, open, high, low, volume;
+};
+
+// A series with the stamps "S0", "S1", ... and fresh statistics.
+TFList seriesOf(const std::vector<Quote>& quotes) {
+    TFList points;
+    for (std::size_t i = 0; i < quotes.size(); ++i) {
+        TFPoint& point = points.AddPoint();
+        std::string stamp = "S";
+        stamp += std::to_string(i);
+        point.Stamp = stamp;
+        point.Close = quotes[i].close;
+        point.Open = quotes[i].open;
+        point.High = quotes[i].high;
+        point.Low = quotes[i].low;
+        point.Volume = quotes[i].volume;
+    }
+    points.ResetStats();
+    points.CalcStats();
+    return points;
+}
+
+// Closes only; the other prices sit around the close and point i trades 2^i, so that a column's
+// volume tells exactly which points it holds.
+TFList seriesOfCloses(const std::vector<double>& closes) {
+    std::vector<Quote> quotes;
+    for (std::size_t i = 0; i < closes.size(); ++i)
+        quotes.push_back({closes[i], closes[i] - 0.25, closes[i] + 0.5, closes[i] - 0.5,
+                          std::ldexp(1.0, static_cast<int>(i))});
+    return seriesOf(quotes);
+}
+
+using Columns = std::vector<std::vector<CellRun>>;
+
+Columns runsOf(const CellStore& grid) {
+    Columns columns;
+    for (std::int32_t c = 0; c < grid.ColCount(); ++c) {
+        const auto runs = grid.runs(c);
+        columns.emplace_back(runs.begin(), runs.end());
+    }
+    return columns;
+}
+
+CellRun up(std::int32_t first, std::int32_t last, std::int32_t link) {
+    return {first, last, link, Mark::Up};
+}
+CellRun down(std::int32_t first, std::int32_t last, std::int32_t link) {
+    return {first, last, link, Mark::Down};
+}
+
+struct Record {
+    std::string trendStart, trendEnd;
+    double open, close, high, low, volume;
+};
+
+void expectRecords(const TFList& columns, const std::vector<Record>& expected) {
+    ASSERT_EQ(columns.Count(), static_cast<std::int32_t>(expected.size()));
+    for (std::int32_t i = 0; i < columns.Count(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        const TFPoint& record = columns.GetPoint(i);
+        const Record& want = expected[static_cast<std::size_t>(i)];
+        EXPECT_EQ(record.TrendStart.view(), want.trendStart);
+        EXPECT_EQ(record.TrendEnd.view(), want.trendEnd);
+        EXPECT_EQ(record.Open, want.open);
+        EXPECT_EQ(record.Close, want.close);
+        EXPECT_EQ(record.High, want.high);
+        EXPECT_EQ(record.Low, want.low);
+        EXPECT_EQ(record.Volume, want.volume);
+        EXPECT_TRUE(record.Stamp.empty());
+    }
+}
+
+// A grid and a record list that already hold something, to see what a build leaves alone.
+struct Earlier {
+    CellStore grid;
+    TFList columns;
+    Earlier() {
+        grid.write(3, 4, 4, Mark::Down, 7);
+        columns.AddPoint().SetVolume(42);
+        columns.ResetStats();
+        columns.CalcStats();
+    }
+    void expectUntouched() const {
+        EXPECT_EQ(grid.ColCount(), 5);
+        EXPECT_EQ(grid.RowCount(), 5);
+        EXPECT_EQ(grid.runCount(), 1u);
+        EXPECT_EQ(grid.cell(3, 4), (Cell{Mark::Down, 7}));
+        ASSERT_EQ(columns.Count(), 1);
+        EXPECT_EQ(columns.GetPoint(0).Volume, 42);
+        EXPECT_EQ(columns.MaxVolume, 42);
+    }
+};
+
+} // namespace
+
+TEST(ColumnBuilder, WorkedExampleReversals) {
+    const TFList points = seriesOf({{10, 9.5, 10.2, 9.4, 100},
+                                    {13, 10, 13.2, 9.9, 150},
+                                    {9, 13, 13.1, 8.8, 200},
+                                    {12, 9, 12.4, 8.9, 120}});
+    CellStore grid;
+    TFList columns;
+    BuildColumns(points, 1, 3, grid, columns);
+
+    EXPECT_EQ(grid.RowCount(), 6);
+    EXPECT_EQ(runsOf(grid), (Columns{{up(1, 4, 1)}, {down(2, 5, 2)}, {up(2, 5, 3)}}));
+    expectRecords(columns, {{"S0", "S1 - UP", 9.5, 13, 13.2, 9.4, 250},
+                            {"S2", "S2 - DOWN", 13, 9, 13.1, 8.8, 200},
+                            {"S3", "S3 - UP", 9, 12, 12.4, 8.9, 120}});
+    EXPECT_EQ(columns.MaxVolume, 250);
+    EXPECT_EQ(columns.MaxClose, 13);
+    EXPECT_EQ(columns.MinLow, 8.8);
+}
+
+TEST(ColumnBuilder, WorkedExampleSmallMovesAndHolds) {
+    const TFList points = seriesOfCloses({10, 11, 12.5, 10.5, 7, 8.5, 5.5, 9});
+    CellStore grid;
+    TFList columns;
+    BuildColumns(points, 1, 3, grid, columns);
+
+    EXPECT_EQ(grid.RowCount(), 9);
+    EXPECT_EQ(
+        runsOf(grid),
+        (Columns{{up(2, 2, NoLink), up(3, 4, 2)}, {down(3, 7, 4), down(8, 8, 6)}, {up(5, 8, 7)}}));
+    expectRecords(columns, {{"S0", "S3 - UP", 9.75, 10.5, 13, 9.5, 1 + 2 + 4 + 8},
+                            {"S4", "S6 - DOWN", 6.75, 5.5, 9, 5, 16 + 32 + 64},
+                            {"S7", "S7 - UP", 8.75, 9, 9.5, 8.5, 128}});
+}
+
+TEST(ColumnBuilder, WorkedExampleExtendedPrecisionCountsFourBoxes) {
+    CellStore grid;
+    TFList columns;
+    BuildColumns(seriesOfCloses({10.0, 10.5}), 0.1, 0.3, grid, columns);
+    EXPECT_EQ(grid.RowCount(), 7);
+    EXPECT_EQ(runsOf(grid), (Columns{{up(2, 6, 1)}}));
+}
+
+struct GridCase {
+    const char* name;
+    std::vector<double> closes;
+    double box, reversal;
+    std::int32_t rowCount;
+    Columns runs;
+};
+
+class ColumnBuilderGrid : public testing::TestWithParam<GridCase> {};
+
+TEST_P(ColumnBuilderGrid, Builds) {
+    const GridCase& c = GetParam();
+    CellStore grid;
+    TFList columns;
+    BuildColumns(seriesOfCloses(c.closes), c.box, c.reversal, grid, columns);
+    EXPECT_EQ(grid.RowCount(), c.rowCount);
+    EXPECT_EQ(runsOf(grid), c.runs);
+    EXPECT_EQ(columns.Count(), grid.ColCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColumnBuilder, ColumnBuilderGrid,
+    testing::Values(
+        GridCase{"SinglePoint", {10}, 1, 3, 2, {{up(1, 1, 0)}}},
+        GridCase{"AllClosesEqual", {10, 10, 10}, 1, 3, 2, {{up(1, 1, 0)}}},
+        GridCase{"ExactlyOneBoxIsSmall", {10, 11}, 1, 3, 3, {{up(2, 2, 0)}}},
+        GridCase{"JustOverOneBox", {10, 11.5}, 1, 3, 4, {{up(2, 3, 1)}}},
+        GridCase{
+            "ReversalOfExactlyTheAmount", {10, 13, 10}, 1, 3, 5, {{up(1, 4, 1)}, {down(2, 4, 2)}}},
+        GridCase{
+            "ShortOfTheReversalHolds", {10, 13, 10.5}, 1, 3, 5, {{up(1, 1, NoLink), up(2, 4, 1)}}},
+        GridCase{"ReversalBelowTheBox", {13, 11.5}, 1, 0.5, 4, {{up(2, 2, 0)}, {down(3, 3, 1)}}},
+        GridCase{"FallAtOnce", {13, 9}, 1, 3, 6, {{up(1, 1, 0)}, {down(2, 5, 1)}}},
+        GridCase{"HalfRoundsDownToEven", {10, 12.5}, 1, 3, 4, {{up(1, 3, 1)}}},
+        GridCase{"HalfRoundsUpToEven", {10, 13.5}, 1, 3, 6, {{up(2, 5, 1)}}},
+        // Hold against on a row below the grid changes nothing; the next rise comes back in.
+        GridCase{"HoldBelowTheGrid",
+                 {10, 7, 8.5, 11},
+                 1,
+                 3,
+                 6,
+                 {{up(2, 2, 0)}, {down(3, 5, 1)}, {up(1, 5, 3)}}}),
+    [](const testing::TestParamInfo<GridCase>& info) { return info.param.name; });
+
+TEST(ColumnBuilder, AllClosesEqualMakeOneRecordOfEveryPoint) {
+    const TFList points = seriesOf({{10, 9, 11, 8, 5}, {10, 7, 12, 9, 6}, {10, 8, 10.5, 7.5, 7}});
+    CellStore grid;
+    TFList columns;
+    BuildColumns(points, 1, 3, grid, columns);
+    expectRecords(columns, {{"S0", "S2 - UP", 9, 10, 12, 7.5, 18}});
+}
+
+TEST(ColumnBuilder, EmptySeriesLeavesGridAndColumnsAlone) {
+    Earlier earlier;
+    BuildColumns(TFList{}, 1, 3, earlier.grid, earlier.columns);
+    earlier.expectUntouched();
+}
+
+TEST(ColumnBuilder, RebuildGivesTheSameChartAndFreshStatistics) {
+    const TFList points = seriesOfCloses({10, 11, 12.5, 10.5, 7, 8.5, 5.5, 9});
+    CellStore grid;
+    TFList columns;
+    BuildColumns(points, 1, 3, grid, columns);
+    const Columns first = runsOf(grid);
+    const double maxVolume = columns.MaxVolume;
+    BuildColumns(points, 1, 3, grid, columns);
+    EXPECT_EQ(runsOf(grid), first);
+    EXPECT_EQ(columns.Count(), 3);
+    EXPECT_EQ(columns.MaxVolume, maxVolume);
+
+    // Smaller volumes give a smaller MaxVolume: the statistics start afresh.
+    BuildColumns(seriesOfCloses({10}), 1, 3, grid, columns);
+    EXPECT_EQ(runsOf(grid), (Columns{{up(1, 1, 0)}}));
+    EXPECT_EQ(columns.MaxVolume, 1);
+}
+
+struct RangeCase {
+    double maxClose, box;
+    bool fits;
+};
+
+class ColumnBuilderRange : public testing::TestWithParam<RangeCase> {};
+
+// RowCount is Round(range / box) + 2 and has to fit a signed 32-bit count; a refused range
+// leaves grid and columns as they were.
+TEST_P(ColumnBuilderRange, RefusesRowCountsBeyond32Bits) {
+    const RangeCase& c = GetParam();
+    Earlier earlier;
+    const TFList points = seriesOfCloses({0, c.maxClose});
+    if (c.fits) {
+        BuildColumns(points, c.box, 3, earlier.grid, earlier.columns);
+        EXPECT_EQ(earlier.grid.RowCount(), INT32_MAX);
+        return;
+    }
+    EXPECT_THROW(BuildColumns(points, c.box, 3, earlier.grid, earlier.columns), ERangeError);
+    earlier.expectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColumnBuilder, ColumnBuilderRange,
+    testing::Values(RangeCase{2147483645, 1, true}, RangeCase{2147483646, 1, false},
+                    RangeCase{21474837, 0.01, false}, RangeCase{1e300, 0.01, false},
+                    RangeCase{1, std::numeric_limits<double>::quiet_NaN(), false}));
+
+TEST(ColumnBuilder, RefusalNamesTheRangeAndTheBox) {
+    CellStore grid;
+    TFList columns;
+    try {
+        BuildColumns(seriesOfCloses({0.5, 21474837}), 0.01, 0.03, grid, columns);
+        FAIL() << "no error";
+    } catch (const ERangeError& error) {
+        EXPECT_STREQ(error.what(), "The price range 0.5..21474837 with a box of 0.01 does not fit "
+                                   "a chart grid of 1 to 2147483647 rows");
+    }
+}
+
+// 0 to 21474836 in boxes of 0.01 is 2147483599.99999996 boxes: just inside 32 bits. The one rise
+// is one run of about 2.1 billion marks.
+TEST(ColumnBuilder, RangeThatJustFitsIsOneRun) {
+    CellStore grid;
+    TFList columns;
+    BuildColumns(seriesOfCloses({0, 21474836}), 0.01, 0.03, grid, columns);
+    EXPECT_EQ(grid.RowCount(), 2147483602);
+    EXPECT_EQ(runsOf(grid), (Columns{{up(2, 2147483601, 1)}}));
+    EXPECT_EQ(columns.Count(), 1);
+}
+
+// A failing step ends the build with the cells written and the records made until then.
+TEST(ColumnBuilder, FailedBuildKeepsWhatItWrote) {
+    const TFList points = seriesOf({{10, 10, 10, 10, 1e308}, {12, 12, 12, 12, 1e308}});
+    CellStore grid;
+    TFList columns;
+    EXPECT_THROW(BuildColumns(points, 1, 3, grid, columns), EOverflow);
+    EXPECT_EQ(runsOf(grid), (Columns{{up(1, 3, 1)}}));
+    ASSERT_EQ(columns.Count(), 1);
+    EXPECT_EQ(columns.GetPoint(0).Close, 12);
+}

@@ -85,9 +85,9 @@ TEST(PointList, ExtremesAreBoundedByTheResetValues) {
     b.Close = -1;
     b.Volume = 0;
     list.CalcStats();
-    EXPECT_EQ(list.MaxOpen, 0.0);  // all opens negative
+    EXPECT_EQ(list.MaxOpen, 0.0); // all opens negative
     EXPECT_EQ(list.MinOpen, -7.0);
-    EXPECT_EQ(list.MinHigh, 1e9);  // no high below 1e9
+    EXPECT_EQ(list.MinHigh, 1e9); // no high below 1e9
     EXPECT_EQ(list.MaxHigh, 2e9);
     EXPECT_EQ(list.MaxVolume, 0.0); // no positive volume
     EXPECT_EQ(list.MinClose, -1.0);
@@ -149,9 +149,8 @@ TEST(PointList, PointsKeepTheirAddressWhileTheListGrows) {
 TEST(CompactText, KeepsShortAndLongTextsExactly) {
     const std::string bytes16("0123456789abcdef");
     const std::string withNul("a\0b", 3);
-    for (const std::string& text : {std::string(), std::string("x"),
-                                    std::string("20240102 100000"), bytes16, withNul,
-                                    std::string(1000, 'z')}) {
+    for (const std::string& text : {std::string(), std::string("x"), std::string("20240102 100000"),
+                                    bytes16, withNul, std::string(1000, 'z')}) {
         CompactText compact(text);
         EXPECT_EQ(compact.view(), text);
         CompactText copy(compact);

@@ -57,9 +57,8 @@ void expectResetStats(const TFList& list) {
 } // namespace
 
 TEST(QuoteReader, ReadsFieldsIntoPointsAndStatistics) {
-    const TFList list = load(std::string(Header) +
-                             "\n20240102;100000;10;12.5;9.5;11;1500\n"
-                             "20240102;100100;11;13;10.75;12.25;300\n");
+    const TFList list = load(std::string(Header) + "\n20240102;100000;10;12.5;9.5;11;1500\n"
+                                                   "20240102;100100;11;13;10.75;12.25;300\n");
     ASSERT_EQ(list.Count(), 2);
     const TFPoint& p = list.GetPoint(0);
     EXPECT_EQ(p.Stamp.view(), "20240102 100000");
