@@ -1,1 +1,522 @@
-// placeholder
+// Number text: conversion of decimal texts, the "%d", "%.3f" and "%.3n" formats, and the
+// extended-precision helpers they rest on.
+
+#include "Errors.h"
+#include "Extended.h"
+#include "FormatSettings.h"
+#include "NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace borvel {
+namespace {
+
+const FormatSettings kPoint{'.', ","};
+const FormatSettings kComma{',', " "};
+
+// ---------------------------------------------------------------------------------------------
+// Extended helpers
+
+TEST(ExtendedArith, StoreDoubleOverflowsOnlyWhereTheRoundingReachesInfinity) {
+    const Extended dblMax = DBL_MAX;
+    const Extended halfUlp = std::ldexp(1.0L, 970);
+    EXPECT_EQ(StoreDouble(dblMax), DBL_MAX);
+    // Just below the midpoint to infinity still rounds down to the largest double.
+    EXPECT_EQ(StoreDouble(dblMax + halfUlp - std::ldexp(1.0L, 960)), DBL_MAX);
+    EXPECT_THROW(StoreDouble(dblMax + halfUlp), EOverflow);
+    EXPECT_THROW(StoreDouble(-1e400L), EOverflow);
+    try {
+        StoreDouble(1e4000L);
+        FAIL() << "no overflow";
+    } catch (const EOverflow& error) {
+        EXPECT_STREQ(error.what(), "Floating point overflow");
+    }
+}
+
+TEST(ExtendedArith, StoreDoubleKeepsTinyAndNonFiniteValuesWithoutError) {
+    EXPECT_EQ(StoreDouble(1e-400L), 0.0);
+    EXPECT_EQ(StoreDouble(-1e-400L), 0.0);
+    EXPECT_TRUE(std::signbit(StoreDouble(-1e-400L)));
+    EXPECT_EQ(StoreDouble(1e-320L), 1e-320); // a denormal
+    EXPECT_EQ(StoreDouble(std::numeric_limits<Extended>::infinity()),
+              std::numeric_limits<double>::infinity());
+    EXPECT_EQ(StoreDouble(-std::numeric_limits<Extended>::infinity()),
+              -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(StoreDouble(std::numeric_limits<Extended>::quiet_NaN())));
+    // Rounded once, from extended to double.
+    EXPECT_EQ(StoreDouble(0.1L), 0.1);
+}
+
+TEST(ExtendedArith, RoundHalfEvenAndTrunc) {
+    struct Case {
+        Extended value;
+        std::int64_t rounded;
+        std::int64_t truncated;
+    };
+    const Case cases[] = {
+        {2.5L, 2, 2},
+        {3.5L, 4, 3},
+        {-2.5L, -2, -2},
+        {-3.5L, -4, -3},
+        {0.5L, 0, 0},
+        {2.4L, 2, 2},
+        {2.6L, 3, 2},
+        {-1.7L, -2, -1},
+        {0.0L, 0, 0},
+        // The double 0.1 lies above one tenth, so 0.5 / 0.1 in extended falls short of 5.
+        {0.5L / 0.1, 5, 4},
+        {9007199254740993.0L, 9007199254740993, 9007199254740993}, // beyond a double's 53 bits
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << static_cast<double>(c.value);
+        EXPECT_EQ(Trunc(c.value), c.truncated) << static_cast<double>(c.value);
+    }
+}
+
+TEST(ExtendedArith, Low32KeepsTheLowBitsAsSigned) {
+    EXPECT_EQ(Low32(5), 5);
+    EXPECT_EQ(Low32(-5), -5);
+    EXPECT_EQ(Low32(0x1'0000'0005LL), 5);
+    EXPECT_EQ(Low32(0xFFFF'FFFFLL), -1);
+    EXPECT_EQ(Low32(0x8000'0000LL), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(Low32(std::numeric_limits<std::int64_t>::min()), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversion
+
+enum class Outcome { Value, Malformed, Overflow };
+
+struct ConversionCase {
+    const char* text;
+    const FormatSettings* settings;
+    Outcome outcome;
+    double value = 0.0;
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* os) {
+    *os << "'" << c.text << "' with '" << c.settings->decimalSeparator << "'";
+}
+
+std::string malformedMessage(const std::string& text) {
+    return "'" + text + "' is not a valid floating point value";
+}
+
+// Runs a conversion and checks its outcome against the case.
+template <typename Convert> void expectOutcome(const ConversionCase& c, Convert convert) {
+    switch (c.outcome) {
+    case Outcome::Value:
+        EXPECT_EQ(convert(), c.value);
+        break;
+    case Outcome::Malformed:
+        try {
+            convert();
+            ADD_FAILURE() << "no conversion error";
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(error.what(), malformedMessage(c.text));
+        }
+        break;
+    case Outcome::Overflow:
+        EXPECT_THROW(convert(), EOverflow);
+        break;
+    }
+}
+
+class NumberTextConversion : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(NumberTextConversion, TextToDouble) {
+    const ConversionCase& c = GetParam();
+    expectOutcome(c, [&] { return TextToDouble(c.text, *c.settings); });
+}
+
+// The fast double path and the extended conversion stored into a double agree on every text,
+// errors included.
+TEST_P(NumberTextConversion, TextToExtendedStoredAgrees) {
+    const ConversionCase& c = GetParam();
+    expectOutcome(c, [&] { return StoreDouble(TextToExtended(c.text, *c.settings)); });
+}
+
+const std::string kLongComma = "0," + std::string(80, '0') + "125E81"; // longer than a stack copy
+
+const ConversionCase kConversionCases[] = {
+    // Sign, digits, separator.
+    {"+3", &kPoint, Outcome::Value, 3.0},
+    {"-0.25", &kPoint, Outcome::Value, -0.25},
+    {"1E3", &kPoint, Outcome::Value, 1000.0},
+    {"2.5e-1", &kPoint, Outcome::Value, 0.25},
+    {".5", &kPoint, Outcome::Value, 0.5},
+    {"5.", &kPoint, Outcome::Value, 5.0},
+    {".", &kPoint, Outcome::Value, 0.0},
+    {"-.", &kPoint, Outcome::Value, 0.0},
+    {".E7", &kPoint, Outcome::Value, 0.0},
+    {"007", &kPoint, Outcome::Value, 7.0},
+    {"-", &kPoint, Outcome::Malformed},
+    {"+", &kPoint, Outcome::Malformed},
+    {"", &kPoint, Outcome::Malformed},
+    {"   ", &kPoint, Outcome::Malformed},
+    {"--1", &kPoint, Outcome::Malformed},
+    {"- 5", &kPoint, Outcome::Malformed},
+    {"E5", &kPoint, Outcome::Malformed},
+    {"1.5.2", &kPoint, Outcome::Malformed},
+    {"inf", &kPoint, Outcome::Malformed},
+    {"nan", &kPoint, Outcome::Malformed},
+    {"0x10", &kPoint, Outcome::Malformed},
+    // Exponent.
+    {"1E", &kPoint, Outcome::Value, 1.0},
+    {"1e+", &kPoint, Outcome::Value, 1.0},
+    {"1E-", &kPoint, Outcome::Value, 1.0},
+    {"1E+2", &kPoint, Outcome::Value, 100.0},
+    {"1E0000000000000000000002", &kPoint, Outcome::Value, 100.0},
+    {"1E 5", &kPoint, Outcome::Malformed},
+    {"1e5e5", &kPoint, Outcome::Malformed},
+    {"1E1.5", &kPoint, Outcome::Malformed},
+    // Range: overflow within extended, malformed beyond it, tiny values without an error.
+    {"1.7976931348623158e308", &kPoint, Outcome::Value, DBL_MAX},
+    {"1.8e308", &kPoint, Outcome::Overflow},
+    {"1E400", &kPoint, Outcome::Overflow},
+    {"-1E400", &kPoint, Outcome::Overflow},
+    {"1E499", &kPoint, Outcome::Overflow},
+    {"1E500", &kPoint, Outcome::Overflow}, // the exponent reaches 500 on its last digit
+    {"1.18e4932", &kPoint, Outcome::Overflow},
+    {"1.19e4932", &kPoint, Outcome::Malformed},
+    {"100000E4927", &kPoint, Outcome::Overflow},
+    {"0.00001E4937", &kPoint, Outcome::Overflow},
+    {"0.00001E4938", &kPoint, Outcome::Malformed},
+    {"1E4999", &kPoint, Outcome::Malformed},
+    {"1E5000", &kPoint, Outcome::Malformed}, // a digit left over after the exponent reached 500
+    {"1E-400", &kPoint, Outcome::Value, 0.0},
+    {"-1E-400", &kPoint, Outcome::Value, 0.0},
+    {"1E-4999", &kPoint, Outcome::Value, 0.0},
+    {"12345E-4940", &kPoint, Outcome::Value, 0.0},
+    {"1E-320", &kPoint, Outcome::Value, 1e-320},
+    {"3e-324", &kPoint, Outcome::Value, 4.9406564584124654e-324},
+    {"2e-324", &kPoint, Outcome::Value, 0.0},
+    {"1E-5000", &kPoint, Outcome::Malformed},
+    // Correct rounding on both sides of the limits of the exact path (2^53, 10^22).
+    {"0.1", &kPoint, Outcome::Value, 0.1},
+    {"2.675", &kPoint, Outcome::Value, 2.675},
+    {"1234.5678", &kPoint, Outcome::Value, 1234.5678},
+    {"9007199254740992", &kPoint, Outcome::Value, 9007199254740992.0},
+    {"9007199254740993", &kPoint, Outcome::Value, 9007199254740992.0},
+    {"900719925474099.3", &kPoint, Outcome::Value, 900719925474099.3},
+    {"1e22", &kPoint, Outcome::Value, 1e22},
+    {"1e23", &kPoint, Outcome::Value, 1e23},
+    {"123.456e-20", &kPoint, Outcome::Value, 123.456e-20},
+    {"0.0000000000000000000001", &kPoint, Outcome::Value, 1e-22},
+    {"0.00000000000000000000001", &kPoint, Outcome::Value, 1e-23},
+    {"0E400", &kPoint, Outcome::Value, 0.0},
+    // Blanks are spaces only.
+    {"  42  ", &kPoint, Outcome::Value, 42.0},
+    {" -1.5e1 ", &kPoint, Outcome::Value, -15.0},
+    {"\t42", &kPoint, Outcome::Malformed},
+    {"42\t", &kPoint, Outcome::Malformed},
+    {"42\n", &kPoint, Outcome::Malformed},
+    {"4 2", &kPoint, Outcome::Malformed},
+    // Only the locale's decimal separator, and no thousands separator.
+    {"1.5", &kPoint, Outcome::Value, 1.5},
+    {"1,5", &kPoint, Outcome::Malformed},
+    {"1,234.5", &kPoint, Outcome::Malformed},
+    {"1 234.5", &kPoint, Outcome::Malformed},
+    {"1,5", &kComma, Outcome::Value, 1.5},
+    {"1.5", &kComma, Outcome::Malformed},
+    {"1 234,5", &kComma, Outcome::Malformed},
+    {"1.234,5", &kComma, Outcome::Malformed},
+    {"-0,25", &kComma, Outcome::Value, -0.25},
+    {",5", &kComma, Outcome::Value, 0.5},
+    {"5,", &kComma, Outcome::Value, 5.0},
+    {",", &kComma, Outcome::Value, 0.0},
+    {"1,5E2", &kComma, Outcome::Value, 150.0},
+    {"1,5,2", &kComma, Outcome::Malformed},
+    {"1,8e308", &kComma, Outcome::Overflow},
+    {"1,19e4932", &kComma, Outcome::Malformed},
+    {"1,5e-400", &kComma, Outcome::Value, 0.0},
+    {kLongComma.c_str(), &kComma, Outcome::Value, 1.25},
+};
+
+INSTANTIATE_TEST_SUITE_P(NumberText, NumberTextConversion, testing::ValuesIn(kConversionCases));
+
+// Typical quote numbers, generated: the conversion gives what from_chars gives for the same digits
+// written with a point.
+TEST(NumberTextGenerated, MatchesFromChars) {
+    std::mt19937_64 random(20240102);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = std::to_string(random() % 10'000'000);
+        const auto decimals = static_cast<int>(random() % 10);
+        if (decimals > 0) {
+            const std::string fraction = std::to_string(random() % 10'000'000'000ULL);
+            text +=
+                "." + std::string(10 - fraction.size(), '0').append(fraction).substr(0, decimals);
+        }
+        if (random() % 4 == 0) {
+            text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        }
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        EXPECT_EQ(TextToDouble(text, kPoint), expected) << text;
+        std::string comma = text;
+        std::replace(comma.begin(), comma.end(), '.', ',');
+        EXPECT_EQ(TextToDouble(comma, kComma), expected) << comma;
+    }
+}
+
+TEST(NumberTextMessages, CarryTheWholePieceBlanksIncluded) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {" 1.5 ", "' 1.5 ' is not a valid floating point value"},
+        {"", "'' is not a valid floating point value"},
+        {"  12x  ", "'  12x  ' is not a valid floating point value"},
+    };
+    for (const Case& c : cases) {
+        try {
+            TextToDouble(c.text, kComma);
+            ADD_FAILURE() << "no error for '" << c.text << "'";
+        } catch (const EConvertError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+    try {
+        TextToDouble("1E400", kPoint);
+        ADD_FAILURE() << "no overflow";
+    } catch (const EOverflow& error) {
+        EXPECT_STREQ(error.what(), "Floating point overflow");
+    }
+}
+
+TEST(NumberTextExtended, KeepsExtendedPrecision) {
+    // The extended value nearest to 0.01 lies below the double 0.01.
+    EXPECT_EQ(TextToExtended("0,01", kComma), 0.01L);
+    EXPECT_LT(TextToExtended("0,01", kComma), static_cast<Extended>(0.01));
+    EXPECT_EQ(TextToExtended("1234567890123456789", kPoint), 1234567890123456789.0L);
+    EXPECT_EQ(TextToExtended("1E400", kPoint), 1e400L);
+    EXPECT_EQ(TextToExtended("-1E-400", kPoint), -1e-400L);
+    EXPECT_EQ(TextToExtended("1E-4999", kPoint), 0.0L);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Formats
+
+TEST(NumberTextFormat, FormatInt) {
+    EXPECT_EQ(FormatInt(0), "0");
+    EXPECT_EQ(FormatInt(1234567), "1234567");
+    EXPECT_EQ(FormatInt(-42), "-42");
+    EXPECT_EQ(FormatInt(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+}
+
+struct FormatCase {
+    Extended value;
+    const char* fixed;  // "%.3f" with a point and no grouping
+    const char* number; // "%.3n" with a comma and a space
+};
+
+const FormatCase kFormatCases[] = {
+    {1234.5678L, "1234.568", "1 234,568"},
+    {1234.5678, "1234.568", "1 234,568"},
+    {0.0L, "0.000", "0,000"},
+    {1e9L, "1000000000.000", "1 000 000 000,000"},
+    {123.0L, "123.000", "123,000"},
+    {123456.0L, "123456.000", "123 456,000"},
+    {1234567.0L, "1234567.000", "1 234 567,000"},
+    {-1234567.5L, "-1234567.500", "-1 234 567,500"},
+    {0.01, "0.010", "0,010"},
+    // A remaining half goes away from zero, decided on the 18 decimal digits: the double 1.0585
+    // lies below the half in binary but reads 1.05850000000000000.
+    {1.0585, "1.059", "1,059"},
+    {-1.0585, "-1.059", "-1,059"},
+    {0.0195, "0.020", "0,020"},
+    {1.0005L, "1.001", "1,001"},
+    {2.0005, "2.001", "2,001"},
+    {0.0005, "0.001", "0,001"},
+    {-0.0005, "-0.001", "-0,001"},
+    // Below the half even at 18 digits: 1.00049999999999994 and 1.23449999999999993.
+    {1.0005, "1.000", "1,000"},
+    {1.2345, "1.234", "1,234"},
+    {0.0004999L, "0.000", "0,000"},
+    // The carry runs into a new digit and a new group.
+    {999.9995L, "1000.000", "1 000,000"},
+    {-999999.9995L, "-1000000.000", "-1 000 000,000"},
+    // Rounding to zero shows no sign.
+    {-0.0001, "0.000", "0,000"},
+    {-0.0L, "0.000", "0,000"},
+    {std::numeric_limits<Extended>::infinity(), "INF", "INF"},
+    {-std::numeric_limits<Extended>::infinity(), "-INF", "-INF"},
+    {std::numeric_limits<Extended>::quiet_NaN(), "NAN", "NAN"},
+};
+
+TEST(NumberTextFormat, FixedAndNumberFormats) {
+    const FormatSettings point{'.', ""};
+    for (const FormatCase& c : kFormatCases) {
+        EXPECT_EQ(FormatFixed3(c.value, point), c.fixed) << static_cast<double>(c.value);
+        EXPECT_EQ(FormatNumber3(c.value, kComma), c.number) << static_cast<double>(c.value);
+        // Without a thousands separator "%.3n" is "%.3f".
+        EXPECT_EQ(FormatNumber3(c.value, point), c.fixed) << static_cast<double>(c.value);
+    }
+}
+
+TEST(NumberTextFormat, FixedNeverGroupsAndUsesTheLocaleSeparator) {
+    EXPECT_EQ(FormatFixed3(1234.5678L, kComma), "1234,568");
+    EXPECT_EQ(FormatNumber3(1234.5678L, kPoint), "1,234.568");
+}
+
+TEST(NumberTextFormat, MultiByteThousandsSeparator) {
+    const FormatSettings noBreakSpace{',', "\xC2\xA0"};
+    EXPECT_EQ(FormatNumber3(-1234567.25L, noBreakSpace), "-1\xC2\xA0"
+                                                         "234\xC2\xA0"
+                                                         "567,250");
+    EXPECT_EQ(FormatNumber3(999.0L, noBreakSpace), "999,000");
+}
+
+TEST(NumberTextFormat, LargeValuesShowEighteenDigitsThenZeros) {
+    // The double 1e300 is 1.00000000000000005250...e300.
+    const std::string text = FormatFixed3(1e300, FormatSettings{'.', ""});
+    ASSERT_EQ(text.size(), 301u + 4u);
+    EXPECT_EQ(text.substr(0, 18), "100000000000000005");
+    EXPECT_EQ(text.substr(18, 283), std::string(283, '0'));
+    EXPECT_EQ(text.substr(301), ".000");
+    const std::string largest = FormatFixed3(std::numeric_limits<Extended>::max(), kPoint);
+    EXPECT_EQ(largest.size(), 4933u + 4u);
+    EXPECT_EQ(largest.substr(0, 18), "118973149535723177");
+}
+
+// Formatting and converting back give the value to three decimals.
+TEST(NumberTextFormat, FixedTextConvertsBack) {
+    for (const Extended value : {1234.5678L, -0.25L, 3703.7034L, 1e15L}) {
+        const std::string text = FormatFixed3(value, kComma);
+        EXPECT_NEAR(static_cast<double>(TextToExtended(text, kComma)), static_cast<double>(value),
+                    0.0005)
+            << text;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locale
+
+// An environment variable set for one test and restored afterwards.
+class ScopedEnv {
+public:
+    explicit ScopedEnv(const char* name) : m_name(name) {
+        if (const char* value = std::getenv(name)) {
+            m_saved = value;
+        }
+    }
+    ~ScopedEnv() {
+        if (m_saved) {
+            setenv(m_name, m_saved->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+    void set(const std::string& value) { setenv(m_name, value.c_str(), 1); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_saved;
+};
+
+// glibc 2.36's newlocale never frees its copy of LOCPATH, which the test locales need; that leak
+// belongs to the C library, so the leak checker is told to look away from this one call.
+FormatSettings readUserLocale() {
+#if defined(__SANITIZE_ADDRESS__)
+    const __lsan::ScopedDisabler ignoreLibraryLeak;
+#endif
+    return FormatSettings::fromUserLocale();
+}
+
+// Makes a locale the user's locale for one test. useNumericLocale compiles one that defines only
+// its numeric category into a temporary directory (skipping the test where glibc's localedef or
+// its character maps are missing), so that no installed locale is needed.
+class FormatSettingsLocale : public testing::Test {
+protected:
+    void TearDown() override {
+        if (!m_dir.empty()) {
+            std::filesystem::remove_all(m_dir);
+        }
+    }
+
+    void useLocale(const std::string& name) { m_all.set(name); }
+
+    bool useNumericLocale(const char* decimalPoint, const char* thousandsSeparator) {
+        m_dir =
+            std::filesystem::temp_directory_path() / ("borvel-locale-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_dir);
+        const std::filesystem::path source = m_dir / "numeric.src";
+        std::ofstream(source) << "LC_NUMERIC\ndecimal_point \"" << decimalPoint
+                              << "\"\nthousands_sep \"" << thousandsSeparator
+                              << "\"\ngrouping 3\nEND LC_NUMERIC\n";
+        // -c writes the locale although the other categories are missing.
+        const std::string command = "localedef -c -i '" + source.string() + "' -f UTF-8 '" +
+                                    (m_dir / "xx_TEST.UTF-8").string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1 ||
+            !std::filesystem::exists(m_dir / "xx_TEST.UTF-8" / "LC_NUMERIC")) {
+            return false;
+        }
+        m_path.set(m_dir.string());
+        useLocale("xx_TEST.UTF-8");
+        return true;
+    }
+
+private:
+    ScopedEnv m_all{"LC_ALL"};
+    ScopedEnv m_path{"LOCPATH"};
+    std::filesystem::path m_dir;
+};
+
+TEST_F(FormatSettingsLocale, ReadsTheSeparatorsOfTheUserLocale) {
+    if (!useNumericLocale("<U002C>", "<U00A0>")) {
+        GTEST_SKIP() << "localedef cannot build a test locale here";
+    }
+    const FormatSettings settings = readUserLocale();
+    EXPECT_EQ(settings.decimalSeparator, ',');
+    EXPECT_EQ(settings.thousandsSeparator, "\xC2\xA0");
+}
+
+TEST_F(FormatSettingsLocale, MultiByteDecimalPointFallsBackToPoint) {
+    if (!useNumericLocale("<U066B>", "<U0020>")) {
+        GTEST_SKIP() << "localedef cannot build a test locale here";
+    }
+    const FormatSettings settings = readUserLocale();
+    EXPECT_EQ(settings.decimalSeparator, '.');
+    EXPECT_EQ(settings.thousandsSeparator, " ");
+}
+
+TEST_F(FormatSettingsLocale, CLocaleHasAPointAndNoGrouping) {
+    useLocale("C");
+    const FormatSettings settings = readUserLocale();
+    EXPECT_EQ(settings.decimalSeparator, '.');
+    EXPECT_EQ(settings.thousandsSeparator, "");
+}
+
+TEST_F(FormatSettingsLocale, UnknownLocaleFallsBackToPointAndNoGrouping) {
+    useLocale("xx_NOWHERE.UTF-8");
+    const FormatSettings settings = readUserLocale();
+    EXPECT_EQ(settings.decimalSeparator, '.');
+    EXPECT_EQ(settings.thousandsSeparator, "");
+}
+
+} // namespace
+} // namespace borvel

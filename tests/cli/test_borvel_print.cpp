@@ -1,0 +1,194 @@
+// borvel-print as a user runs it: a process with arguments, its output and its exit code.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome runPrint(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C");
+    process.setProcessEnvironment(environment);
+    process.start(BORVEL_PRINT, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QJsonObject jsonOf(const Outcome& run) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    return document.object();
+}
+
+class BorvelPrint : public testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Box 1, reversal 3: a rising column, a falling one and a rising one.
+    QString exampleFile() {
+        return write("example.txt", "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\r\n"
+                                    "d;S0;9.5;10.2;9.4;10;100\r\n"
+                                    "d;S1;10;13.2;9.9;13;150\r\n"
+                                    "d;S2;13;13.1;8.8;9;200\r\n"
+                                    "d;S3;9;12.4;8.9;12;120\r\n");
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(BorvelPrint, JsonHoldsTheWholeChart) {
+    const Outcome run = runPrint({exampleFile(), "--json", "--box", "1", "--reversal", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject root = jsonOf(run);
+    EXPECT_EQ(root["points"].toInt(), 4);
+    EXPECT_EQ(root["boxText"].toString(), "1");
+    EXPECT_EQ(root["reversal"].toDouble(), 3.0);
+    EXPECT_TRUE(root["valid"].toBool());
+    EXPECT_EQ(root["stats"]["MinClose"].toDouble(), 9.0);
+    EXPECT_EQ(root["stats"]["AvgChange"].toDouble(), 2.5);
+    const QJsonArray report = root["report"].toArray();
+    ASSERT_EQ(report.size(), 12);
+    EXPECT_EQ(report[0].toString(), "Count point = 4");
+    EXPECT_EQ(report[11].toString(), "Auto reversal = 3.000");
+
+    const QJsonObject chart = root["chart"].toObject();
+    EXPECT_EQ(chart["rowCount"].toInt(), 6);
+    EXPECT_EQ(chart["colCount"].toInt(), 3);
+    const QJsonDocument cells(chart["cells"].toArray());
+    EXPECT_EQ(cells.toJson(QJsonDocument::Compact).toStdString(),
+              R"([[0,1,4,"x",1],[1,2,5,"0",2],[2,2,5,"x",3]])");
+    const QJsonArray columns = chart["columns"].toArray();
+    ASSERT_EQ(columns.size(), 3);
+    EXPECT_EQ(columns[0]["TrendStart"].toString(), "d S0");
+    EXPECT_EQ(columns[0]["TrendEnd"].toString(), "d S1 - UP");
+    EXPECT_EQ(columns[1]["TrendEnd"].toString(), "d S2 - DOWN");
+    EXPECT_EQ(columns[0]["Volume"].toDouble(), 250.0);
+    EXPECT_EQ(columns[0]["High"].toDouble(), 13.2);
+    EXPECT_EQ(chart["columnMaxVolume"].toDouble(), 250.0);
+}
+
+TEST_F(BorvelPrint, JsonChartOfEmptyAndInvalidSeries) {
+    const QString empty = write("empty.txt", "header only\n");
+    const QJsonObject fresh = jsonOf(runPrint({empty, "--json"}));
+    EXPECT_EQ(fresh["boxText"].toString(), "0.01");
+    EXPECT_EQ(fresh["reversalText"].toString(), "0.03");
+    const QJsonObject grid = fresh["chart"].toObject();
+    EXPECT_EQ(grid["rowCount"].toInt(), 5);
+    EXPECT_EQ(grid["colCount"].toInt(), 5);
+    EXPECT_TRUE(grid["cells"].toArray().isEmpty());
+    EXPECT_TRUE(grid["columns"].toArray().isEmpty());
+
+    const QJsonObject invalid = jsonOf(runPrint({exampleFile(), "--json", "--box", "0.001"}));
+    EXPECT_FALSE(invalid["valid"].toBool());
+    EXPECT_TRUE(invalid["chart"].isNull());
+    EXPECT_EQ(invalid["box"].toDouble(), 0.001);
+}
+
+TEST_F(BorvelPrint, NumbersReadBackAsTheSameDouble) {
+    const QString file = write("precise.txt", "h\nd;t;0.1;0.30000000000000004;1e-300;123456.789;"
+                                              "1.7976931348623157e308\n");
+    const Outcome run = runPrint({file, "--json"});
+    EXPECT_NE(run.out.indexOf("\"MaxHigh\":0.30000000000000004"), -1) << run.out.toStdString();
+    EXPECT_NE(run.out.indexOf("\"MaxVolume\":1.7976931348623157e+308"), -1);
+    EXPECT_NE(run.out.indexOf("\"MaxClose\":123456.789"), -1);
+}
+
+TEST_F(BorvelPrint, SeparatorsComeFromTheOptions) {
+    const QString file = write("comma.txt", "h\nd;t;1;1;1;1234,5;1\nd;t;1;1;1;1236;1\n");
+    const Outcome run = runPrint({file, "--decimal-separator", ",", "--thousands-separator", " "});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("Count point = 2\n")) << run.out.toStdString();
+    EXPECT_NE(run.out.indexOf("CLOSE min = 1 234,500\n"), -1) << run.out.toStdString();
+}
+
+TEST_F(BorvelPrint, TextChartShowsLevelsAndMarks) {
+    const Outcome run = runPrint({exampleFile(), "--box", "1", "--reversal", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // Rows 1 to 5 are used; row r stands for 9 + (6 - 1 - r).
+    EXPECT_NE(run.out.indexOf("\n13.000 x..\n12.000 x0x\n11.000 x0x\n10.000 x0x\n 9.000 .0x\n"), -1)
+        << run.out.toStdString();
+}
+
+TEST_F(BorvelPrint, LargeChartsShowTheirEndUnlessFull) {
+    QByteArray zigzag = "h\n";
+    for (int i = 0; i < 600; ++i)
+        zigzag += "d;t;1;1;1;" + QByteArray::number(i % 2 ? 100 + i : 10 + i / 2) + ";1\n";
+    const QString file = write("zigzag.txt", zigzag);
+    const Outcome cut = runPrint({file, "--box", "1", "--reversal", "3"});
+    ASSERT_EQ(cut.exitCode, 0) << cut.err.toStdString();
+    const QList<QByteArray> lines = cut.out.split('\n');
+    const QByteArray chartLine = lines[13]; // after the report and one blank line
+    EXPECT_EQ(chartLine.size() - chartLine.indexOf(' ') - 1, 200) << chartLine.toStdString();
+    EXPECT_NE(cut.out.indexOf("Left out: the first 399 of 599 columns;"), -1);
+    EXPECT_NE(cut.out.indexOf("--full prints the whole chart"), -1);
+    EXPECT_LE(lines.size(), 13 + 200 + 2);
+
+    const Outcome full = runPrint({file, "--box", "1", "--reversal", "3", "--full"});
+    EXPECT_EQ(full.out.indexOf("Left out"), -1);
+    EXPECT_GT(full.out.split('\n').size(), 13 + 600);
+}
+
+TEST_F(BorvelPrint, ErrorsAndExitCodes) {
+    const QString bad = write("bad.txt", "h\nd;t;1;1;1;1;1\nd;t;1;1;1;x;1\n");
+    const Outcome json = runPrint({bad, "--json"});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.out.trimmed().toStdString(),
+              R"({"error":"'x' is not a valid floating point value","points":1})");
+    const Outcome text = runPrint({bad});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_TRUE(text.out.isEmpty());
+    EXPECT_NE(text.err.indexOf("'x' is not a valid floating point value"), -1);
+
+    const Outcome range = runPrint(
+        {write("wide.txt", "h\nd;t;1;1;1;0;1\nd;t;1;1;1;1e9;1\n"), "--box", "0.01", "--json"});
+    EXPECT_EQ(range.exitCode, 1);
+    EXPECT_NE(range.out.indexOf("with a box of 0.01"), -1) << range.out.toStdString();
+
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{"/nonexistent/quotes.txt"}, QStringList{bad, "--bogus"},
+          QStringList{bad, "--box"}, QStringList{bad, "--decimal-separator", ",,"}}) {
+        const Outcome run = runPrint(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST_F(BorvelPrint, SampleFileIsChartedAndLeftUnchanged) {
+    QFile sample(BORVEL_SAMPLE);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray before =
+        QCryptographicHash::hash(sample.readAll(), QCryptographicHash::Sha256);
+    const Outcome run = runPrint({BORVEL_SAMPLE, "--json"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(jsonOf(run)["points"].toInt(), 3000);
+    sample.seek(0);
+    EXPECT_EQ(QCryptographicHash::hash(sample.readAll(), QCryptographicHash::Sha256), before);
+}
