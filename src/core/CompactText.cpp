@@ -59,15 +59,13 @@ CompactText& CompactText::operator=(std::string_view text) {
     return *this;
 }
 
-CompactText CompactText::joined(std::string_view first, std::string_view middle,
-                                std::string_view last) {
-    CompactText text;
-    const std::size_t size = first.size() + middle.size() + last.size();
-    char* out = text.allocate(size);
+void CompactText::assignJoined(std::string_view first, std::string_view middle,
+                               std::string_view last) {
+    release();
+    char* out = allocate(first.size() + middle.size() + last.size());
     std::memcpy(out, first.data(), first.size());
     std::memcpy(out + first.size(), middle.data(), middle.size());
     std::memcpy(out + first.size() + middle.size(), last.data(), last.size());
-    return text;
 }
 
 std::string_view CompactText::view() const noexcept {

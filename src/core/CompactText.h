@@ -20,9 +20,8 @@ public:
     CompactText& operator=(std::string_view text);
     ~CompactText() { release(); }
 
-    // first + middle + last, built in place.
-    static CompactText joined(std::string_view first, std::string_view middle,
-                              std::string_view last);
+    // Makes the text first + middle + last (none of them a view into this text).
+    void assignJoined(std::string_view first, std::string_view middle, std::string_view last);
 
     std::string_view view() const noexcept;
     std::string str() const { return std::string(view()); }

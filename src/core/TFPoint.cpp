@@ -12,7 +12,9 @@ constexpr std::size_t QuotePieces = 7;
 
 // Cuts the first seven pieces of a line at ";". Piece 6 ends at the next ";" or the end of the
 // line; whatever follows it is not looked at. False when the line has fewer than seven pieces.
-// The pieces are short, so a plain byte loop beats a library search per piece.
+// Cuts the first seven pieces of a line at ";". Piece 6 ends at the next ";" or the end of the
+// line; whatever follows it is not looked at. False when the line has fewer than seven pieces.
+// The pieces are short, so a plain byte loop beats a library search call per piece.
 bool cutPieces(std::string_view line, std::array<std::string_view, QuotePieces>& pieces) {
     std::size_t piece = 0;
     std::size_t start = 0;
@@ -36,7 +38,7 @@ bool TFPoint::ParseLine(std::string_view line, const FormatSettings& settings) {
     std::array<std::string_view, QuotePieces> pieces;
     if (!cutPieces(line, pieces))
         return false;
-    Stamp = CompactText::joined(pieces[0], " ", pieces[1]);
+    Stamp.assignJoined(pieces[0], " ", pieces[1]);
     // Each number is assigned before the next piece is looked at, so a failing piece leaves the
     // ones before it in place.
     Open = TextToDouble(pieces[2], settings);

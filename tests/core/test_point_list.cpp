@@ -160,6 +160,9 @@ TEST(CompactText, KeepsShortAndLongTextsExactly) {
         copy = moved.view(); // assigning its own bytes
         EXPECT_EQ(copy.view(), text);
     }
-    EXPECT_EQ(CompactText::joined("20240102", " ", "100000").view(), "20240102 100000");
-    EXPECT_EQ(CompactText::joined("2024-01-02", " ", "10:00:00").view(), "2024-01-02 10:00:00");
+    CompactText stamp("an old text that lives on the heap");
+    stamp.assignJoined("20240102", " ", "100000");
+    EXPECT_EQ(stamp.view(), "20240102 100000");
+    stamp.assignJoined("2024-01-02", " ", "10:00:00");
+    EXPECT_EQ(stamp.view(), "2024-01-02 10:00:00");
 }
