@@ -16,10 +16,13 @@ namespace borvel {
 // the XOR mask its bottom half.
 struct MaskBitmap {
     int biWidth = 0;
-    int biHeight = 0;   // twice the width for a monochrome cursor
-    int biBitCount = 1; // bits per pixel
-    std::vector<std::uint8_t> bits; // rows bottom-up, each ((biWidth * biBitCount + 31) / 32) * 4 bytes
+    int biHeight = 0;               // twice the width for a monochrome cursor
+    int biBitCount = 1;             // bits per pixel
+    std::vector<std::uint8_t> bits; // rows bottom-up, each dibRowBytes(biWidth, biBitCount) long
 };
+
+// The length in bytes of one row of a device-independent bitmap: its bits padded to 4 bytes.
+std::int64_t dibRowBytes(std::int64_t width, std::int64_t bitCount);
 
 // A monochrome cursor: per pixel, AND 1 and XOR 0 is transparent, AND 0 and XOR 0 black,
 // AND 0 and XOR 1 white, AND 1 and XOR 1 inverts the screen.

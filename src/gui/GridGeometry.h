@@ -14,8 +14,21 @@ public:
         int col = -1;
         int row = -1;
     };
+    // The cells from (firstCol, firstRow) to (lastCol, lastRow), both inclusive; empty when a
+    // first index exceeds its last one.
+    struct CellRange {
+        int firstCol = 0;
+        int lastCol = -1;
+        int firstRow = 0;
+        int lastRow = -1;
+        bool empty() const { return firstCol > lastCol || firstRow > lastRow; }
+    };
+
+    // The largest cell width or height: cell rectangles then always fit int coordinates.
+    static constexpr int MaxCellSize = 1 << 30;
 
     GridGeometry() = default;
+    // Counts are at least 1, cell sizes 1 to MaxCellSize; leftCol and topRow lie inside the grid.
     GridGeometry(int colCount, int rowCount, int colWidth, int rowHeight, QSize viewport,
                  int leftCol, int topRow);
 
@@ -32,13 +45,21 @@ public:
     // The left column / top row that bring a cell wholly into view with the least scrolling.
     int leftColShowing(int col) const;
     int topRowShowing(int row) const;
+    // The cells that a viewport rectangle touches, wholly or in part.
+    CellRange cellsIn(QRect rect) const;
+    // The part of the viewport that the cells cover, from its top-left corner on.
+    QRect cellsArea() const;
 
 private:
-    int m_colCount = 0;
-    int m_rowCount = 0;
+    struct Axis;
+    Axis colAxis() const;
+    Axis rowAxis() const;
+
+    int m_colCount = 1;
+    int m_rowCount = 1;
     int m_colWidth = 1;
     int m_rowHeight = 1;
-    QSize m_viewport;
+    QSize m_viewport{0, 0};
     int m_leftCol = 0;
     int m_topRow = 0;
 };

@@ -3,10 +3,14 @@
 // the very end starts no further line; an empty text has no lines.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 namespace borvel {
+
+// The lines of a text under these rules, without their line ends.
+QStringList HintLines(const QString& text);
 
 int HintLineCount(const QString& text);
 

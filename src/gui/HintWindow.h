@@ -32,6 +32,7 @@ protected:
 
 private:
     QString m_text;
+    QColor m_color;
 };
 
 } // namespace borvel

@@ -1,1 +1,315 @@
-// placeholder
+#include "StringGrid.h"
+
+#include "Errors.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace borvel {
+
+namespace {
+
+// The default drawing writes a cell's text this many pixels in from its left and top edges.
+constexpr int TextMargin = 2;
+
+void checkCellSize(int size) {
+    if (size < 1 || size > GridGeometry::MaxCellSize)
+        throw ERangeError("Grid cell size out of range (" + std::to_string(size) + ")");
+}
+
+void checkIndex(int index, int count, const char* what) {
+    if (index < 0 || index >= count)
+        throw ERangeError(std::string("Grid ") + what + " out of range (" + std::to_string(index) +
+                          ")");
+}
+
+// A scroll bar counts whole cells: its value is the first cell shown, a page the cells that fit.
+void setCellScrollBar(QScrollBar& bar, int maxFirst, int visible, int first) {
+    bar.setRange(0, maxFirst);
+    bar.setPageStep(std::max(1, visible));
+    bar.setSingleStep(1);
+    bar.setValue(first);
+}
+
+} // namespace
+
+StringGrid::StringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    // paintEvent covers every pixel of the viewport itself.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    updateScrollBars();
+}
+
+void StringGrid::cellsChanged() {
+    m_col = std::clamp(m_col, 0, ColCount() - 1);
+    m_row = std::clamp(m_row, 0, RowCount() - 1);
+    updateScrollBars();
+    viewport()->update();
+}
+
+std::string_view StringGrid::cellText(int col, int row) const {
+    return MarkText(m_cells.cell(col, row).mark);
+}
+
+int StringGrid::cellLink(int col, int row) const {
+    return m_cells.cell(col, row).link;
+}
+
+void StringGrid::setDefaultColWidth(int width) {
+    checkCellSize(width);
+    m_colWidth = width;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void StringGrid::setDefaultRowHeight(int height) {
+    checkCellSize(height);
+    m_rowHeight = height;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void StringGrid::setCol(int col) {
+    checkIndex(col, ColCount(), "column");
+    moveCurrent(col, m_row);
+}
+
+void StringGrid::setRow(int row) {
+    checkIndex(row, RowCount(), "row");
+    moveCurrent(m_col, row);
+}
+
+void StringGrid::setTopLeft(int leftCol, int topRow) {
+    if (m_syncing)
+        return;
+    if (!syncTopLeft(leftCol, topRow))
+        return;
+    viewport()->update();
+    emit topLeftChanged();
+}
+
+int StringGrid::VisibleColCount() const {
+    return geometry().visibleColCount();
+}
+
+int StringGrid::VisibleRowCount() const {
+    return geometry().visibleRowCount();
+}
+
+GridGeometry::Cell StringGrid::MouseToCell(QPoint viewportPoint) const {
+    return geometry().cellAt(viewportPoint);
+}
+
+QRect StringGrid::CellRect(int col, int row) const {
+    return geometry().cellRect(col, row);
+}
+
+void StringGrid::setColor(const QColor& color) {
+    m_color = color;
+    viewport()->update();
+}
+
+GridGeometry StringGrid::geometry() const {
+    return GridGeometry(ColCount(), RowCount(), m_colWidth, m_rowHeight, viewport()->size(),
+                        m_leftCol, m_topRow);
+}
+
+void StringGrid::updateScrollBars() {
+    setTopLeft(m_leftCol, m_topRow);
+}
+
+bool StringGrid::syncTopLeft(int leftCol, int topRow) {
+    // Setting a bar's range or value signals back into scrollContentsBy; the guard keeps that
+    // echo from moving the cell again. A bar that appears or goes resizes the viewport later,
+    // and resizeEvent then brings the cell and the bars in line once more.
+    const QScopedValueRollback guard(m_syncing, true);
+    const GridGeometry limits = geometry();
+    leftCol = std::clamp(leftCol, 0, limits.maxLeftCol());
+    topRow = std::clamp(topRow, 0, limits.maxTopRow());
+    const bool moved = leftCol != m_leftCol || topRow != m_topRow;
+    m_leftCol = leftCol;
+    m_topRow = topRow;
+    const GridGeometry shown = geometry();
+    setCellScrollBar(*horizontalScrollBar(), shown.maxLeftCol(), shown.visibleColCount(),
+                     m_leftCol);
+    setCellScrollBar(*verticalScrollBar(), shown.maxTopRow(), shown.visibleRowCount(), m_topRow);
+    return moved;
+}
+
+void StringGrid::moveCurrent(int col, int row) {
+    viewport()->update(CellRect(m_col, m_row));
+    m_col = col;
+    m_row = row;
+    const GridGeometry shown = geometry();
+    setTopLeft(shown.leftColShowing(col), shown.topRowShowing(row));
+    viewport()->update(CellRect(m_col, m_row));
+}
+
+void StringGrid::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.setFont(font());
+    const GridGeometry shown = geometry();
+    const bool focused = hasFocus();
+    // Only the cells that the exposed region touches are painted, a region rectangle at a time.
+    for (const QRect& exposed : event->region()) {
+        const GridGeometry::CellRange range = shown.cellsIn(exposed);
+        if (range.empty())
+            continue;
+        for (int col = range.firstCol; col <= range.lastCol; ++col)
+            paintColumn(painter, shown, col, range.firstRow, range.lastRow, focused);
+    }
+    paintOutsideCells(painter, shown.cellsArea());
+}
+
+// Walks down the column's runs together with the rows, so that a column costs one search for
+// its first visible row and then a step per cell.
+void StringGrid::paintColumn(QPainter& painter, const GridGeometry& geometry, int col, int firstRow,
+                             int lastRow, bool focused) const {
+    const std::span<const CellRun> runs = m_cells.runsFrom(col, firstRow);
+    auto run = runs.begin();
+    QRect rect = geometry.cellRect(col, firstRow);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        while (run != runs.end() && run->lastRow < row)
+            ++run;
+        const bool inRun = run != runs.end() && run->firstRow <= row;
+        paintCell(painter, col, row, rect, inRun ? run->mark : Mark::None, focused);
+        rect.translate(0, m_rowHeight);
+    }
+}
+
+// Default drawing, then the owner's drawing, then the focus frame. The current cell shows the
+// selection highlight while the grid lacks the focus; with the focus it keeps the grid colour
+// and gets the frame instead.
+void StringGrid::paintCell(QPainter& painter, int col, int row, const QRect& rect, Mark mark,
+                           bool focused) const {
+    const bool current = col == m_col && row == m_row;
+    const bool highlighted = current && !focused;
+    painter.fillRect(rect, highlighted ? palette().highlight() : QBrush(m_color));
+    const std::string_view text = MarkText(mark);
+    if (!text.empty()) {
+        // The text may run past a small cell: the cells right and below, and the area outside
+        // the cells, are painted after this one and cover what runs over.
+        painter.setPen(palette().color(highlighted ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(rect.topLeft() +
+                             QPoint(TextMargin, TextMargin + painter.fontMetrics().ascent()),
+                         QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    if (m_drawCell)
+        m_drawCell(painter, col, row, rect, text);
+    if (current && focused)
+        paintFocusFrame(painter, rect);
+}
+
+// A dotted frame along the inside of the cell: every other pixel of its edge rows and columns,
+// in the inverse of the grid colour, as an inverting focus frame shows on an empty cell.
+void StringGrid::paintFocusFrame(QPainter& painter, const QRect& rect) const {
+    const QColor dots(255 - m_color.red(), 255 - m_color.green(), 255 - m_color.blue());
+    const QBrush brush(dots, Qt::Dense4Pattern);
+    painter.setBrushOrigin(rect.topLeft());
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), brush);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), brush);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), brush);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), brush);
+}
+
+// Right of the last column and below the last row the viewport shows the grid colour.
+void StringGrid::paintOutsideCells(QPainter& painter, const QRect& cellsArea) const {
+    const QRect all = viewport()->rect();
+    painter.fillRect(QRect(cellsArea.right() + 1, 0, all.width() - cellsArea.width(), all.height()),
+                     m_color);
+    painter.fillRect(
+        QRect(0, cellsArea.bottom() + 1, cellsArea.width(), all.height() - cellsArea.height()),
+        m_color);
+}
+
+void StringGrid::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void StringGrid::scrollContentsBy(int, int) {
+    setTopLeft(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    emit mouseMoved(at.x(), at.y());
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+// A click on a cell makes it the current cell, as in any string grid.
+void StringGrid::mousePressEvent(QMouseEvent* event) {
+    QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const GridGeometry::Cell cell = MouseToCell(event->position().toPoint());
+    if (cell.col >= 0)
+        moveCurrent(cell.col, cell.row);
+}
+
+// The arrows move the current cell by one, Page Up and Page Down by the rows that fit, Home and
+// End to the first and last column (with Ctrl, to the first and last cell).
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+    const int lastCol = ColCount() - 1;
+    const int lastRow = RowCount() - 1;
+    const std::int64_t page = std::max(1, VisibleRowCount());
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    int col = m_col;
+    int row = m_row;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        col = std::max(0, col - 1);
+        break;
+    case Qt::Key_Right:
+        col = std::min(lastCol, col + 1);
+        break;
+    case Qt::Key_Up:
+        row = std::max(0, row - 1);
+        break;
+    case Qt::Key_Down:
+        row = std::min(lastRow, row + 1);
+        break;
+    case Qt::Key_PageUp:
+        row = static_cast<int>(std::max<std::int64_t>(0, row - page));
+        break;
+    case Qt::Key_PageDown:
+        row = static_cast<int>(std::min<std::int64_t>(lastRow, row + page));
+        break;
+    case Qt::Key_Home:
+        col = 0;
+        row = ctrl ? 0 : row;
+        break;
+    case Qt::Key_End:
+        col = lastCol;
+        row = ctrl ? lastRow : row;
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    moveCurrent(col, row);
+}
+
+void StringGrid::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update(CellRect(m_col, m_row));
+}
+
+void StringGrid::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update(CellRect(m_col, m_row));
+}
+
+} // namespace borvel

@@ -24,7 +24,8 @@ public:
 
     explicit StringGrid(QWidget* parent = nullptr);
 
-    // The cells; after changing them (or their counts) call cellsChanged().
+    // The cells; after changing them (or their counts) call cellsChanged(), which keeps the
+    // current and the top-left cell inside the grid and repaints.
     CellStore& cells() { return m_cells; }
     const CellStore& cells() const { return m_cells; }
     void cellsChanged();
@@ -35,20 +36,25 @@ public:
     // The link of a cell: a point index, or NoLink.
     int cellLink(int col, int row) const;
 
+    // Cell sizes in pixels, 1 to GridGeometry::MaxCellSize.
     int DefaultColWidth() const { return m_colWidth; }
     int DefaultRowHeight() const { return m_rowHeight; }
     void setDefaultColWidth(int width);
     void setDefaultRowHeight(int height);
 
-    // The current cell. Setting it scrolls a partly visible (or hidden) cell wholly into view.
+    // The current cell. Setting it (inside the grid) scrolls a partly visible or hidden cell
+    // wholly into view.
     int Col() const { return m_col; }
     int Row() const { return m_row; }
     void setCol(int col);
     void setRow(int row);
 
+    // The top-left cell shown; setting it clamps it into the scroll range.
     int LeftCol() const { return m_leftCol; }
     int TopRow() const { return m_topRow; }
     void setTopLeft(int leftCol, int topRow);
+    // The wholly visible columns and rows from the top-left cell on; 0 where not even one cell
+    // fits wholly.
     int VisibleColCount() const;
     int VisibleRowCount() const;
 
@@ -64,7 +70,8 @@ public:
     void setDrawCellHandler(DrawCellHandler handler) { m_drawCell = std::move(handler); }
 
 signals:
-    // The top-left cell changed by scrolling.
+    // The top-left cell changed: by the scroll bars, setTopLeft, a current cell brought into
+    // view, or a resize or new counts that left it out of range. Sent after the change.
     void topLeftChanged();
     // The mouse moved over the viewport; x, y in viewport pixels.
     void mouseMoved(int x, int y);
@@ -74,6 +81,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -81,6 +89,16 @@ protected:
 private:
     GridGeometry geometry() const;
     void updateScrollBars();
+    // Brings the top-left cell and the scroll bars to (leftCol, topRow), clamped; true when the
+    // top-left cell moved.
+    bool syncTopLeft(int leftCol, int topRow);
+    void moveCurrent(int col, int row);
+    void paintColumn(QPainter& painter, const GridGeometry& geometry, int col, int firstRow,
+                     int lastRow, bool focused) const;
+    void paintCell(QPainter& painter, int col, int row, const QRect& rect, Mark mark,
+                   bool focused) const;
+    void paintFocusFrame(QPainter& painter, const QRect& rect) const;
+    void paintOutsideCells(QPainter& painter, const QRect& cellsArea) const;
 
     CellStore m_cells;
     int m_colWidth = 3;
@@ -91,6 +109,9 @@ private:
     int m_topRow = 0;
     QColor m_color{249, 249, 249};
     DrawCellHandler m_drawCell;
+    // Set while the scroll bars are being brought in line, so that their own value and range
+    // signals do not move the top-left cell again.
+    bool m_syncing = false;
 };
 
 } // namespace borvel

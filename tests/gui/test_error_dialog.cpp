@@ -1,0 +1,141 @@
+// The default error dialog: the text it shows, and the guard that turns an error leaving a command
+// into that dialog.
+
+#include "ErrorDialog.h"
+#include "UserDialogs.h"
+
+#include "Errors.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+using namespace borvel;
+
+using Command = std::function<void()>;
+Q_DECLARE_METATYPE(Command)
+
+namespace {
+
+// Records the error dialogs instead of showing them.
+class FakeDialogs : public UserDialogs {
+public:
+    struct Error {
+        QWidget* parent;
+        QString caption;
+        QString text;
+        bool cleanupDone; // whether the command's cleanup had run when the dialog came up
+    };
+
+    QString getOpenFileName(QWidget*) override { return {}; }
+    void showMessage(QWidget*, const QString&) override {}
+    void showError(QWidget* parent, const QString& caption, const QString& text) override {
+        errors.append({parent, caption, text, cleanupDone});
+    }
+
+    QList<Error> errors;
+    bool cleanupDone = false;
+};
+
+// Marks its cleanup done when it leaves scope, like a command's restore-on-every-path helper.
+class Cleanup {
+public:
+    explicit Cleanup(bool& done) : m_done(done) {}
+    ~Cleanup() { m_done = true; }
+    Cleanup(const Cleanup&) = delete;
+    Cleanup& operator=(const Cleanup&) = delete;
+
+private:
+    bool& m_done;
+};
+
+} // namespace
+
+class TestErrorDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void dialogText_data();
+    void dialogText();
+    void errorLeavingCommand_data();
+    void errorLeavingCommand();
+    void commandWithoutError();
+};
+
+void TestErrorDialog::dialogText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("letter") << "abc"
+                            << "abc.";
+    QTest::newRow("full stop") << "abc."
+                               << "abc.";
+    QTest::newRow("'!' sorts below '.'") << "x!"
+                                         << "x!";
+    QTest::newRow("'-' just below '.'") << "a-"
+                                        << "a-";
+    QTest::newRow("'/' just above '.'") << "a/"
+                                        << "a/.";
+    QTest::newRow("digit") << "Line 7"
+                           << "Line 7.";
+    QTest::newRow("trailing quote") << "'x'"
+                                    << "'x'";
+    QTest::newRow("Cyrillic") << u"Ошибка"_qs << u"Ошибка."_qs;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestErrorDialog::dialogText() {
+    QFETCH(QString, message);
+    QFETCH(QString, expected);
+    QCOMPARE(ErrorDialogText(message), expected);
+}
+
+void TestErrorDialog::errorLeavingCommand_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("conversion error")
+        << Command([] { throw EConvertError("'1.5' is not a valid floating point value"); })
+        << "'1.5' is not a valid floating point value.";
+    QTest::newRow("message ending in a quote")
+        << Command([] { throw EFileError("Cannot open 'quotes.txt'"); })
+        << "Cannot open 'quotes.txt'";
+    QTest::newRow("overflow") << Command([] { throw EOverflow(); }) << "Floating point overflow.";
+    QTest::newRow("out of memory") << Command([] { throw std::bad_alloc(); }) << "std::bad_alloc.";
+    QTest::newRow("UTF-8 message")
+        << Command([] { throw std::runtime_error("Файл не найден"); }) << u"Файл не найден."_qs;
+}
+
+void TestErrorDialog::errorLeavingCommand() {
+    QFETCH(Command, command);
+    QFETCH(QString, text);
+
+    FakeDialogs dialogs;
+    CommandGuard guard(dialogs, "Borvel");
+    QWidget parent;
+    guard.run(&parent, [&] {
+        Cleanup cleanup(dialogs.cleanupDone);
+        command();
+    });
+
+    QCOMPARE(dialogs.errors.size(), 1);
+    const FakeDialogs::Error& error = dialogs.errors.first();
+    QCOMPARE(error.parent, &parent);
+    QCOMPARE(error.caption, QString("Borvel"));
+    QCOMPARE(error.text, text);
+    QVERIFY2(error.cleanupDone, "the dialog came up before the command's cleanup had run");
+}
+
+void TestErrorDialog::commandWithoutError() {
+    FakeDialogs dialogs;
+    CommandGuard guard(dialogs, "Borvel");
+    bool ran = false;
+    guard.run(nullptr, [&] { ran = true; });
+    QVERIFY(ran);
+    QVERIFY(dialogs.errors.isEmpty());
+}
+
+QTEST_MAIN(TestErrorDialog)
+#include "test_error_dialog.moc"

@@ -1,0 +1,407 @@
+// The chart grid widget, shown offscreen: its pixels, the draw callback, scrolling by cells and
+// the current cell.
+
+#include "StringGrid.h"
+
+#include "Errors.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+using borvel::GridGeometry;
+using borvel::Mark;
+using borvel::StringGrid;
+
+namespace {
+
+const QColor GridColour(249, 249, 249);
+
+struct DrawCall {
+    int col;
+    int row;
+    QRect rect;
+    QString text;
+};
+
+// A grid of 10-pixel cells, shown; its draw handler records each call and paints the cell white,
+// so that cells and the area outside them differ.
+class ShownGrid {
+public:
+    ShownGrid(int cols, int rows, QSize size) {
+        grid.cells().SetColCount(cols);
+        grid.cells().SetRowCount(rows);
+        grid.cellsChanged();
+        grid.setDefaultColWidth(10);
+        grid.setDefaultRowHeight(10);
+        grid.resize(size);
+        grid.show();
+        grid.activateWindow();
+        // The scroll bars settle (and the viewport takes its size) in posted events.
+        QTest::qWait(0);
+    }
+
+    void recordCalls(bool paintWhite) {
+        grid.setDrawCellHandler([this, paintWhite](QPainter& painter, int col, int row,
+                                                   const QRect& rect, std::string_view text) {
+            calls.push_back({col, row, rect, QString::fromLatin1(text.data(), text.size())});
+            if (paintWhite)
+                painter.fillRect(rect, Qt::white);
+        });
+    }
+
+    QImage image() {
+        calls.clear();
+        return grid.grab().toImage();
+    }
+
+    // Grows the widget until the viewport shows 5 pixels of one more column and row.
+    void showHalfCells() {
+        const QSize viewport = grid.viewport()->size();
+        grid.resize(grid.size() + QSize(15 - viewport.width() % 10, 15 - viewport.height() % 10));
+        QTest::qWait(0);
+    }
+
+    StringGrid grid;
+    std::vector<DrawCall> calls;
+};
+
+int cellsAcross(int pixels) {
+    return (pixels + 9) / 10;
+}
+
+} // namespace
+
+class TestStringGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void freshGrid();
+    void cellsAndOutside();
+    void currentCell_data();
+    void currentCell();
+    void drawsOnlyVisibleCells();
+    void repaintsOnlyTheInvalidatedCells();
+    void scrollBarsMoveByCells();
+    void currentCellScrollsIntoView_data();
+    void currentCellScrollsIntoView();
+    void mouseAndCellsAgreeAfterScrolling();
+    void keyboardMovesTheCurrentCell_data();
+    void keyboardMovesTheCurrentCell();
+    void hugeGridScrollsToItsLastRow();
+};
+
+void TestStringGrid::freshGrid() {
+    StringGrid grid;
+    QCOMPARE(grid.ColCount(), 5);
+    QCOMPARE(grid.RowCount(), 5);
+    QCOMPARE(grid.Col(), 0);
+    QCOMPARE(grid.Row(), 0);
+    QCOMPARE(grid.LeftCol(), 0);
+    QCOMPARE(grid.TopRow(), 0);
+    QCOMPARE(grid.Color(), GridColour);
+    QCOMPARE(grid.frameShape(), QFrame::NoFrame);
+    QVERIFY(grid.viewport()->hasMouseTracking());
+
+    QVERIFY_THROWS_EXCEPTION(borvel::ERangeError, grid.setCol(5));
+    QVERIFY_THROWS_EXCEPTION(borvel::ERangeError, grid.setRow(-1));
+    QVERIFY_THROWS_EXCEPTION(borvel::ERangeError, grid.setDefaultColWidth(0));
+    QCOMPARE(grid.DefaultColWidth(), 3);
+}
+
+// Cells touch (no grid lines); right of the last column and below the last row the grid colour
+// shows; the default drawing writes the text 2 pixels in, before the handler runs.
+void TestStringGrid::cellsAndOutside() {
+    ShownGrid shown(5, 5, {120, 90});
+    shown.grid.clearFocus();
+    shown.recordCalls(true);
+    const QImage image = shown.image();
+    QCOMPARE(image.pixelColor(10, 10), QColor(Qt::white)); // where four cells meet
+    QCOMPARE(image.pixelColor(49, 49), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(50, 10), GridColour);
+    QCOMPARE(image.pixelColor(10, 50), GridColour);
+    QCOMPARE(image.pixelColor(119, 89), GridColour);
+
+    // Without a handler a text cell shows its text in the cell's top-left part.
+    StringGrid plain;
+    plain.setDefaultColWidth(30);
+    plain.setDefaultRowHeight(30);
+    plain.cells().writeCell(1, 1, {Mark::Up, 0});
+    plain.cellsChanged();
+    plain.resize(200, 200);
+    const QImage text = plain.grab().toImage();
+    int dark = 0;
+    for (int y = 30; y < 60; ++y) {
+        for (int x = 30; x < 60; ++x) {
+            if (text.pixelColor(x, y) != GridColour) {
+                ++dark;
+                QVERIFY2(x >= 32 && y >= 32, "text starts 2 pixels into the cell");
+            }
+        }
+    }
+    QVERIFY2(dark > 0, "the text \"x\" is written");
+}
+
+void TestStringGrid::currentCell_data() {
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("without focus: highlight") << false;
+    QTest::newRow("with focus: grid colour and dotted frame") << true;
+}
+
+void TestStringGrid::currentCell() {
+    QFETCH(bool, focused);
+    ShownGrid shown(5, 5, {120, 90});
+    shown.grid.setCol(2);
+    shown.grid.setRow(1);
+    if (focused) {
+        QVERIFY(QTest::qWaitForWindowActive(&shown.grid));
+        shown.grid.setFocus();
+        QTRY_VERIFY(shown.grid.hasFocus());
+    } else {
+        shown.grid.clearFocus();
+        QVERIFY(!shown.grid.hasFocus());
+    }
+    const QImage image = shown.image();
+    const QColor highlight = shown.grid.palette().highlight().color();
+    QVERIFY2(highlight != GridColour, "the highlight must be told from the grid colour");
+
+    const QColor centre = image.pixelColor(25, 15);
+    QCOMPARE(centre, focused ? GridColour : highlight);
+    int framePixels = 0;
+    for (int x = 20; x < 30; ++x)
+        framePixels += image.pixelColor(x, 10) != centre ? 1 : 0;
+    if (focused)
+        QVERIFY2(framePixels >= 4 && framePixels <= 6, "every other pixel of the top edge");
+    else
+        QCOMPARE(framePixels, 0);
+    QCOMPARE(image.pixelColor(15, 15), GridColour); // another cell
+}
+
+void TestStringGrid::drawsOnlyVisibleCells() {
+    ShownGrid shown(40, 30, {205, 155});
+    shown.grid.cells().write(6, 8, 9, Mark::Up, 3);
+    shown.grid.cells().writeCell(7, 8, {Mark::Down, 4});
+    shown.grid.cellsChanged();
+    shown.grid.setTopLeft(5, 7);
+    shown.recordCalls(false);
+    shown.image();
+
+    const QSize viewport = shown.grid.viewport()->size();
+    const int across = cellsAcross(viewport.width());
+    const int down = cellsAcross(viewport.height());
+    QCOMPARE(int(shown.calls.size()), across * down);
+    std::set<std::pair<int, int>> seen;
+    for (const DrawCall& call : shown.calls) {
+        QVERIFY2(call.col >= 5 && call.col < 5 + across && call.row >= 7 && call.row < 7 + down,
+                 qPrintable(QString("cell %1,%2 is not visible").arg(call.col).arg(call.row)));
+        QVERIFY2(seen.insert({call.col, call.row}).second, "each cell is drawn once");
+        QCOMPARE(call.rect, shown.grid.CellRect(call.col, call.row));
+        const bool up = call.col == 6 && (call.row == 8 || call.row == 9);
+        const bool down = call.col == 7 && call.row == 8;
+        QCOMPARE(call.text, QString(up ? "x" : down ? "0" : ""));
+    }
+}
+
+// An exposed part of one cell paints that cell alone; moving the current cell paints the cell
+// it leaves and the cell it reaches (setCol, then setRow: also the cell in between).
+void TestStringGrid::repaintsOnlyTheInvalidatedCells() {
+    ShownGrid shown(40, 30, {205, 155});
+    StringGrid& grid = shown.grid;
+    shown.recordCalls(false);
+    QTest::qWait(0);
+    const auto painted = [&shown] {
+        std::set<std::pair<int, int>> cells;
+        for (const DrawCall& call : shown.calls)
+            cells.insert({call.col, call.row});
+        shown.calls.clear();
+        return cells;
+    };
+    painted();
+
+    grid.viewport()->repaint(grid.CellRect(3, 2).adjusted(2, 2, -2, -2));
+    QCOMPARE(painted(), (std::set<std::pair<int, int>>{{3, 2}}));
+
+    grid.setCol(3);
+    grid.setRow(2);
+    QTRY_VERIFY(!shown.calls.empty());
+    QCOMPARE(painted(), (std::set<std::pair<int, int>>{{0, 0}, {3, 0}, {3, 2}}));
+}
+
+void TestStringGrid::scrollBarsMoveByCells() {
+    ShownGrid shown(40, 30, {205, 155});
+    StringGrid& grid = shown.grid;
+    QSignalSpy spy(&grid, &StringGrid::topLeftChanged);
+
+    grid.horizontalScrollBar()->setValue(3);
+    QCOMPARE(grid.LeftCol(), 3);
+    QCOMPARE(spy.count(), 1);
+    grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(grid.TopRow(), 1);
+    QCOMPARE(spy.count(), 2);
+    grid.setTopLeft(4, 2);
+    QCOMPARE(spy.count(), 3); // one signal for a move along both axes
+    QCOMPARE(grid.horizontalScrollBar()->value(), 4);
+    QCOMPARE(grid.verticalScrollBar()->value(), 2);
+    grid.setTopLeft(4, 2);
+    QCOMPARE(spy.count(), 3); // no move, no signal
+
+    // At the end of the range the last column stands wholly at the right edge.
+    grid.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(grid.LeftCol(), grid.ColCount() - grid.VisibleColCount());
+    QVERIFY(grid.CellRect(grid.ColCount() - 1, 0).right() < grid.viewport()->width());
+    QCOMPARE(spy.count(), 4);
+
+    // A wider viewport there pulls the left column back, so that no column is left out at the
+    // right while there is room for it.
+    grid.resize(grid.width() + 30, grid.height());
+    QTRY_COMPARE(grid.LeftCol(), grid.ColCount() - grid.VisibleColCount());
+    QCOMPARE(grid.horizontalScrollBar()->maximum(), grid.LeftCol());
+    QCOMPARE(spy.count(), 5);
+
+    // Cells that all fit leave nothing to scroll.
+    grid.cells().SetColCount(3);
+    grid.cellsChanged();
+    QTRY_COMPARE(grid.LeftCol(), 0);
+    QCOMPARE(grid.VisibleColCount(), 3);
+    QCOMPARE(spy.count(), 6);
+}
+
+void TestStringGrid::currentCellScrollsIntoView_data() {
+    QTest::addColumn<bool>("alongColumns");
+    QTest::newRow("setCol") << true;
+    QTest::newRow("setRow") << false;
+}
+
+void TestStringGrid::currentCellScrollsIntoView() {
+    QFETCH(bool, alongColumns);
+    ShownGrid shown(40, 30, {205, 155});
+    shown.showHalfCells();
+    StringGrid& grid = shown.grid;
+    QCOMPARE(grid.viewport()->width() % 10, 5);
+    QCOMPARE(grid.viewport()->height() % 10, 5);
+    const int wholeCols = grid.VisibleColCount();
+    const int wholeRows = grid.VisibleRowCount();
+    QSignalSpy spy(&grid, &StringGrid::topLeftChanged);
+
+    // A wholly visible cell: no scrolling.
+    if (alongColumns)
+        grid.setCol(wholeCols - 1);
+    else
+        grid.setRow(wholeRows - 1);
+    QCOMPARE(spy.count(), 0);
+
+    // The half visible cell scrolls by one cell and then shows wholly.
+    if (alongColumns)
+        grid.setCol(wholeCols);
+    else
+        grid.setRow(wholeRows);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(grid.LeftCol(), alongColumns ? 1 : 0);
+    QCOMPARE(grid.TopRow(), alongColumns ? 0 : 1);
+    QVERIFY(grid.viewport()->rect().contains(grid.CellRect(grid.Col(), grid.Row())));
+
+    // Back to the first cell: it becomes the top-left one.
+    if (alongColumns)
+        grid.setCol(0);
+    else
+        grid.setRow(0);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(grid.LeftCol(), 0);
+    QCOMPARE(grid.TopRow(), 0);
+}
+
+void TestStringGrid::mouseAndCellsAgreeAfterScrolling() {
+    ShownGrid shown(40, 30, {205, 155});
+    StringGrid& grid = shown.grid;
+    grid.setTopLeft(7, 11);
+    QCOMPARE(grid.CellRect(7, 11).topLeft(), QPoint(0, 0));
+    const QRect rect = grid.CellRect(9, 13);
+    QCOMPARE(rect, QRect(20, 20, 10, 10));
+    const GridGeometry::Cell cell = grid.MouseToCell(rect.bottomRight());
+    QCOMPARE(cell.col, 9);
+    QCOMPARE(cell.row, 13);
+    QCOMPARE(grid.MouseToCell({-1, 5}).col, -1);
+
+    QSignalSpy moved(&grid, &StringGrid::mouseMoved);
+    QTest::mouseMove(grid.viewport(), {23, 27});
+    QTRY_VERIFY(!moved.isEmpty());
+    QCOMPARE(moved.last().at(0).toInt(), 23);
+    QCOMPARE(moved.last().at(1).toInt(), 27);
+
+    // A click makes the cell under the mouse the current cell.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, {23, 27});
+    QCOMPARE(grid.Col(), 9);
+    QCOMPARE(grid.Row(), 13);
+}
+
+void TestStringGrid::keyboardMovesTheCurrentCell_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<QPoint>("cell");
+
+    // From the current cell (3, 4).
+    QTest::newRow("Right") << int(Qt::Key_Right) << false << QPoint(4, 4);
+    QTest::newRow("Left") << int(Qt::Key_Left) << false << QPoint(2, 4);
+    QTest::newRow("Up") << int(Qt::Key_Up) << false << QPoint(3, 3);
+    QTest::newRow("Down") << int(Qt::Key_Down) << false << QPoint(3, 5);
+    QTest::newRow("Home") << int(Qt::Key_Home) << false << QPoint(0, 4);
+    QTest::newRow("End") << int(Qt::Key_End) << false << QPoint(39, 4);
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << true << QPoint(0, 0);
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << true << QPoint(39, 29);
+    QTest::newRow("Page Up stops at the first row") << int(Qt::Key_PageUp) << false << QPoint(3, 0);
+}
+
+void TestStringGrid::keyboardMovesTheCurrentCell() {
+    QFETCH(int, key);
+    QFETCH(bool, ctrl);
+    QFETCH(QPoint, cell);
+    ShownGrid shown(40, 30, {205, 155});
+    StringGrid& grid = shown.grid;
+    grid.setCol(3);
+    grid.setRow(4);
+    QTest::keyClick(&grid, Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(QPoint(grid.Col(), grid.Row()), cell);
+    QVERIFY2(grid.viewport()->rect().contains(grid.CellRect(grid.Col(), grid.Row())),
+             "the new current cell is wholly visible");
+}
+
+void TestStringGrid::hugeGridScrollsToItsLastRow() {
+    constexpr int Rows = 2147483602;
+    ShownGrid shown(3, Rows, {205, 155});
+    StringGrid& grid = shown.grid;
+    grid.cells().writeCell(1, Rows - 1, {Mark::Up, 7});
+    grid.cellsChanged();
+    QCOMPARE(grid.verticalScrollBar()->maximum(), Rows - grid.VisibleRowCount());
+
+    QSignalSpy spy(&grid, &StringGrid::topLeftChanged);
+    grid.setRow(Rows - 1);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(grid.TopRow(), Rows - grid.VisibleRowCount());
+    QCOMPARE(grid.verticalScrollBar()->value(), grid.TopRow());
+    const QRect last = grid.CellRect(1, Rows - 1);
+    QVERIFY(grid.viewport()->rect().contains(last));
+    QCOMPARE(grid.MouseToCell(last.center()).row, Rows - 1);
+    QCOMPARE(grid.cellText(1, Rows - 1), std::string_view("x"));
+    QCOMPARE(grid.cellLink(1, Rows - 1), 7);
+
+    shown.recordCalls(false);
+    shown.image();
+    bool drewLastRow = false;
+    for (const DrawCall& call : shown.calls) {
+        QVERIFY(call.row >= grid.TopRow() && call.row < Rows);
+        if (call.col == 1 && call.row == Rows - 1)
+            drewLastRow = call.text == "x";
+    }
+    QVERIFY2(drewLastRow, "the last row is drawn with its mark");
+
+    grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(grid.TopRow(), 0);
+    QCOMPARE(spy.count(), 2);
+}
+
+QTEST_MAIN(TestStringGrid)
+#include "test_string_grid.moc"
