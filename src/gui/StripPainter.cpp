@@ -1,1 +1,184 @@
-// placeholder
+#include "StripPainter.h"
+
+#include "Extended.h"
+#include "NumberText.h"
+
+#include <QColor>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+namespace borvel {
+
+namespace {
+
+const QColor kCrossHairColor(0, 0, 255);
+const QColor kVolumeColor(255, 0, 0);
+const QColor kTextBackground(255, 255, 255);
+
+// The bars are at most this many pixels high for the column of the largest volume.
+constexpr Extended kBarScale = 40;
+// The cross-hair line in the top and bottom strips runs from y 0 to y 39.
+constexpr std::int64_t kVerticalLineLength = 40;
+// The "Volume" caption sits this far above the bottom strip's lower edge...
+constexpr std::int64_t kCaptionRise = 15;
+// ...and ends this far left of the grid's ruler edge.
+constexpr std::int64_t kCaptionGap = 3;
+
+// Far beyond any paint device but well inside int: every coordinate is brought into this range
+// before it reaches Qt, so that hover positions such as -10000 or extreme column geometry can
+// never overflow an int. Clamping both edges of a rectangle keeps its part inside the range.
+constexpr std::int64_t kCoordinateLimit = std::int64_t{1} << 24;
+
+int clampCoordinate(std::int64_t value) {
+    return static_cast<int>(std::clamp(value, -kCoordinateLimit, kCoordinateLimit));
+}
+
+// Fills x from left to right - 1 and y from top to bottom - 1; an empty or inverted rectangle
+// fills nothing.
+void fillEdges(QPainter& painter, std::int64_t left, std::int64_t top, std::int64_t right,
+               std::int64_t bottom, const QColor& color) {
+    const int l = clampCoordinate(left);
+    const int t = clampCoordinate(top);
+    const int r = clampCoordinate(right);
+    const int b = clampCoordinate(bottom);
+    if (r > l && b > t) {
+        painter.fillRect(QRect(l, t, r - l, b - t), color);
+    }
+}
+
+// A 1-pixel vertical line from (x, 0) down to y = length - 1.
+void verticalLine(QPainter& painter, std::int64_t x, std::int64_t length) {
+    fillEdges(painter, x, 0, x + 1, length, kCrossHairColor);
+}
+
+// A 1-pixel horizontal line from (0, y) across to x = length - 1.
+void horizontalLine(QPainter& painter, std::int64_t y, std::int64_t length) {
+    fillEdges(painter, 0, y, length, y + 1, kCrossHairColor);
+}
+
+int textWidth(const QPainter& painter, const QString& text) {
+    return painter.fontMetrics().horizontalAdvance(text);
+}
+
+// Writes text with its top-left corner at (x, y) in the painter's font and pen colour, on an
+// opaque white box as wide as the text and as high as the font.
+void textOut(QPainter& painter, std::int64_t x, std::int64_t y, const QString& text) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int width = metrics.horizontalAdvance(text);
+    fillEdges(painter, x, y, x + width, y + metrics.height(), kTextBackground);
+    // A text far outside the strip is left out: the clamped position would otherwise pull it in.
+    if (x < -kCoordinateLimit || x > kCoordinateLimit || y < -kCoordinateLimit ||
+        y > kCoordinateLimit) {
+        return;
+    }
+    painter.drawText(QPoint(static_cast<int>(x), static_cast<int>(y) + metrics.ascent()), text);
+}
+
+// Strip x of the cross-hair in the top and bottom strips: grid client x 0 lies at the left
+// ruler's width plus the 3-pixel splitter, and the line runs 2 pixels inside the hovered cell.
+std::int64_t crossHairStripX(int pbcWidth, const StripHover& hover) {
+    return std::int64_t{pbcWidth} + hover.crossX + 5;
+}
+
+// Pixels per unit of volume. The quotient is formed in extended precision and stored as a
+// double, as the chart keeps it: for a largest volume of 11 the stored factor is a little below
+// 40/11, so the tallest bar is 39 pixels, while for 3 it is 40. A quotient beyond the range of a
+// double (a largest volume near the smallest denormal) keeps its extended value instead of
+// overflowing, so the bars still scale.
+Extended volumeScale(double maxVolume) {
+    const Extended quotient = kBarScale / maxVolume;
+    if (quotient > DBL_MAX) {
+        return quotient;
+    }
+    return static_cast<double>(quotient);
+}
+
+// Bar height in pixels: the product is truncated toward zero in extended precision. Heights
+// below one pixel, negative volumes and NaN give no bar (0); absurd heights are capped, since
+// everything past the strip's top is clipped anyway.
+std::int64_t barHeight(Extended scale, double volume) {
+    const Extended product = scale * volume;
+    if (!(product >= 1)) {
+        return 0;
+    }
+    if (product >= static_cast<Extended>(kCoordinateLimit)) {
+        return kCoordinateLimit;
+    }
+    return Trunc(product);
+}
+
+} // namespace
+
+void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view) {
+    const TFList* columns = view.columns;
+    // The negated test also keeps a NaN largest volume out.
+    if (columns == nullptr || !(columns->MaxVolume > 0) || columns->Count() == 0) {
+        return;
+    }
+    const QString caption = QStringLiteral("Volume");
+    textOut(painter, std::int64_t{pbcWidth} - textWidth(painter, caption) - kCaptionGap,
+            std::int64_t{stripHeight} - kCaptionRise, caption);
+
+    const Extended scale = volumeScale(columns->MaxVolume);
+    // The bars stand on the second-lowest pixel row; the lowest stays white.
+    const std::int64_t bottom = std::int64_t{stripHeight} - 1;
+    for (std::int64_t i = 0; i < view.visibleColCount; ++i) {
+        const std::int64_t index = view.leftCol + i;
+        if (index < 0 || index >= columns->Count()) {
+            break;
+        }
+        const TFPoint& record = columns->GetPoint(static_cast<std::int32_t>(index));
+        // One bar under each fully visible column, leaving out the column's first pixel column.
+        const std::int64_t left = view.gridLeft + i * view.colWidth;
+        const std::int64_t right = left + view.colWidth - 1;
+        const std::int64_t height = barHeight(scale, record.Volume);
+        if (height > 0) {
+            fillEdges(painter, left, bottom - height, right, bottom, kVolumeColor);
+        }
+    }
+}
+
+void PaintBottomStrip(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view,
+                      const StripHover& hover) {
+    DrawVolume(painter, pbcWidth, stripHeight, view);
+    const std::int64_t x = crossHairStripX(pbcWidth, hover);
+    verticalLine(painter, x, kVerticalLineLength);
+    if (hover.hotPoint != nullptr) {
+        textOut(painter, x + 1, 1, DisplayText(hover.hotPoint->Stamp.view()));
+    } else if (hover.hotColumn != nullptr) {
+        const QString span = DisplayText(hover.hotColumn->TrendStart.view()) +
+                             QStringLiteral(" - ") + DisplayText(hover.hotColumn->TrendEnd.view());
+        textOut(painter, x + 1, 1, span);
+    }
+}
+
+void PaintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover) {
+    const std::int64_t x = crossHairStripX(pbcWidth, hover);
+    // The strip is lower than the line, so the line crosses it completely.
+    verticalLine(painter, x, kVerticalLineLength);
+    if (hover.hotPoint != nullptr) {
+        textOut(painter, x + 1, 1, DisplayText(hover.hotPoint->Stamp.view()));
+    }
+}
+
+void PaintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
+                    const FormatSettings& settings) {
+    const std::int64_t y = hover.crossY;
+    horizontalLine(painter, y, stripWidth);
+    if (hover.hotPoint != nullptr) {
+        // The close sits right-aligned just below the line, one pixel short of the right edge.
+        const QString text =
+            QStringLiteral("C: ") + DisplayText(FormatNumber3(hover.hotPoint->Close, settings));
+        textOut(painter, std::int64_t{stripWidth} - textWidth(painter, text) - 1, y + 1, text);
+    }
+}
+
+QString DisplayText(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace borvel
