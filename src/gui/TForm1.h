@@ -1,0 +1,167 @@
+#pragma once
+// The main window: menu, parameter panel and report, the chart grid with its strips, the commands
+// that load a quote file and build its chart, and the hover hints over the chart.
+
+#include "CursorImage.h"
+#include "ErrorDialog.h"
+#include "FormatSettings.h"
+#include "TFList.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class QAction;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QFrame;
+
+namespace borvel {
+
+class HintWindow;
+class PaintBox;
+class StringGrid;
+class TAboutBox;
+class UserDialogs;
+struct StripHover;
+struct VolumeView;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // dialogs answers the open dialog and shows the messages; settings give the number separators.
+    TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The dialog that aAbout shows; start-up creates it after the window.
+    void setAboutBox(TAboutBox* aboutBox) { m_aboutBox = aboutBox; }
+
+    // Opens a quote file as if it had been picked in the open dialog; errors reach the error
+    // dialog.
+    void openFile(const QString& path);
+
+    // The window state.
+    const HintWindow* hintWnd() const { return FHintWnd; }
+    const TFList& points() const { return FPoints; }
+    const TFList& columns() const { return FColumns; }
+    double box() const { return FBox; }
+    double reversal() const { return FReversal; }
+    std::int32_t crossX() const { return FCrossX; }
+    std::int32_t crossY() const { return FCrossY; }
+    const TFPoint* hotPoint() const { return FHotPoint; }
+    const TFPoint* hotColumn() const { return FHotColumn; }
+    QString Hint() const { return m_hint; }
+    StringGrid* grid() const { return sg; }
+
+    // Commands and event handlers, as the controls are bound to them.
+    void Action1Execute();
+    void aRefreshExecute();
+    void aExitExecute();
+    void aAboutExecute();
+    void SpinEdit1Change();
+    void eBoxExit();
+    void eReverseExit();
+    void sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
+                    std::string_view text);
+    void sgMouseMove(int X, int Y);
+    void sgTopLeftChanged();
+    void pbPaint(QPainter& painter);
+    void pb1Paint(QPainter& painter);
+    void pbcPaint(QPainter& painter);
+    void pbc1Paint(QPainter& painter);
+    void Timer1Timer();
+    void Memo1MouseMove();
+    void FormDeactivate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createActions();
+    void createMenu();
+    void createSidePanel(QSplitter* splitter);
+    void createChartArea(QSplitter* splitter);
+    PaintBox* createPaintBox(QWidget* parent, const char* name, void (TForm1::*paint)(QPainter&));
+    StringGrid* createGrid(int cellSize);
+    void fitOuterSize();
+
+    // Runs a handler body; an error that leaves it goes to the error dialog.
+    void run(const std::function<void()>& body);
+
+    void openQuoteFile(const QString& path);
+    void ProposeParams();
+    bool ReadParams();
+    void ShowStats();
+    void BuildChart();
+    void forgetChartLinks();
+    void checkParamEdit(QLineEdit* edit, double& field);
+
+    QString CellHint() const;
+    void EnsureHintWnd();
+    void showHint();
+    void destroyHint();
+    bool anotherWindowOfOursActive() const;
+    bool closesHintOnMove(const QObject* watched) const;
+    void invalidateStrips();
+    StripHover hover() const;
+    VolumeView volumeView() const;
+
+    FormatSettings m_settings;
+    std::unique_ptr<UserDialogs> m_dialogs; // the caller's dialogs, closing the hint first
+    CommandGuard m_guard;
+    MonochromeCursor m_crossCursor;
+    TAboutBox* m_aboutBox = nullptr;
+    bool m_exitCheckRunning = false;
+    bool m_outerSizeFitted = false;
+
+    // State of the window.
+    HintWindow* FHintWnd = nullptr;
+    TFList FPoints;
+    double FReversal = 0.0;
+    double FBox = 0.0;
+    std::int32_t FCrossX = -1000;
+    std::int32_t FCrossY = -1000;
+    const TFPoint* FHotPoint = nullptr;
+    TFList FColumns;
+    const TFPoint* FHotColumn = nullptr;
+    QString m_hint;
+
+    // Controls.
+    QAction* Action1 = nullptr;
+    QAction* aRefresh = nullptr;
+    QAction* aExit = nullptr;
+    QAction* aAbout = nullptr;
+    QFrame* Panel1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* eBox = nullptr;
+    QLineEdit* eReverse = nullptr;
+    QPushButton* Button1 = nullptr;
+    QSpinBox* SpinEdit1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    PaintBox* pb1 = nullptr;
+    PaintBox* pb = nullptr;
+    PaintBox* pbc = nullptr;
+    PaintBox* pbc1 = nullptr;
+    QHBoxLayout* m_gridRow = nullptr; // the grid and pbc1, right of Splitter3
+    StringGrid* sg = nullptr;
+    QStatusBar* stb = nullptr;
+    QTimer* Timer1 = nullptr;
+};
+
+} // namespace borvel
