@@ -107,23 +107,24 @@ TFPoint hoveredColumn() {
     return c;
 }
 
-void paintStrip(QImage& image, Strip strip, const StripHover& hover) {
+// Paints one strip of the image's size, with no column records, through painter.
+void paintStripWith(QPainter& painter, const QImage& image, Strip strip, const StripHover& hover) {
     const TFList noColumns;
-    VolumeView view;
-    view.columns = &noColumns;
-    paintInto(image, [&](QPainter& painter) {
-        switch (strip) {
-        case Strip::Bottom:
-            PaintBottomStrip(painter, kPbcWidth, image.height(), view, hover);
-            break;
-        case Strip::Top:
-            PaintTopStrip(painter, kPbcWidth, hover);
-            break;
-        case Strip::Side:
-            PaintSideStrip(painter, image.width(), hover, kCommaSpace);
-            break;
-        }
-    });
+    switch (strip) {
+    case Strip::Bottom:
+        PaintBottomStrip(painter, kPbcWidth, image.height(), VolumeView{&noColumns}, hover);
+        break;
+    case Strip::Top:
+        PaintTopStrip(painter, kPbcWidth, hover);
+        break;
+    case Strip::Side:
+        PaintSideStrip(painter, image.width(), hover, kCommaSpace);
+        break;
+    }
+}
+
+void paintStrip(QImage& image, Strip strip, const StripHover& hover) {
+    paintInto(image, [&](QPainter& painter) { paintStripWith(painter, image, strip, hover); });
 }
 
 QImage stripImage(Strip strip, QRgb colour = kWhite) {
@@ -337,19 +338,7 @@ void TestStripPainter::textOnWhiteBox() {
     QImage image = stripImage(strip, kGrey);
     paintInto(image, [&](QPainter& painter) {
         painter.setPen(QColor(0, 128, 0));
-        switch (strip) {
-        case Strip::Bottom: {
-            const TFList noColumns;
-            PaintBottomStrip(painter, kPbcWidth, image.height(), VolumeView{&noColumns}, hover);
-            break;
-        }
-        case Strip::Top:
-            PaintTopStrip(painter, kPbcWidth, hover);
-            break;
-        case Strip::Side:
-            PaintSideStrip(painter, image.width(), hover, kCommaSpace);
-            break;
-        }
+        paintStripWith(painter, image, strip, hover);
     });
 
     const QFontMetrics metrics = stripMetrics();
