@@ -5,10 +5,12 @@
 
 namespace borvel {
 
-void RunSession(ChartSession& session, MemoryStream& stream, const ParamOverrides& overrides,
+void RunSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,
                 const FormatSettings& settings) {
-    // Open: load, propose, read back, report.
+    // Open: load and free the file's bytes, as the points now hold all of it; then propose, read
+    // back, report.
     session.points.LoadFromStream(stream, settings);
+    stream.release();
     ParamTexts texts = ProposeParams(session.points.AvgChange, settings);
     session.boxText = overrides.boxText.value_or(texts.box);
     session.reversalText = overrides.reversalText.value_or(texts.reversal);

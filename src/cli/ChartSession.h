@@ -30,10 +30,10 @@ struct ParamOverrides {
     std::optional<std::string> reversalText;
 };
 
-// Loads the stream into session.points, proposes the parameters (then applies the overrides),
-// reads them back, writes the report, and builds the chart when they are valid. Errors of the
-// engine propagate, with session holding what was done up to the error.
-void RunSession(ChartSession& session, MemoryStream& stream, const ParamOverrides& overrides,
+// Loads the stream into session.points and frees it, proposes the parameters (then applies the
+// overrides), reads them back, writes the report, and builds the chart when they are valid.
+// Errors of the engine propagate, with session holding what was done up to the error.
+void RunSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,
                 const FormatSettings& settings);
 
 } // namespace borvel

@@ -24,55 +24,77 @@ QJsonObject statsJson(const TFList& points) {
     };
 }
 
-// The written cells as maximal runs: [col, firstRow, lastRow, mark, pointIndex or null].
-QJsonArray cellsJson(const CellStore& grid) {
-    QJsonArray cells;
+QByteArray compact(const QJsonArray& array) {
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+QByteArray compact(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// A single value as JSON text, written the way the documents write it.
+QByteArray valueText(const QJsonValue& value) {
+    const QByteArray array = compact(QJsonArray{value});
+    return array.mid(1, array.size() - 2);
+}
+
+// One written run: [col, firstRow, lastRow, mark, pointIndex or null]. Integers and the marks
+// "x" and "0" need no escaping, so the many runs are written directly.
+void writeRun(std::ostream& out, int col, const CellRun& run) {
+    out << '[' << col << ',' << run.firstRow << ',' << run.lastRow << ",\"" << MarkText(run.mark)
+        << "\",";
+    if (run.link == NoLink)
+        out << "null";
+    else
+        out << run.link;
+    out << ']';
+}
+
+void writeBytes(std::ostream& out, const QByteArray& bytes) {
+    out.write(bytes.constData(), bytes.size());
+}
+
+QJsonObject columnJson(const TFPoint& c) {
+    return {
+        {"TrendStart", text(c.TrendStart.view())},
+        {"TrendEnd", text(c.TrendEnd.view())},
+        {"Open", c.Open},
+        {"Close", c.Close},
+        {"High", c.High},
+        {"Low", c.Low},
+        {"Volume", c.Volume},
+    };
+}
+
+void writeChart(std::ostream& out, const ChartSession& session) {
+    const CellStore& grid = session.grid;
+    out << R"({"rowCount":)" << grid.RowCount() << R"(,"colCount":)" << grid.ColCount()
+        << R"(,"cells":[)";
+    const char* separator = "";
     for (int col = 0; col < grid.ColCount(); ++col) {
         for (const CellRun& run : grid.runs(col)) {
-            const QJsonValue link = run.link == NoLink ? QJsonValue() : QJsonValue(run.link);
-            cells.append(
-                QJsonArray{col, run.firstRow, run.lastRow, text(MarkText(run.mark)), link});
+            out << separator;
+            writeRun(out, col, run);
+            separator = ",";
         }
     }
-    return cells;
-}
-
-QJsonArray columnsJson(const TFList& columns) {
-    QJsonArray records;
-    for (int i = 0; i < columns.Count(); ++i) {
-        const TFPoint& c = columns.GetPoint(i);
-        records.append(QJsonObject{
-            {"TrendStart", text(c.TrendStart.view())},
-            {"TrendEnd", text(c.TrendEnd.view())},
-            {"Open", c.Open},
-            {"Close", c.Close},
-            {"High", c.High},
-            {"Low", c.Low},
-            {"Volume", c.Volume},
-        });
+    out << R"(],"columns":[)";
+    for (int i = 0; i < session.columns.Count(); ++i) {
+        out << (i > 0 ? "," : "");
+        writeBytes(out, compact(columnJson(session.columns.GetPoint(i))));
     }
-    return records;
-}
-
-QJsonValue chartJson(const ChartSession& session) {
-    if (!session.valid)
-        return QJsonValue();
-    return QJsonObject{
-        {"rowCount", session.grid.RowCount()},
-        {"colCount", session.grid.ColCount()},
-        {"cells", cellsJson(session.grid)},
-        {"columns", columnsJson(session.columns)},
-        {"columnMaxVolume", session.columns.MaxVolume},
-    };
+    out << R"(],"columnMaxVolume":)";
+    writeBytes(out, valueText(session.columns.MaxVolume));
+    out << '}';
 }
 
 } // namespace
 
-QByteArray SessionJson(const ChartSession& session) {
+void WriteSessionJson(std::ostream& out, const ChartSession& session) {
     QJsonArray report;
     for (const std::string& line : session.report)
         report.append(text(line));
-    const QJsonObject root{
+    const QJsonObject head{
         {"points", session.points.Count()},
         {"stats", statsJson(session.points)},
         {"boxText", text(session.boxText)},
@@ -81,14 +103,20 @@ QByteArray SessionJson(const ChartSession& session) {
         {"reversal", session.reversal},
         {"valid", session.valid},
         {"report", report},
-        {"chart", chartJson(session)},
     };
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    // The head without its closing brace, then the chart.
+    const QByteArray headText = compact(head);
+    writeBytes(out, headText.left(headText.size() - 1));
+    out << R"(,"chart":)";
+    if (session.valid)
+        writeChart(out, session);
+    else
+        out << "null";
+    out << "}\n";
 }
 
 QByteArray ErrorJson(const std::string& message, int points) {
-    const QJsonObject root{{"error", text(message)}, {"points", points}};
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    return compact(QJsonObject{{"error", text(message)}, {"points", points}});
 }
 
 } // namespace borvel

@@ -5,11 +5,14 @@
 
 #include <QByteArray>
 
+#include <ostream>
 #include <string>
 
 namespace borvel {
 
-QByteArray SessionJson(const ChartSession& session);
+// Writes the object; the cells and the column records are written one at a time, so a chart of
+// millions of runs never stands in memory as one JSON tree.
+void WriteSessionJson(std::ostream& out, const ChartSession& session);
 
 // {"error": message, "points": points loaded before the failure}
 QByteArray ErrorJson(const std::string& message, int points);

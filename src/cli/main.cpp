@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 using namespace borvel;
 
@@ -83,7 +84,7 @@ int run(const Options& options) {
     MemoryStream stream = MemoryStream::LoadFromFile(options.file);
     ChartSession session;
     try {
-        RunSession(session, stream, options.overrides, options.settings);
+        RunSession(session, std::move(stream), options.overrides, options.settings);
     } catch (const BorvelError& error) {
         if (options.json)
             std::cout << ErrorJson(error.what(), session.points.Count()).toStdString() << '\n';
@@ -92,7 +93,7 @@ int run(const Options& options) {
         return 1;
     }
     if (options.json)
-        std::cout << SessionJson(session).toStdString() << '\n';
+        WriteSessionJson(std::cout, session);
     else
         printText(session, options);
     return 0;

@@ -44,27 +44,33 @@ MemoryStream MemoryStream::LoadFromFile(const std::string& path) {
     if (S_ISDIR(info.st_mode))
         failOpen(path, EISDIR);
 
+    // A regular file is read into a buffer of its size and one byte more, so that the read
+    // which finds the end needs no larger buffer: the file is never held twice. Other files
+    // (pipes, devices) grow the buffer as they deliver.
     std::string bytes;
-    if (S_ISREG(info.st_mode))
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    constexpr std::size_t Chunk = 1 << 20;
+    bytes.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16);
+    std::size_t used = 0;
     for (;;) {
-        const std::size_t used = bytes.size();
-        bytes.resize(used + Chunk);
-        const ssize_t got = ::read(file.get(), bytes.data() + used, Chunk);
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(file.get(), bytes.data() + used, bytes.size() - used);
         if (got < 0) {
-            if (errno == EINTR) {
-                bytes.resize(used);
+            if (errno == EINTR)
                 continue;
-            }
             throw EFileError("Cannot read file \"" + path + "\". " + std::strerror(errno));
         }
-        bytes.resize(used + static_cast<std::size_t>(got));
         if (got == 0)
             break;
+        used += static_cast<std::size_t>(got);
     }
-    bytes.shrink_to_fit();
+    bytes.resize(used);
     return MemoryStream(std::move(bytes));
+}
+
+void MemoryStream::release() noexcept {
+    // Swapping with an empty string frees the buffer; assigning one would keep its capacity.
+    std::string().swap(m_bytes);
+    m_position = 0;
 }
 
 } // namespace borvel

@@ -25,6 +25,9 @@ public:
     }
     std::size_t size() const noexcept { return m_bytes.size(); }
 
+    // Gives the bytes back to the system; the stream is empty afterwards.
+    void release() noexcept;
+
 private:
     std::string m_bytes;
     std::size_t m_position = 0;
