@@ -29,10 +29,14 @@ namespace {
 constexpr std::string_view UpSuffix = " - UP";
 constexpr std::string_view DownSuffix = " - DOWN";
 
-// A double as its shortest exact text, with no locale: "0.01", "21474836".
+// A double as its shortest exact text, with no locale: "0.01", "1000000000", "1e+300". Plain
+// digits from 1e-5 to 1e15; beyond, the exponent form reads better (and stays short).
 std::string plainNumber(double value) {
-    std::array<char, 32> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    std::array<char, 64> text{};
+    const double size = std::fabs(value);
+    const bool plain = size == 0 || (size >= 1e-5 && size < 1e15);
+    const auto format = plain ? std::chars_format::fixed : std::chars_format::scientific;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value, format).ptr;
     return std::string(text.data(), end);
 }
 

@@ -1,53 +1,16 @@
 // borvel-print as a user runs it: a process with arguments, its output and its exit code.
 
-#include <gtest/gtest.h>
+#include "PrintProcess.h"
 
-#include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <string>
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Outcome runPrint(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C");
-    process.setProcessEnvironment(environment);
-    process.start(BORVEL_PRINT, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-QJsonObject jsonOf(const Outcome& run) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
-    return document.object();
-}
-
-class BorvelPrint : public testing::Test {
+class BorvelPrint : public PrintTest {
 protected:
-    QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
     // Box 1, reversal 3: a rising column, a falling one and a rising one.
     QString exampleFile() {
         return write("example.txt", "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\r\n"
@@ -56,9 +19,6 @@ protected:
                                     "d;S2;13;13.1;8.8;9;200\r\n"
                                     "d;S3;9;12.4;8.9;12;120\r\n");
     }
-
-private:
-    QTemporaryDir m_dir;
 };
 
 } // namespace
