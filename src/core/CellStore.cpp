@@ -154,6 +154,8 @@ void CellStore::write(std::int32_t col, std::int32_t firstRow, std::int32_t last
     // A column that never held runs gets its (empty) slice at the end of the store.
     while (m_colStart.size() < c + 2)
         m_colStart.push_back(static_cast<std::uint32_t>(m_runs.size()));
+    if (writeAtEnd(c, firstRow, lastRow, mark, link))
+        return;
 
     const auto columnBegin = m_runs.begin() + m_colStart[c];
     const auto columnEnd = m_runs.begin() + m_colStart[c + 1];
@@ -188,6 +190,31 @@ void CellStore::write(std::int32_t col, std::int32_t firstRow, std::int32_t last
     replaceRuns(m_runs, m_colStart, static_cast<std::size_t>(from - m_runs.begin()),
                 static_cast<std::size_t>(to - m_runs.begin()), c,
                 std::span<const CellRun>(pieces.data(), count));
+}
+
+bool CellStore::writeAtEnd(std::size_t c, std::int32_t firstRow, std::int32_t lastRow, Mark mark,
+                           std::int32_t link) {
+    // The way a chart is built: rows written in the last column down to (or beyond) the end of
+    // its runs. The runs they cover go and the one they cut loses its tail, all at the back of
+    // the store, and the new run goes after them: no search, nothing moved.
+    const bool lastColumn = c + 2 == m_colStart.size();
+    const bool empty = mark == Mark::None && link == NoLink;
+    const std::size_t columnBegin = m_colStart[c];
+    if (!lastColumn || empty || m_runs.size() > MaxRuns - 1 ||
+        (m_runs.size() > columnBegin && m_runs.back().lastRow > lastRow))
+        return false;
+    while (m_runs.size() > columnBegin && m_runs.back().firstRow >= firstRow)
+        m_runs.pop_back();
+    if (m_runs.size() > columnBegin && m_runs.back().lastRow >= firstRow)
+        m_runs.back().lastRow = firstRow - 1;
+    const CellRun written{firstRow, lastRow, link, mark};
+    if (m_runs.size() > columnBegin && touches(m_runs.back(), written) &&
+        sameContent(m_runs.back(), written))
+        m_runs.back().lastRow = lastRow;
+    else
+        m_runs.push_back(written);
+    m_colStart[c + 1] = static_cast<std::uint32_t>(m_runs.size());
+    return true;
 }
 
 void CellStore::clearLinks() {

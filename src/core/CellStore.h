@@ -76,6 +76,10 @@ public:
     void shrinkToFit();
 
 private:
+    // The fast path of write() for rows that reach the end of the last column's runs.
+    bool writeAtEnd(std::size_t c, std::int32_t firstRow, std::int32_t lastRow, Mark mark,
+                    std::int32_t link);
+
     std::int32_t m_colCount = 5;
     std::int32_t m_rowCount = 5;
     // All runs, sorted by column, then row. The runs of column c are

@@ -132,10 +132,10 @@ public:
             for (std::int32_t index = 1; index < m_points.Count(); ++index)
                 step(index);
         } catch (...) {
-            m_stage.moveInto(m_grid, m_col);
+            finishColumn();
             throw;
         }
-        m_stage.moveInto(m_grid, m_col);
+        finishColumn();
     }
 
 private:
@@ -191,7 +191,7 @@ private:
     // current row. A falling column's record is made before its cells and a rising column's after
     // them: that order is what a build failing in between leaves behind.
     void reverse(std::int32_t index, const TFPoint& point, std::int32_t boxes) {
-        m_stage.moveInto(m_grid, m_col);
+        finishColumn();
         m_grid.SetColCount(m_grid.ColCount() + 1);
         ++m_col;
         m_rising = !m_rising;
@@ -204,9 +204,21 @@ private:
             newRecord(point);
     }
 
+    // The current column is complete: its cells go into the grid, and its record names the
+    // column's latest point in TrendEnd.
+    void finishColumn() {
+        m_stage.moveInto(m_grid, m_col);
+        if (m_latest != nullptr)
+            m_record->SetTrendEnd(trendEnd(*m_latest));
+        m_latest = nullptr;
+    }
+
     // The record of a column that starts with point.
     void newRecord(const TFPoint& point) {
         TFPoint& record = m_columns.AddPoint();
+        // Records never move, so the current one is kept at hand rather than looked up by column.
+        m_record = &record;
+        m_latest = nullptr;
         record.SetTrendStart(point.Stamp.view());
         record.SetTrendEnd(trendEnd(point));
         record.SetOpen(point.Open);
@@ -216,10 +228,11 @@ private:
         record.SetVolume(point.Volume);
     }
 
-    // Folds point into the record of the current column.
+    // Folds point into the record of the current column. Its TrendEnd names the latest point,
+    // so it is written once, when the column is finished, rather than at every step.
     void updateRecord(const TFPoint& point) {
-        TFPoint& record = m_columns.GetPoint(m_col);
-        record.SetTrendEnd(trendEnd(point));
+        TFPoint& record = *m_record;
+        m_latest = &point;
         record.SetClose(point.Close);
         if (point.High > record.High)
             record.SetHigh(point.High);
@@ -242,6 +255,8 @@ private:
     TFList& m_columns;
     ColumnStage m_stage;
     std::int32_t m_col = 0;
+    TFPoint* m_record = nullptr;       // the record of column m_col
+    const TFPoint* m_latest = nullptr; // its latest point, when not its first
     std::int64_t m_row = 0;
     double m_reference = 0.0;
     bool m_rising = true;

@@ -1,7 +1,9 @@
 #pragma once
 // Extended-precision arithmetic: quotients, products and sums are formed in the x87 80-bit type
-// and rounded to a double only when they are stored.
+// and rounded to a double only when they are stored. These conversions run several times for
+// every point of a load or a build, so they are inline.
 
+#include <cmath>
 #include <cstdint>
 
 namespace borvel {
@@ -10,19 +12,40 @@ using Extended = long double;
 
 static_assert(sizeof(Extended) >= 10, "the engine needs the x87 80-bit extended type");
 
-// Rounds an extended result to the double it is stored in. A finite result beyond the range of a
-// double raises EOverflow ("Floating point overflow"), as the FPU's overflow trap does when an
-// extended value is stored into a double; a result too small for a double becomes 0 or the
-// nearest denormal without an error.
-double StoreDouble(Extended value);
+// Raises EOverflow ("Floating point overflow"); kept out of line, off the hot paths.
+[[noreturn]] void ThrowOverflow();
 
-// Nearest integer, halves to the even neighbour. The value must lie within the 64-bit range.
-std::int64_t RoundHalfEven(Extended value);
+// The smallest magnitude that a store into a double rounds to infinity: the largest double plus
+// half of its last place (2^1024 - 2^970). Halfway rounds to even, and the largest double has an
+// odd significand, so the edge itself overflows; anything below it rounds to the largest double.
+inline constexpr Extended DoubleOverflowEdge = 0x1.fffffffffffff8p+1023L;
 
-// Drops the fraction. The value must lie within the 64-bit range.
-std::int64_t Trunc(Extended value);
+// Rounds an extended result to the double it is stored in. This is the one place that decides
+// what an overflow does: a finite result beyond the range of a double raises EOverflow, as the
+// FPU's overflow trap does when an extended value is stored into a double, so a result is never
+// silently infinite; a result too small for a double becomes a denormal or 0 without an error,
+// as the FPU does too; an infinite or NaN value (only ever made from such inputs) stays as it is.
+inline double StoreDouble(Extended value) {
+    if (std::fabs(value) >= DoubleOverflowEdge && std::isfinite(value)) [[unlikely]]
+        ThrowOverflow();
+    return static_cast<double>(value);
+}
+
+// Nearest integer, halves to the even neighbour (nearbyint under the default rounding mode).
+// Callers keep the value inside the 64-bit range: beyond it the conversion is undefined.
+inline std::int64_t RoundHalfEven(Extended value) {
+    return static_cast<std::int64_t>(std::nearbyint(value));
+}
+
+// Drops the fraction. Callers keep the value inside the 64-bit range.
+inline std::int64_t Trunc(Extended value) {
+    return static_cast<std::int64_t>(value);
+}
 
 // The low 32 bits of a 64-bit integer, as a signed 32-bit integer: rows and columns are 32-bit.
-std::int32_t Low32(std::int64_t value);
+// The unsigned narrowing is modular, and so is the signed reinterpretation in C++20.
+inline std::int32_t Low32(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 } // namespace borvel
