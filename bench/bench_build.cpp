@@ -1,4 +1,5 @@
-// The column builder over large series: build time, cell runs and cell store bytes per point.
+// The column builder over series at its limits: a million steps in one rising column, and two
+// quotes whose chart has about 2.1 billion marks. (bench_load builds a realistic series.)
 
 #include "ColumnBuilder.h"
 
@@ -33,26 +34,6 @@ TFList withStats(TFList points) {
     points.ResetStats();
     points.CalcStats();
     return points;
-}
-
-// A random walk of normally distributed changes (fixed seed), with the quote around each close.
-TFList randomWalk() {
-    std::mt19937_64 random(20240131);
-    std::normal_distribution<double> change(0.0, 1.0);
-    std::uniform_real_distribution<double> spread(0.0, 0.5);
-    std::uniform_real_distribution<double> volume(100.0, 10000.0);
-    TFList points;
-    double close = 10000.0;
-    for (std::int32_t i = 0; i < SeriesLength; ++i) {
-        TFPoint& point = addQuote(points);
-        point.Open = close;
-        close += change(random);
-        point.Close = close;
-        point.High = std::max(point.Open, close) + spread(random);
-        point.Low = std::min(point.Open, close) - spread(random);
-        point.Volume = std::round(volume(random));
-    }
-    return withStats(std::move(points));
 }
 
 // A close that rises by two boxes at every point: a single rising column of a million steps.
@@ -91,13 +72,6 @@ void build(benchmark::State& state, const TFList& points, double box, double rev
     state.counters["time_per_step"] = benchmark::Counter(
         steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-
-// The mean change as the box and three boxes as the reversal, as a user would start.
-void BM_BuildRandomWalk(benchmark::State& state) {
-    static const TFList points = randomWalk();
-    build(state, points, points.AvgChange, 3 * points.AvgChange);
-}
-BENCHMARK(BM_BuildRandomWalk)->Unit(benchmark::kMillisecond);
 
 void BM_BuildSteadyRise(benchmark::State& state) {
     static const TFList points = steadyRise();

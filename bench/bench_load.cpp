@@ -1,8 +1,12 @@
-// Times the quote reader against a baseline that does only the unavoidable work: cut the same
-// bytes into lines, split each line at ";" and convert the five numbers into doubles.
+// Times the quote reader against a baseline that does only the unavoidable work (cut the same
+// bytes into lines, split each line at ";" and convert the five numbers into doubles), and the
+// chart build of the loaded series with the proposed box and reversal.
 //
 //   bench_load QUOTE_FILE [benchmark options]
 
+#include "CellStore.h"
+#include "ChartParams.h"
+#include "ColumnBuilder.h"
 #include "MemoryStream.h"
 #include "TFList.h"
 
@@ -76,8 +80,33 @@ void BM_LoadFromStream(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_stream->size()));
 }
 
+// The build from the proposal, as Open followed by Refresh makes it. The cell store is measured
+// in bytes per step of the builder (one step per point).
+void BM_BuildColumns(benchmark::State& state) {
+    const FormatSettings settings{'.', ""};
+    TFList points;
+    g_stream->seek(0);
+    points.LoadFromStream(*g_stream, settings);
+    const ParamTexts texts = ProposeParams(points.AvgChange, settings);
+    double box = 0;
+    double reversal = 0;
+    ReadParams(texts.box, texts.reversal, box, reversal, settings);
+    CellStore grid;
+    TFList columns;
+    for (auto _ : state) {
+        grid = CellStore();
+        BuildColumns(points, box, reversal, grid, columns);
+        benchmark::ClobberMemory();
+    }
+    state.counters["columns"] = grid.ColCount();
+    state.counters["runs"] = static_cast<double>(grid.runCount());
+    state.counters["store_bytes_per_step"] =
+        static_cast<double>(grid.memoryBytes()) / points.Count();
+}
+
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildColumns)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
