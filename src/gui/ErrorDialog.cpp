@@ -6,12 +6,29 @@
 
 namespace borvel {
 
+namespace {
+
+// A message box shows at most this many characters of a message. A conversion error quotes the
+// whole malformed field, and a field may be megabytes long; laying out such a text would freeze
+// the window. The start and the end are kept, so the field's beginning and the reason both show.
+constexpr qsizetype ShownMessageLength = 1000;
+
+QString shortened(const QString& message) {
+    if (message.size() <= ShownMessageLength)
+        return message;
+    const qsizetype half = ShownMessageLength / 2;
+    return message.left(half) + QStringLiteral(" … ") + message.right(half);
+}
+
+} // namespace
+
 QString ErrorDialogText(const QString& message) {
     // A message that ends in a letter, a digit or the like reads as a sentence and gets its full
     // stop; one that already ends in punctuation below "." (a quote, "!", ")") is left alone.
-    if (!message.isEmpty() && message.back() > u'.')
-        return message + u'.';
-    return message;
+    const QString shown = shortened(message);
+    if (!shown.isEmpty() && shown.back() > u'.')
+        return shown + u'.';
+    return shown;
 }
 
 void CommandGuard::run(QWidget* parent, const std::function<void()>& command) {

@@ -84,6 +84,10 @@ void TestErrorDialog::dialogText_data() {
                                     << "'x'";
     QTest::newRow("Cyrillic") << u"Ошибка"_qs << u"Ошибка."_qs;
     QTest::newRow("empty") << QString() << QString();
+    const QString field = QString(600, u'7') + QString(600, u'x');
+    QTest::newRow("megabyte field") << "'" + field + "' is not a valid floating point value"
+                                    << "'" + field.left(499) + " … " + field.right(463) +
+                                           "' is not a valid floating point value.";
 }
 
 void TestErrorDialog::dialogText() {
