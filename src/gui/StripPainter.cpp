@@ -178,7 +178,18 @@ void PaintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
 }
 
 QString DisplayText(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // A time stamp is whatever the file held, and a file may hold megabytes in one field. The
+    // strips and the hint show a readable stamp's worth of it: converting and measuring all of
+    // it at every mouse move would freeze the window. A UTF-8 character has at most four bytes,
+    // so the bytes are cut first and the characters after.
+    const std::size_t bytesNeeded = std::size_t{ShownTextLength} * 4 + 4;
+    const bool cut = bytes.size() > bytesNeeded;
+    QString text = QString::fromUtf8(bytes.data(),
+                                     static_cast<qsizetype>(cut ? bytesNeeded : bytes.size()));
+    if (!cut && text.size() <= ShownTextLength)
+        return text;
+    text.truncate(ShownTextLength);
+    return text + QChar(0x2026); // "…"
 }
 
 } // namespace borvel

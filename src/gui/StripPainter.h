@@ -41,7 +41,9 @@ void PaintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover);
 void PaintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
                     const FormatSettings& settings);
 
-// A text of the quote file (bytes) as shown: UTF-8, invalid bytes as replacement characters.
+// A text of the quote file (bytes) as shown: UTF-8, invalid bytes as replacement characters, and
+// at most ShownTextLength characters, a longer text cut and followed by "…".
+inline constexpr int ShownTextLength = 200;
 QString DisplayText(std::string_view bytes);
 
 } // namespace borvel

@@ -111,6 +111,13 @@ void TestHoverText::displayText_data() {
     QTest::newRow("cut sequence at the end") << QByteArray("a\xD0") << QString("a") + QChar(0xFFFD);
     QTest::newRow("inner zero byte kept")
         << QByteArray("a\0b", 3) << QStringView(u"a\0b", 3).toString();
+    QTest::newRow("longest shown whole")
+        << QByteArray(ShownTextLength, 'd') << QString(ShownTextLength, u'd');
+    QTest::newRow("a megabyte cut") << QByteArray(1 << 20, 'd')
+                                    << QString(ShownTextLength, u'd') + QChar(0x2026);
+    QTest::newRow("two-byte characters cut")
+        << QByteArray("\xD0\xB4").repeated(ShownTextLength + 1)
+        << QString::fromUtf8("\xD0\xB4").repeated(ShownTextLength) + QChar(0x2026);
 }
 
 void TestHoverText::displayText() {
