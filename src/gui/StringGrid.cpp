@@ -3,14 +3,18 @@
 #include "Errors.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -157,18 +161,87 @@ void StringGrid::moveCurrent(int col, int row) {
     viewport()->update(CellRect(m_col, m_row));
 }
 
+namespace {
+
+// The glyphs of a mark's text as the default drawing writes it, shaped once for a paint and
+// placed with the text's top-left corner at (0, 0); none when the text would leave no pixel
+// behind. That is so when its ink lies wholly right of or below a cell of the given size: it
+// then lands on cells of later columns, on later cells of the same column and on the area
+// outside the cells, which are all painted after the cell and cover it. The ink is taken one
+// pixel wider all round than the font reports, so that no antialiased edge is missed.
+QList<QGlyphRun> shapeText(std::string_view text, const QFont& font, QSize cell) {
+    const QString string = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.tightBoundingRect(string)
+                          .translated(TextMargin, TextMargin + metrics.ascent())
+                          .adjusted(-1, -1, 1, 1);
+    if (ink.left() >= 0 && ink.top() >= 0 && !ink.intersects(QRect(QPoint(0, 0), cell)))
+        return {};
+    QTextLayout layout(string, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    // The layout puts the baseline at the line's ascent; a text drawn at a point has it at the
+    // font's rounded ascent.
+    const QPointF shift(0.0, metrics.ascent() - line.ascent());
+    QList<QGlyphRun> glyphs = layout.glyphRuns();
+    for (QGlyphRun& run : glyphs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position += shift;
+        run.setPositions(positions);
+    }
+    return glyphs;
+}
+
+} // namespace
+
+// Reading the palette asks whether the window is active, and laying out a text costs more than
+// filling a cell: a paint does both once, for all of its cells.
+struct StringGrid::CellLook {
+    CellLook(const QPainter& painter, const QPalette& palette, bool hasFocus, QSize cell,
+             const QColor& color)
+        : focused(hasFocus), fill(color), highlight(palette.highlight()),
+          textPen(palette.color(QPalette::Text)),
+          highlightedTextPen(palette.color(QPalette::HighlightedText)) {
+        for (const Mark mark : {Mark::Up, Mark::Down})
+            texts[static_cast<std::size_t>(mark)] = shapeText(MarkText(mark), painter.font(), cell);
+    }
+
+    // Writes the mark's text TextMargin pixels in from the cell's left and top edges.
+    void writeText(QPainter& painter, const QRect& rect, Mark mark, bool highlighted) const {
+        const QList<QGlyphRun>& glyphs = texts[static_cast<std::size_t>(mark)];
+        if (glyphs.isEmpty())
+            return;
+        const QPen& pen = highlighted ? highlightedTextPen : textPen;
+        if (painter.pen() != pen)
+            painter.setPen(pen);
+        const QPoint topLeft = rect.topLeft() + QPoint(TextMargin, TextMargin);
+        for (const QGlyphRun& run : glyphs)
+            painter.drawGlyphRun(topLeft, run);
+    }
+
+    bool focused;
+    // One brush for all cells: the painter sets up a brush only when it is another one.
+    QBrush fill;
+    QBrush highlight;
+    QPen textPen;
+    QPen highlightedTextPen;
+    std::array<QList<QGlyphRun>, 3> texts; // by Mark; Mark::None has no text
+};
+
 void StringGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setFont(font());
     const GridGeometry shown = geometry();
-    const bool focused = hasFocus();
+    const CellLook look(painter, palette(), hasFocus(), QSize(m_colWidth, m_rowHeight), m_color);
     // Only the cells that the exposed region touches are painted, a region rectangle at a time.
     for (const QRect& exposed : event->region()) {
         const GridGeometry::CellRange range = shown.cellsIn(exposed);
         if (range.empty())
             continue;
         for (int col = range.firstCol; col <= range.lastCol; ++col)
-            paintColumn(painter, shown, col, range.firstRow, range.lastRow, focused);
+            paintColumn(painter, shown, col, range.firstRow, range.lastRow, look);
     }
     paintOutsideCells(painter, shown.cellsArea());
 }
@@ -176,7 +249,7 @@ void StringGrid::paintEvent(QPaintEvent* event) {
 // Walks down the column's runs together with the rows, so that a column costs one search for
 // its first visible row and then a step per cell.
 void StringGrid::paintColumn(QPainter& painter, const GridGeometry& geometry, int col, int firstRow,
-                             int lastRow, bool focused) const {
+                             int lastRow, const CellLook& look) const {
     const std::span<const CellRun> runs = m_cells.runsFrom(col, firstRow);
     auto run = runs.begin();
     QRect rect = geometry.cellRect(col, firstRow);
@@ -184,7 +257,7 @@ void StringGrid::paintColumn(QPainter& painter, const GridGeometry& geometry, in
         while (run != runs.end() && run->lastRow < row)
             ++run;
         const bool inRun = run != runs.end() && run->firstRow <= row;
-        paintCell(painter, col, row, rect, inRun ? run->mark : Mark::None, focused);
+        paintCell(painter, col, row, rect, inRun ? run->mark : Mark::None, look);
         rect.translate(0, m_rowHeight);
     }
 }
@@ -193,22 +266,15 @@ void StringGrid::paintColumn(QPainter& painter, const GridGeometry& geometry, in
 // selection highlight while the grid lacks the focus; with the focus it keeps the grid colour
 // and gets the frame instead.
 void StringGrid::paintCell(QPainter& painter, int col, int row, const QRect& rect, Mark mark,
-                           bool focused) const {
+                           const CellLook& look) const {
     const bool current = col == m_col && row == m_row;
-    const bool highlighted = current && !focused;
-    painter.fillRect(rect, highlighted ? palette().highlight() : QBrush(m_color));
-    const std::string_view text = MarkText(mark);
-    if (!text.empty()) {
-        // The text may run past a small cell: the cells right and below, and the area outside
-        // the cells, are painted after this one and cover what runs over.
-        painter.setPen(palette().color(highlighted ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(rect.topLeft() +
-                             QPoint(TextMargin, TextMargin + painter.fontMetrics().ascent()),
-                         QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    }
+    const bool highlighted = current && !look.focused;
+    painter.fillRect(rect, highlighted ? look.highlight : look.fill);
+    if (mark != Mark::None)
+        look.writeText(painter, rect, mark, highlighted);
     if (m_drawCell)
-        m_drawCell(painter, col, row, rect, text);
-    if (current && focused)
+        m_drawCell(painter, col, row, rect, MarkText(mark));
+    if (current && look.focused)
         paintFocusFrame(painter, rect);
 }
 

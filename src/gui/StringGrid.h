@@ -93,10 +93,12 @@ private:
     // top-left cell moved.
     bool syncTopLeft(int leftCol, int topRow);
     void moveCurrent(int col, int row);
+    // What the default drawing of every cell of one paint shares.
+    struct CellLook;
     void paintColumn(QPainter& painter, const GridGeometry& geometry, int col, int firstRow,
-                     int lastRow, bool focused) const;
+                     int lastRow, const CellLook& look) const;
     void paintCell(QPainter& painter, int col, int row, const QRect& rect, Mark mark,
-                   bool focused) const;
+                   const CellLook& look) const;
     void paintFocusFrame(QPainter& painter, const QRect& rect) const;
     void paintOutsideCells(QPainter& painter, const QRect& cellsArea) const;
 

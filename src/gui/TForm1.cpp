@@ -338,7 +338,10 @@ StringGrid* TForm1::createGrid(int cellSize) {
     grid->setDefaultRowHeight(cellSize);
     grid->setDrawCellHandler(
         [this](QPainter& painter, int col, int row, const QRect& rect, std::string_view text) {
-            run([&, this] { sgDrawCell(painter, col, row, rect, text); });
+            // The command runs for every visible cell at every paint: wrapped by a reference
+            // alone, it fits the function object's own storage and allocates nothing.
+            const auto drawCell = [&, this] { sgDrawCell(painter, col, row, rect, text); };
+            run([&drawCell] { drawCell(); });
         });
     connect(grid, &StringGrid::mouseMoved, this,
             [this](int x, int y) { run([=, this] { sgMouseMove(x, y); }); });
