@@ -99,6 +99,9 @@ public:
     explicit BusyIndicator(QStatusBar& statusBar) : m_statusBar(statusBar) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_statusBar.showMessage(QStringLiteral("Ждите..."));
+        // The work that follows runs without the event loop, so nothing half-done is ever
+        // painted; the status bar alone is painted now, so that its text shows meanwhile.
+        m_statusBar.repaint();
     }
     ~BusyIndicator() {
         m_statusBar.clearMessage();
@@ -374,6 +377,8 @@ void TForm1::openQuoteFile(const QString& path) {
     FColumns.Clear();
     forgetChartLinks();
     {
+        // A large file takes a while to read: the hour-glass and the status text show meanwhile.
+        const BusyIndicator busy(*stb);
         // The file's bytes live only while they are read.
         MemoryStream stream = MemoryStream::LoadFromFile(QFile::encodeName(path).toStdString());
         FPoints.LoadFromStream(stream, m_settings);

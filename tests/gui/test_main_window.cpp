@@ -109,6 +109,7 @@ private slots:
     void startsAsTheFormDescribes();
     void refreshBeforeOpenBuildsEmptyGrid();
     void openShowsReportCaptionAndChart();
+    void openShowsBusyWhileLoadingAndBuilding();
     void cancelledOpenChangesNothing();
     void failedOpenKeepsMarksButNoLinks_data();
     void failedOpenKeepsMarksButNoLinks();
@@ -349,6 +350,17 @@ void TestMainWindow::openShowsReportCaptionAndChart() {
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(child<QStatusBar>("stb")->currentMessage().isEmpty());
     QVERIFY(m_dialogs->errors.isEmpty());
+}
+
+void TestMainWindow::openShowsBusyWhileLoadingAndBuilding() {
+    QSignalSpy status(child<QStatusBar>("stb"), &QStatusBar::messageChanged);
+    open(fixture("worked.txt"));
+    QStringList messages;
+    for (const QList<QVariant>& change : status)
+        messages << change.at(0).toString();
+    const QString wait = QStringLiteral("Ждите...");
+    QCOMPARE(messages, QStringList({wait, QString(), wait, QString()})); // the load, the build
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestMainWindow::cancelledOpenChangesNothing() {
