@@ -110,6 +110,7 @@ private slots:
     void refreshBeforeOpenBuildsEmptyGrid();
     void openShowsReportCaptionAndChart();
     void openShowsBusyWhileLoadingAndBuilding();
+    void tallestGridScrollsToItsLastRow();
     void cancelledOpenChangesNothing();
     void failedOpenKeepsMarksButNoLinks_data();
     void failedOpenKeepsMarksButNoLinks();
@@ -439,6 +440,27 @@ void TestMainWindow::refreshWithUnusableParameters() {
     if (!error.isEmpty())
         QCOMPARE(m_dialogs->errorCaptions, QStringList{"Borvel"});
     QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestMainWindow::tallestGridScrollsToItsLastRow() {
+    open(fixture("tallest-range.txt"));
+    // 0 to 21474836 in boxes of 0.01: 2,147,483,602 rows, just inside a 32-bit count.
+    child<QLineEdit>("eBox")->setText(QStringLiteral("0,01"));
+    child<QLineEdit>("eReverse")->setText(QStringLiteral("0,03"));
+    action("aRefresh")->trigger();
+    QVERIFY(m_dialogs->errors.isEmpty());
+    QCOMPARE(grid()->RowCount(), 2147483602);
+
+    grid()->setTopLeft(0, grid()->RowCount());
+    const int lastRow = grid()->RowCount() - 1;
+    QCOMPARE(grid()->TopRow() + grid()->VisibleRowCount() - 1, lastRow);
+    // The rise to the second close marks the column from the first point's row, the last one, up.
+    const QImage cells = grid()->viewport()->grab().toImage();
+    for (const int row : {lastRow, lastRow - 1, grid()->TopRow()}) {
+        const QPoint centre = grid()->CellRect(0, row).center();
+        QCOMPARE(QColor(cells.pixel(centre)), QColor(160, 255, 160));
+    }
+    QCOMPARE(grid()->cellLink(0, lastRow), 1);
 }
 
 void TestMainWindow::buildErrorRestoresCursorAndStatus() {
