@@ -229,9 +229,4 @@ std::size_t CellStore::memoryBytes() const noexcept {
     return m_runs.capacity() * sizeof(CellRun) + m_colStart.capacity() * sizeof(std::uint32_t);
 }
 
-void CellStore::shrinkToFit() {
-    m_runs.shrink_to_fit();
-    m_colStart.shrink_to_fit();
-}
-
 } // namespace borvel

@@ -72,8 +72,6 @@ public:
     std::size_t runCount() const noexcept { return m_runs.size(); }
     // Heap bytes held by the store.
     std::size_t memoryBytes() const noexcept;
-    // Gives back the spare capacity once a build is done.
-    void shrinkToFit();
 
 private:
     // The fast path of write() for rows that reach the end of the last column's runs.

@@ -278,7 +278,6 @@ void BuildColumns(const TFList& points, double box, double reversal, CellStore& 
     ColumnBuild(points, box, reversal, grid, columns).run();
     columns.ResetStats();
     columns.CalcStats();
-    grid.shrinkToFit();
 }
 
 } // namespace borvel

@@ -170,17 +170,6 @@ TEST(CellStore, RowsNearTheTopOfTheIntegerRange) {
     EXPECT_EQ(store.cell(0, INT32_MAX - 1), (Cell{Mark::Up, 2}));
 }
 
-TEST(CellStore, ShrinkToFitGivesBackSpareCapacity) {
-    CellStore store = storeOf(1, 1000);
-    for (std::int32_t row = 0; row < 1000; row += 2)
-        store.writeCell(0, row, {Mark::Up, row});
-    store.write(0, 0, 999, Mark::None, NoLink);
-    const std::size_t before = store.memoryBytes();
-    store.shrinkToFit();
-    EXPECT_LT(store.memoryBytes(), before);
-    EXPECT_EQ(store.runCount(), 0u);
-}
-
 // Random writes against a plain cell-by-cell model: every cell reads back as the model holds it,
 // and the runs stay sorted and maximal.
 TEST(CellStore, RandomWritesAgreeWithACellModel) {
