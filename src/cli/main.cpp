@@ -87,9 +87,9 @@ int run(const Options& options) {
         RunSession(session, std::move(stream), options.overrides, options.settings);
     } catch (const BorvelError& error) {
         if (options.json)
-            std::cout << ErrorJson(error.what(), session.points.Count()).toStdString() << '\n';
+            std::cout << ErrorJson(error.message(), session.points.Count()).toStdString() << '\n';
         else
-            std::cerr << "borvel-print: " << error.what() << '\n';
+            std::cerr << "borvel-print: " << error.message() << '\n';
         return 1;
     }
     if (options.json)
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         std::cerr << "borvel-print: " << error.message << " (see --help)\n";
         return 2;
     } catch (const EFileError& error) {
-        std::cerr << "borvel-print: " << error.what() << '\n';
+        std::cerr << "borvel-print: " << error.message() << '\n';
         return 2;
     }
 }

@@ -7,10 +7,16 @@
 
 namespace borvel {
 
-// Base of every error: its message is exactly the text shown to the user.
+// Base of every error: its message is exactly the text shown to the user. A message may quote
+// any bytes of the input, a NUL among them, so it is read through message(), not what().
 class BorvelError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit BorvelError(const std::string& message)
+        : std::runtime_error(message), m_message(message) {}
+    const std::string& message() const noexcept { return m_message; }
+
+private:
+    std::string m_message;
 };
 
 // A number text that does not fit the number syntax.

@@ -1,5 +1,6 @@
 #include "ErrorDialog.h"
 
+#include "Errors.h"
 #include "UserDialogs.h"
 
 #include <exception>
@@ -37,6 +38,11 @@ void CommandGuard::run(QWidget* parent, const std::function<void()>& command) {
     // sees the dialog; nothing of the error travels on into Qt's event code.
     try {
         command();
+    } catch (const BorvelError& error) {
+        const std::string& message = error.message();
+        m_dialogs.showError(parent, m_title,
+                            ErrorDialogText(QString::fromUtf8(
+                                message.data(), static_cast<qsizetype>(message.size()))));
     } catch (const std::exception& error) {
         m_dialogs.showError(parent, m_title, ErrorDialogText(QString::fromUtf8(error.what())));
     }

@@ -107,6 +107,14 @@ void TestErrorDialog::errorLeavingCommand_data() {
         << Command([] { throw EFileError("Cannot open 'quotes.txt'"); })
         << "Cannot open 'quotes.txt'";
     QTest::newRow("overflow") << Command([] { throw EOverflow(); }) << "Floating point overflow.";
+    QTest::newRow("NUL in the quoted text") << Command([] {
+        throw EConvertError(std::string("'1\0"
+                                        "2' is not valid",
+                                        18));
+    })
+                                            << QString::fromUtf8("'1\0"
+                                                                 "2' is not valid.",
+                                                                 19);
     QTest::newRow("out of memory") << Command([] { throw std::bad_alloc(); }) << "std::bad_alloc.";
     QTest::newRow("UTF-8 message")
         << Command([] { throw std::runtime_error("Файл не найден"); }) << u"Файл не найден."_qs;
