@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -87,14 +86,14 @@ std::int64_t crossHairStripX(int pbcWidth, const StripHover& hover) {
 // Pixels per unit of volume. The quotient is formed in extended precision and stored as a
 // double, as the chart keeps it: for a largest volume of 11 the stored factor is a little below
 // 40/11, so the tallest bar is 39 pixels, while for 3 it is 40. A quotient beyond the range of a
-// double (a largest volume near the smallest denormal) keeps its extended value instead of
-// overflowing, so the bars still scale.
+// double (a largest volume near the smallest denormal) keeps its extended value: storing it
+// would raise the overflow error, and a paint that raises would raise again at every paint.
 Extended volumeScale(double maxVolume) {
     const Extended quotient = kBarScale / maxVolume;
-    if (quotient > DBL_MAX) {
+    if (quotient >= DoubleOverflowEdge) {
         return quotient;
     }
-    return static_cast<double>(quotient);
+    return StoreDouble(quotient);
 }
 
 // Bar height in pixels: the product is truncated toward zero in extended precision. Heights
