@@ -1,5 +1,6 @@
 #include "CompactText.h"
 #include "Errors.h"
+#include "ResetStats.h"
 #include "TFList.h"
 
 #include <gtest/gtest.h>
@@ -18,25 +19,12 @@ TFList listOfCloses(const std::vector<double>& closes) {
     return list;
 }
 
-void expectResetStats(const TFList& list) {
-    EXPECT_EQ(list.MinOpen, 1e9);
-    EXPECT_EQ(list.MinHigh, 1e9);
-    EXPECT_EQ(list.MinLow, 1e9);
-    EXPECT_EQ(list.MinClose, 1e9);
-    EXPECT_EQ(list.MaxOpen, 0.0);
-    EXPECT_EQ(list.MaxHigh, 0.0);
-    EXPECT_EQ(list.MaxLow, 0.0);
-    EXPECT_EQ(list.MaxClose, 0.0);
-    EXPECT_EQ(list.MaxVolume, 0.0);
-}
-
 } // namespace
 
 TEST(PointList, NewListAndPointStartEmpty) {
     TFList list;
     EXPECT_EQ(list.Count(), 0);
     expectResetStats(list);
-    EXPECT_EQ(list.AvgChange, -1.0);
 
     TFPoint& point = list.AddPoint();
     EXPECT_EQ(list.Count(), 1);
@@ -109,7 +97,6 @@ TEST(PointList, CalcStatsFoldsIntoTheCurrentValues) {
     EXPECT_EQ(list.MaxClose, 12.0);
     list.ResetStats();
     expectResetStats(list);
-    EXPECT_EQ(list.AvgChange, -1.0);
 }
 
 TEST(PointList, GetPointOutsideFailsWithTheIndex) {

@@ -1,5 +1,6 @@
 #include "Errors.h"
 #include "MemoryStream.h"
+#include "ResetStats.h"
 #include "TFList.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +45,6 @@ std::string loadError(const std::string& bytes, TFList& list,
     }
     ADD_FAILURE() << "no error for: " << bytes;
     return {};
-}
-
-void expectResetStats(const TFList& list) {
-    EXPECT_EQ(list.MinClose, 1e9);
-    EXPECT_EQ(list.MinOpen, 1e9);
-    EXPECT_EQ(list.MaxClose, 0.0);
-    EXPECT_EQ(list.MaxVolume, 0.0);
-    EXPECT_EQ(list.AvgChange, -1.0);
 }
 
 } // namespace
