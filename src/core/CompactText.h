@@ -24,13 +24,8 @@ public:
     void assignJoined(std::string_view first, std::string_view middle, std::string_view last);
 
     std::string_view view() const noexcept;
-    std::string str() const { return std::string(view()); }
     std::size_t size() const noexcept { return view().size(); }
     bool empty() const noexcept { return size() == 0; }
-
-    friend bool operator==(const CompactText& a, std::string_view b) noexcept {
-        return a.view() == b;
-    }
 
 private:
     static constexpr std::size_t InlineCapacity = 15;

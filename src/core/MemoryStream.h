@@ -19,7 +19,6 @@ public:
     std::string_view remaining() const noexcept {
         return std::string_view(m_bytes).substr(m_position);
     }
-    std::size_t position() const noexcept { return m_position; }
     void seek(std::size_t position) noexcept {
         m_position = position < m_bytes.size() ? position : m_bytes.size();
     }
