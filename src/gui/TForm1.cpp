@@ -21,20 +21,15 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWindow>
 
 #include <utility>
@@ -43,13 +38,6 @@ namespace borvel {
 
 namespace {
 
-constexpr QPoint FormPosition{222, 103};
-constexpr QSize FormOuterSize{696, 480};
-constexpr int Panel1Width = 185;
-constexpr int SplitterWidth = 3;
-constexpr int LeftRulerWidth = 73;
-
-const QColor GridColor{249, 249, 249};
 const QColor RisingCellColor{160, 255, 160};
 const QColor FallingCellColor{255, 160, 160};
 const QColor HintColor{230, 255, 230};
@@ -60,12 +48,6 @@ std::string toCore(const QString& text) {
 }
 QString fromCore(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QFont pixelFont(const char* family, int pixelSize) {
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(pixelSize);
-    return font;
 }
 
 // The dialogs of the window: another window of the program takes the focus from the main window,
@@ -114,70 +96,14 @@ private:
     QStatusBar& m_statusBar;
 };
 
-QLabel* addLabel(QWidget* parent, const char* name, const QString& caption, QPoint at) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
-QFrame* addPanel(const char* name, QFrame::Shadow bevel, QWidget* parent = nullptr) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setFrameStyle(QFrame::Panel | bevel);
-    return panel;
-}
-
-QSplitter* addSplitter(const char* name, QWidget* parent = nullptr) {
-    auto* splitter = new QSplitter(Qt::Horizontal, parent);
-    splitter->setObjectName(QString::fromLatin1(name));
-    splitter->setHandleWidth(SplitterWidth);
-    splitter->setChildrenCollapsible(false);
-    return splitter;
-}
-
-template <class Layout> Layout* tightLayout(QWidget* owner) {
-    auto* layout = new Layout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
-
 } // namespace
 
 TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     : QMainWindow(parent), m_settings(std::move(settings)),
       m_dialogs(std::make_unique<HintClosingDialogs>(dialogs, [this] { FormDeactivate(); })),
-      m_guard(*m_dialogs, QCoreApplication::applicationName()),
-      m_crossCursor(MonochromeCursor::cross()) {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Borvel"));
-    setFont(pixelFont("Courier New", 11));
-    move(FormPosition);
-    resize(FormOuterSize);
-
-    createActions();
-    createMenu();
-    auto* Splitter1 = addSplitter("Splitter1");
-    createSidePanel(Splitter1);
-    createChartArea(Splitter1);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({Panel1Width, FormOuterSize.width() - Panel1Width - SplitterWidth});
-    setCentralWidget(Splitter1);
-
-    stb = new QStatusBar(this);
-    stb->setObjectName(QStringLiteral("stb"));
-    stb->setFixedHeight(19);
-    stb->setMouseTracking(true);
-    stb->installEventFilter(this);
-    setStatusBar(stb);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { run([this] { Timer1Timer(); }); });
+      m_guard(*m_dialogs, QCoreApplication::applicationName()) {
+    setupUi(this);
+    connectControls();
 }
 
 TForm1::~TForm1() {
@@ -190,155 +116,37 @@ TForm1::~TForm1() {
     }
 }
 
-void TForm1::createActions() {
-    const auto action = [this](const char* name, const QString& caption,
-                               void (TForm1::*handler)()) {
-        auto* item = new QAction(caption, this);
-        item->setObjectName(QString::fromLatin1(name));
-        connect(item, &QAction::triggered, this,
-                [this, handler] { run([=, this] { (this->*handler)(); }); });
-        return item;
-    };
-    Action1 = action("Action1", QStringLiteral("&Open..."), &TForm1::Action1Execute);
-    aRefresh = action("aRefresh", QStringLiteral("Refersh"), &TForm1::aRefreshExecute);
-    aExit = action("aExit", QStringLiteral("&Exit"), &TForm1::aExitExecute);
-    aAbout = action("aAbout", QStringLiteral("&About..."), &TForm1::aAboutExecute);
-}
+void TForm1::connectControls() {
+    connect(Action1, &QAction::triggered, this, [this] { run([this] { Action1Execute(); }); });
+    connect(aRefresh, &QAction::triggered, this, [this] { run([this] { aRefreshExecute(); }); });
+    connect(aExit, &QAction::triggered, this, [this] { run([this] { aExitExecute(); }); });
+    connect(aAbout, &QAction::triggered, this, [this] { run([this] { aAboutExecute(); }); });
 
-void TForm1::createMenu() {
-    const QFont tahoma = pixelFont("Tahoma", 11);
-    auto* bar = new QMenuBar(this);
-    bar->setObjectName(QStringLiteral("ActionMainMenuBar1"));
-    bar->setFont(tahoma);
-    // A null item stands for a separator.
-    const auto menu = [&](const QString& title, std::initializer_list<QAction*> items) {
-        QMenu* popup = bar->addMenu(title);
-        popup->setFont(tahoma);
-        for (QAction* item : items) {
-            if (item)
-                popup->addAction(item);
-            else
-                popup->addSeparator();
-        }
-    };
-    menu(QStringLiteral("&File"), {Action1, nullptr, aExit});
-    menu(QStringLiteral("&Chart"), {aRefresh});
-    menu(QStringLiteral("&Help"), {aAbout});
-    setMenuBar(bar);
-}
-
-void TForm1::createSidePanel(QSplitter* splitter) {
-    Panel1 = addPanel("Panel1", QFrame::Raised, splitter);
-    auto* column = tightLayout<QVBoxLayout>(Panel1);
-
-    GroupBox1 = new QGroupBox(QStringLiteral("Parameters"), Panel1);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setFixedHeight(124);
-    GroupBox1->setMouseTracking(true);
     GroupBox1->installEventFilter(this);
-    column->addWidget(GroupBox1);
-
-    addLabel(GroupBox1, "Label1", QStringLiteral("BOX"), {12, 24});
-    eBox = new QLineEdit(QStringLiteral("1"), GroupBox1);
-    eBox->setObjectName(QStringLiteral("eBox"));
-    eBox->setGeometry(60, 20, 105, 22);
     eBox->installEventFilter(this);
-
-    addLabel(GroupBox1, "Label2", QStringLiteral("REVERSAL"), {12, 48});
-    eReverse = new QLineEdit(QStringLiteral("3"), GroupBox1);
-    eReverse->setObjectName(QStringLiteral("eReverse"));
-    eReverse->setGeometry(88, 43, 77, 22);
     eReverse->installEventFilter(this);
-
-    Button1 = new QPushButton(aRefresh->text(), GroupBox1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(24, 72, 129, 17);
-    Button1->setMouseTracking(true);
     Button1->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, aRefresh, &QAction::trigger);
-
-    addLabel(GroupBox1, "Label3", QStringLiteral("Magnitude"), {12, 100});
-    SpinEdit1 = new QSpinBox(GroupBox1);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setGeometry(88, 96, 81, 23);
-    SpinEdit1->setRange(1, 12);
-    SpinEdit1->setValue(3);
     connect(SpinEdit1, &QSpinBox::textChanged, this,
             [this] { run([this] { SpinEdit1Change(); }); });
-
-    setTabOrder(eBox, eReverse);
-    setTabOrder(eReverse, Button1);
-    setTabOrder(Button1, SpinEdit1);
-
-    QFrame* Panel3 = addPanel("Panel3", QFrame::Sunken, Panel1);
-    column->addWidget(Panel3, 1);
-    Memo1 = new QPlainTextEdit(Panel3);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setFocusPolicy(Qt::ClickFocus);
-    QPalette buttonFace = Memo1->palette();
-    buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
-    Memo1->setPalette(buttonFace);
-    Memo1->viewport()->setMouseTracking(true);
     Memo1->viewport()->installEventFilter(this);
-    tightLayout<QVBoxLayout>(Panel3)->addWidget(Memo1);
+
+    connectPaintBox(pb1, &TForm1::pb1Paint);
+    connectPaintBox(pbc, &TForm1::pbcPaint);
+    connectPaintBox(pbc1, &TForm1::pbc1Paint);
+    connectGrid(sg);
+    connectPaintBox(pb, &TForm1::pbPaint);
+
+    stb->installEventFilter(this);
+    connect(Timer1, &QTimer::timeout, this, [this] { run([this] { Timer1Timer(); }); });
 }
 
-void TForm1::createChartArea(QSplitter* splitter) {
-    Panel2 = addPanel("Panel2", QFrame::Raised, splitter);
-    QPalette white = Panel2->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel2->setPalette(white);
-    Panel2->setAutoFillBackground(true);
-    auto* rows = tightLayout<QVBoxLayout>(Panel2);
-
-    pb1 = createPaintBox(Panel2, "pb1", &TForm1::pb1Paint);
-    pb1->setFixedHeight(16);
-
-    QSplitter* Splitter3 = addSplitter("Splitter3", Panel2);
-    pbc = createPaintBox(Splitter3, "pbc", &TForm1::pbcPaint);
-    auto* gridArea = new QWidget(Splitter3);
-    m_gridRow = tightLayout<QHBoxLayout>(gridArea);
-    pbc1 = createPaintBox(gridArea, "pbc1", &TForm1::pbc1Paint);
-    pbc1->setFixedWidth(10);
-    m_gridRow->addWidget(pbc1);
-    Splitter3->setStretchFactor(0, 0);
-    Splitter3->setStretchFactor(1, 1);
-    Splitter3->setSizes({LeftRulerWidth, FormOuterSize.width()});
-
-    // The grid the window starts with: one empty cell until the first build.
-    sg = createGrid(3);
-    sg->cells().SetColCount(1);
-    sg->cells().SetRowCount(1);
-    sg->cellsChanged();
-
-    pb = createPaintBox(Panel2, "pb", &TForm1::pbPaint);
-    pb->setFixedHeight(54);
-
-    rows->addWidget(pb1);
-    rows->addWidget(Splitter3, 1);
-    rows->addWidget(pb);
-}
-
-PaintBox* TForm1::createPaintBox(QWidget* parent, const char* name,
-                                 void (TForm1::*paint)(QPainter&)) {
-    auto* box = new PaintBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
+void TForm1::connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&)) {
     box->setPaintHandler(
         [this, paint](QPainter& painter) { run([&, this] { (this->*paint)(painter); }); });
     connect(box, &PaintBox::mouseMoved, this, [this] { run([this] { Memo1MouseMove(); }); });
-    return box;
 }
 
-StringGrid* TForm1::createGrid(int cellSize) {
-    auto* grid = new StringGrid(m_gridRow->parentWidget());
-    grid->setObjectName(QStringLiteral("sg"));
-    grid->setFrameShape(QFrame::NoFrame);
-    grid->viewport()->setCursor(m_crossCursor.toQCursor());
-    grid->setColor(GridColor);
-    grid->setDefaultColWidth(cellSize);
-    grid->setDefaultRowHeight(cellSize);
+void TForm1::connectGrid(StringGrid* grid) {
     grid->setDrawCellHandler(
         [this](QPainter& painter, int col, int row, const QRect& rect, std::string_view text) {
             // The command runs for every visible cell at every paint: wrapped by a reference
@@ -350,8 +158,11 @@ StringGrid* TForm1::createGrid(int cellSize) {
             [this](int x, int y) { run([=, this] { sgMouseMove(x, y); }); });
     connect(grid, &StringGrid::topLeftChanged, this,
             [this] { run([this] { sgTopLeftChanged(); }); });
-    m_gridRow->insertWidget(0, grid, 1);
-    grid->show();
+}
+
+StringGrid* TForm1::createGrid(int cellSize) {
+    StringGrid* grid = addGrid(cellSize);
+    connectGrid(grid);
     return grid;
 }
 

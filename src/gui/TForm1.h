@@ -2,9 +2,9 @@
 // The main window: menu, parameter panel and report, the chart grid with its strips, the commands
 // that load a quote file and build its chart, and the hover hints over the chart.
 
-#include "CursorImage.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
+#include "MainForm.h"
 #include "TFList.h"
 
 #include <QMainWindow>
@@ -15,19 +15,8 @@
 #include <memory>
 #include <string_view>
 
-class QAction;
-class QGroupBox;
-class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QPainter;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
-class QSplitter;
-class QStatusBar;
-class QTimer;
-class QFrame;
 
 namespace borvel {
 
@@ -39,7 +28,8 @@ class UserDialogs;
 struct StripHover;
 struct VolumeView;
 
-class TForm1 : public QMainWindow {
+// The window holds the behaviour; its controls come from the form it derives from.
+class TForm1 : public QMainWindow, private MainForm {
     Q_OBJECT
 public:
     // dialogs answers the open dialog and shows the messages; settings give the number separators.
@@ -92,11 +82,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void createActions();
-    void createMenu();
-    void createSidePanel(QSplitter* splitter);
-    void createChartArea(QSplitter* splitter);
-    PaintBox* createPaintBox(QWidget* parent, const char* name, void (TForm1::*paint)(QPainter&));
+    // Binds the controls of the form to their handlers.
+    void connectControls();
+    void connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&));
+    void connectGrid(StringGrid* grid);
     StringGrid* createGrid(int cellSize);
     void fitOuterSize();
 
@@ -124,7 +113,6 @@ private:
     FormatSettings m_settings;
     std::unique_ptr<UserDialogs> m_dialogs; // the caller's dialogs, closing the hint first
     CommandGuard m_guard;
-    MonochromeCursor m_crossCursor;
     TAboutBox* m_aboutBox = nullptr;
     bool m_exitCheckRunning = false;
     bool m_outerSizeFitted = false;
@@ -140,28 +128,6 @@ private:
     TFList FColumns;
     const TFPoint* FHotColumn = nullptr;
     QString m_hint;
-
-    // Controls.
-    QAction* Action1 = nullptr;
-    QAction* aRefresh = nullptr;
-    QAction* aExit = nullptr;
-    QAction* aAbout = nullptr;
-    QFrame* Panel1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLineEdit* eBox = nullptr;
-    QLineEdit* eReverse = nullptr;
-    QPushButton* Button1 = nullptr;
-    QSpinBox* SpinEdit1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    PaintBox* pb1 = nullptr;
-    PaintBox* pb = nullptr;
-    PaintBox* pbc = nullptr;
-    PaintBox* pbc1 = nullptr;
-    QHBoxLayout* m_gridRow = nullptr; // the grid and pbc1, right of Splitter3
-    StringGrid* sg = nullptr;
-    QStatusBar* stb = nullptr;
-    QTimer* Timer1 = nullptr;
 };
 
 } // namespace borvel

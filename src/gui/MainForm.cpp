@@ -1,0 +1,242 @@
+#include "MainForm.h"
+
+#include "PaintBox.h"
+#include "StringGrid.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <initializer_list>
+
+namespace borvel {
+
+namespace {
+
+constexpr QPoint FormPosition{222, 103};
+constexpr int Panel1Width = 185;
+constexpr int SplitterWidth = 3;
+
+const QColor GridColor{249, 249, 249};
+
+QFont pixelFont(const char* family, int pixelSize) {
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& caption, QPoint at) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QFrame* addPanel(const char* name, QFrame::Shadow bevel, QWidget* parent = nullptr) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameStyle(QFrame::Panel | bevel);
+    return panel;
+}
+
+QSplitter* addSplitter(const char* name, QWidget* parent = nullptr) {
+    auto* splitter = new QSplitter(Qt::Horizontal, parent);
+    splitter->setObjectName(QString::fromLatin1(name));
+    splitter->setHandleWidth(SplitterWidth);
+    splitter->setChildrenCollapsible(false);
+    return splitter;
+}
+
+template <class Layout> Layout* tightLayout(QWidget* owner) {
+    auto* layout = new Layout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+PaintBox* addPaintBox(QWidget* parent, const char* name) {
+    auto* box = new PaintBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+} // namespace
+
+void MainForm::setupUi(QMainWindow* window) {
+    window->setObjectName(QStringLiteral("Form1"));
+    window->setWindowTitle(QStringLiteral("Borvel"));
+    window->setFont(pixelFont("Courier New", 11));
+    window->move(FormPosition);
+    window->resize(FormOuterSize);
+
+    createActions(window);
+    createMenu(window);
+    Splitter1 = addSplitter("Splitter1");
+    createSidePanel(Splitter1);
+    createChartArea(Splitter1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({Panel1Width, FormOuterSize.width() - Panel1Width - SplitterWidth});
+    window->setCentralWidget(Splitter1);
+
+    stb = new QStatusBar(window);
+    stb->setObjectName(QStringLiteral("stb"));
+    stb->setFixedHeight(19);
+    stb->setMouseTracking(true);
+    window->setStatusBar(stb);
+
+    Timer1 = new QTimer(window);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+}
+
+void MainForm::createActions(QMainWindow* window) {
+    const auto action = [window](const char* name, const QString& caption) {
+        auto* item = new QAction(caption, window);
+        item->setObjectName(QString::fromLatin1(name));
+        return item;
+    };
+    Action1 = action("Action1", QStringLiteral("&Open..."));
+    aRefresh = action("aRefresh", QStringLiteral("Refersh"));
+    aExit = action("aExit", QStringLiteral("&Exit"));
+    aAbout = action("aAbout", QStringLiteral("&About..."));
+}
+
+void MainForm::createMenu(QMainWindow* window) {
+    const QFont tahoma = pixelFont("Tahoma", 11);
+    auto* bar = new QMenuBar(window);
+    bar->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+    bar->setFont(tahoma);
+    // A null item stands for a separator.
+    const auto menu = [&](const QString& title, std::initializer_list<QAction*> items) {
+        QMenu* popup = bar->addMenu(title);
+        popup->setFont(tahoma);
+        for (QAction* item : items) {
+            if (item)
+                popup->addAction(item);
+            else
+                popup->addSeparator();
+        }
+    };
+    menu(QStringLiteral("&File"), {Action1, nullptr, aExit});
+    menu(QStringLiteral("&Chart"), {aRefresh});
+    menu(QStringLiteral("&Help"), {aAbout});
+    window->setMenuBar(bar);
+    ActionMainMenuBar1 = bar;
+}
+
+void MainForm::createSidePanel(QSplitter* splitter) {
+    Panel1 = addPanel("Panel1", QFrame::Raised, splitter);
+    auto* column = tightLayout<QVBoxLayout>(Panel1);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Parameters"), Panel1);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setFixedHeight(124);
+    GroupBox1->setMouseTracking(true);
+    column->addWidget(GroupBox1);
+
+    Label1 = addLabel(GroupBox1, "Label1", QStringLiteral("BOX"), {12, 24});
+    eBox = new QLineEdit(QStringLiteral("1"), GroupBox1);
+    eBox->setObjectName(QStringLiteral("eBox"));
+    eBox->setGeometry(60, 20, 105, 22);
+
+    Label2 = addLabel(GroupBox1, "Label2", QStringLiteral("REVERSAL"), {12, 48});
+    eReverse = new QLineEdit(QStringLiteral("3"), GroupBox1);
+    eReverse->setObjectName(QStringLiteral("eReverse"));
+    eReverse->setGeometry(88, 43, 77, 22);
+
+    // The button runs the action aRefresh and carries its caption.
+    Button1 = new QPushButton(aRefresh->text(), GroupBox1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(24, 72, 129, 17);
+    Button1->setMouseTracking(true);
+    QObject::connect(Button1, &QPushButton::clicked, aRefresh, &QAction::trigger);
+
+    Label3 = addLabel(GroupBox1, "Label3", QStringLiteral("Magnitude"), {12, 100});
+    SpinEdit1 = new QSpinBox(GroupBox1);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setGeometry(88, 96, 81, 23);
+    SpinEdit1->setRange(1, 12);
+    SpinEdit1->setValue(3);
+
+    QWidget::setTabOrder(eBox, eReverse);
+    QWidget::setTabOrder(eReverse, Button1);
+    QWidget::setTabOrder(Button1, SpinEdit1);
+
+    Panel3 = addPanel("Panel3", QFrame::Sunken, Panel1);
+    column->addWidget(Panel3, 1);
+    Memo1 = new QPlainTextEdit(Panel3);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setFocusPolicy(Qt::ClickFocus);
+    QPalette buttonFace = Memo1->palette();
+    buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
+    Memo1->setPalette(buttonFace);
+    Memo1->viewport()->setMouseTracking(true);
+    tightLayout<QVBoxLayout>(Panel3)->addWidget(Memo1);
+}
+
+void MainForm::createChartArea(QSplitter* splitter) {
+    Panel2 = addPanel("Panel2", QFrame::Raised, splitter);
+    QPalette white = Panel2->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel2->setPalette(white);
+    Panel2->setAutoFillBackground(true);
+    auto* rows = tightLayout<QVBoxLayout>(Panel2);
+
+    pb1 = addPaintBox(Panel2, "pb1");
+    pb1->setFixedHeight(16);
+
+    Splitter3 = addSplitter("Splitter3", Panel2);
+    pbc = addPaintBox(Splitter3, "pbc");
+    auto* gridArea = new QWidget(Splitter3);
+    m_gridRow = tightLayout<QHBoxLayout>(gridArea);
+    pbc1 = addPaintBox(gridArea, "pbc1");
+    pbc1->setFixedWidth(10);
+    m_gridRow->addWidget(pbc1);
+    Splitter3->setStretchFactor(0, 0);
+    Splitter3->setStretchFactor(1, 1);
+    Splitter3->setSizes({LeftRulerWidth, FormOuterSize.width()});
+
+    // The grid the window starts with: one empty cell until the first build.
+    sg = addGrid(3);
+    sg->cells().SetColCount(1);
+    sg->cells().SetRowCount(1);
+    sg->cellsChanged();
+
+    pb = addPaintBox(Panel2, "pb");
+    pb->setFixedHeight(54);
+
+    rows->addWidget(pb1);
+    rows->addWidget(Splitter3, 1);
+    rows->addWidget(pb);
+}
+
+StringGrid* MainForm::addGrid(int cellSize) {
+    auto* grid = new StringGrid(m_gridRow->parentWidget());
+    grid->setObjectName(QStringLiteral("sg"));
+    grid->setFrameShape(QFrame::NoFrame);
+    grid->viewport()->setCursor(m_crossCursor.toQCursor());
+    grid->setColor(GridColor);
+    grid->setDefaultColWidth(cellSize);
+    grid->setDefaultRowHeight(cellSize);
+    m_gridRow->insertWidget(0, grid, 1);
+    grid->show();
+    return grid;
+}
+
+} // namespace borvel

@@ -1,0 +1,84 @@
+#pragma once
+// The main window's form: its controls with their names, places, sizes, fonts, colours and tab
+// order, made on the window as the form gives them. The window adds the behaviour.
+
+#include "CursorImage.h"
+
+#include <QSize>
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QWidget;
+
+namespace borvel {
+
+class PaintBox;
+class StringGrid;
+
+// The size of the window with its frame, and the start width of the left ruler.
+inline constexpr QSize FormOuterSize{696, 480};
+inline constexpr int LeftRulerWidth = 73;
+
+// The controls of the form; the window that owns them derives from it, so that its handlers name
+// the controls as the form does.
+class MainForm {
+public:
+    // Makes the controls on window, their owner; the grid it starts with has one empty cell.
+    void setupUi(QMainWindow* window);
+
+    // A new chart grid in the place of the grid, between Splitter3 and pbc1, with the settings of
+    // every new grid: no frame, the grid colour, the cross cursor and cells of cellSize pixels.
+    // The grid before it must be gone.
+    StringGrid* addGrid(int cellSize);
+
+    // The cross cursor of the grid, whose image the hint placement measures.
+    const MonochromeCursor m_crossCursor = MonochromeCursor::cross();
+
+    QAction* Action1 = nullptr;
+    QAction* aRefresh = nullptr;
+    QAction* aExit = nullptr;
+    QAction* aAbout = nullptr;
+    QMenuBar* ActionMainMenuBar1 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* eBox = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* eReverse = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QSpinBox* SpinEdit1 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    PaintBox* pb1 = nullptr;
+    PaintBox* pb = nullptr;
+    PaintBox* pbc = nullptr;
+    QSplitter* Splitter3 = nullptr;
+    PaintBox* pbc1 = nullptr;
+    QHBoxLayout* m_gridRow = nullptr; // the grid and pbc1, right of Splitter3
+    StringGrid* sg = nullptr;
+    QStatusBar* stb = nullptr;
+    QTimer* Timer1 = nullptr;
+
+private:
+    void createActions(QMainWindow* window);
+    void createMenu(QMainWindow* window);
+    void createSidePanel(QSplitter* splitter);
+    void createChartArea(QSplitter* splitter);
+};
+
+} // namespace borvel
