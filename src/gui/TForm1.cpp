@@ -116,18 +116,33 @@ TForm1::~TForm1() {
     }
 }
 
+void TForm1::run(const std::function<void()>& body) {
+    m_guard.run(this, body);
+}
+
+template <class... Params, class... Args>
+void TForm1::runHandler(void (TForm1::*method)(Params...), Args&&... args) {
+    // Some handlers run for every visible cell at every paint: a body that holds a reference
+    // alone fits the function object's own storage and allocates nothing.
+    const auto call = [&, this] { (this->*method)(std::forward<Args>(args)...); };
+    run([&call] { call(); });
+}
+
+template <class... Params> auto TForm1::handler(void (TForm1::*method)(Params...)) {
+    return [this, method](Params... args) { runHandler(method, std::forward<Params>(args)...); };
+}
+
 void TForm1::connectControls() {
-    connect(Action1, &QAction::triggered, this, [this] { run([this] { Action1Execute(); }); });
-    connect(aRefresh, &QAction::triggered, this, [this] { run([this] { aRefreshExecute(); }); });
-    connect(aExit, &QAction::triggered, this, [this] { run([this] { aExitExecute(); }); });
-    connect(aAbout, &QAction::triggered, this, [this] { run([this] { aAboutExecute(); }); });
+    connect(Action1, &QAction::triggered, this, handler(&TForm1::Action1Execute));
+    connect(aRefresh, &QAction::triggered, this, handler(&TForm1::aRefreshExecute));
+    connect(aExit, &QAction::triggered, this, handler(&TForm1::aExitExecute));
+    connect(aAbout, &QAction::triggered, this, handler(&TForm1::aAboutExecute));
 
     GroupBox1->installEventFilter(this);
     eBox->installEventFilter(this);
     eReverse->installEventFilter(this);
     Button1->installEventFilter(this);
-    connect(SpinEdit1, &QSpinBox::textChanged, this,
-            [this] { run([this] { SpinEdit1Change(); }); });
+    connect(SpinEdit1, &QSpinBox::textChanged, this, handler(&TForm1::SpinEdit1Change));
     Memo1->viewport()->installEventFilter(this);
 
     connectPaintBox(pb1, &TForm1::pb1Paint);
@@ -137,27 +152,18 @@ void TForm1::connectControls() {
     connectPaintBox(pb, &TForm1::pbPaint);
 
     stb->installEventFilter(this);
-    connect(Timer1, &QTimer::timeout, this, [this] { run([this] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, handler(&TForm1::Timer1Timer));
 }
 
 void TForm1::connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&)) {
-    box->setPaintHandler(
-        [this, paint](QPainter& painter) { run([&, this] { (this->*paint)(painter); }); });
-    connect(box, &PaintBox::mouseMoved, this, [this] { run([this] { Memo1MouseMove(); }); });
+    box->setPaintHandler(handler(paint));
+    connect(box, &PaintBox::mouseMoved, this, handler(&TForm1::Memo1MouseMove));
 }
 
 void TForm1::connectGrid(StringGrid* grid) {
-    grid->setDrawCellHandler(
-        [this](QPainter& painter, int col, int row, const QRect& rect, std::string_view text) {
-            // The command runs for every visible cell at every paint: wrapped by a reference
-            // alone, it fits the function object's own storage and allocates nothing.
-            const auto drawCell = [&, this] { sgDrawCell(painter, col, row, rect, text); };
-            run([&drawCell] { drawCell(); });
-        });
-    connect(grid, &StringGrid::mouseMoved, this,
-            [this](int x, int y) { run([=, this] { sgMouseMove(x, y); }); });
-    connect(grid, &StringGrid::topLeftChanged, this,
-            [this] { run([this] { sgTopLeftChanged(); }); });
+    grid->setDrawCellHandler(handler(&TForm1::sgDrawCell));
+    connect(grid, &StringGrid::mouseMoved, this, handler(&TForm1::sgMouseMove));
+    connect(grid, &StringGrid::topLeftChanged, this, handler(&TForm1::sgTopLeftChanged));
 }
 
 StringGrid* TForm1::createGrid(int cellSize) {
@@ -166,12 +172,8 @@ StringGrid* TForm1::createGrid(int cellSize) {
     return grid;
 }
 
-void TForm1::run(const std::function<void()>& body) {
-    m_guard.run(this, body);
-}
-
 void TForm1::openFile(const QString& path) {
-    run([&, this] { openQuoteFile(path); });
+    runHandler(&TForm1::openQuoteFile, path);
 }
 
 // ---- Commands ----
@@ -462,7 +464,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             m_exitCheckRunning)
             return false;
         auto* edit = static_cast<QLineEdit*>(watched);
-        run([&, this] { edit == eBox ? eBoxExit() : eReverseExit(); });
+        runHandler(edit == eBox ? &TForm1::eBoxExit : &TForm1::eReverseExit);
         // A refused text has taken the focus back already: this focus-out no longer holds.
         return edit->hasFocus();
     }
@@ -470,7 +472,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         // Only a move over the control itself counts, not one passed on from a child of it.
         auto* control = static_cast<QWidget*>(watched);
         if (!control->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
-            run([this] { Memo1MouseMove(); });
+            runHandler(&TForm1::Memo1MouseMove);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -485,7 +487,7 @@ bool TForm1::closesHintOnMove(const QObject* watched) const {
 bool TForm1::event(QEvent* event) {
     // Switching to another program leaves the hint; another window of ours takes it away.
     if (event->type() == QEvent::WindowDeactivate && anotherWindowOfOursActive())
-        run([this] { FormDeactivate(); });
+        runHandler(&TForm1::FormDeactivate);
     return QMainWindow::event(event);
 }
 

@@ -91,6 +91,11 @@ private:
 
     // Runs a handler body; an error that leaves it goes to the error dialog.
     void run(const std::function<void()>& body);
+    // Calls method with args under run.
+    template <class... Params, class... Args>
+    void runHandler(void (TForm1::*method)(Params...), Args&&... args);
+    // The slot that runs method with the arguments it is given, as runHandler does.
+    template <class... Params> auto handler(void (TForm1::*method)(Params...));
 
     void openQuoteFile(const QString& path);
     void ProposeParams();
