@@ -212,11 +212,7 @@ void MainForm::createChartArea(QSplitter* splitter) {
     Splitter3->setStretchFactor(1, 1);
     Splitter3->setSizes({LeftRulerWidth, FormOuterSize.width()});
 
-    // The grid the window starts with: one empty cell until the first build.
     sg = addGrid(3);
-    sg->cells().SetColCount(1);
-    sg->cells().SetRowCount(1);
-    sg->cellsChanged();
 
     pb = addPaintBox(Panel2, "pb");
     pb->setFixedHeight(54);

@@ -35,7 +35,7 @@ inline constexpr int LeftRulerWidth = 73;
 // the controls as the form does.
 class MainForm {
 public:
-    // Makes the controls on window, their owner; the grid it starts with has one empty cell.
+    // Makes the controls on window, their owner.
     void setupUi(QMainWindow* window);
 
     // A new chart grid in the place of the grid, between Splitter3 and pbc1, with the settings of

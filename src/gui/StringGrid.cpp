@@ -1,5 +1,6 @@
 #include "StringGrid.h"
 
+#include "ChartCells.h"
 #include "Errors.h"
 
 #include <QFocusEvent>
@@ -56,6 +57,26 @@ StringGrid::StringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     updateScrollBars();
 }
 
+void StringGrid::setCellModel(ChartCells* model) {
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (m_model) {
+        connect(m_model, &ChartCells::changed, this, &StringGrid::cellsChanged);
+        // By then the pointer to the model is cleared already.
+        connect(m_model, &QObject::destroyed, this, &StringGrid::cellsChanged);
+    }
+    cellsChanged();
+}
+
+const CellStore& StringGrid::cells() const {
+    // What a grid without cells of its own shows; it never changes.
+    static const CellStore empty;
+    return m_model ? m_model->store() : empty;
+}
+
 void StringGrid::cellsChanged() {
     m_col = std::clamp(m_col, 0, ColCount() - 1);
     m_row = std::clamp(m_row, 0, RowCount() - 1);
@@ -64,11 +85,11 @@ void StringGrid::cellsChanged() {
 }
 
 std::string_view StringGrid::cellText(int col, int row) const {
-    return MarkText(m_cells.cell(col, row).mark);
+    return MarkText(cells().cell(col, row).mark);
 }
 
 int StringGrid::cellLink(int col, int row) const {
-    return m_cells.cell(col, row).link;
+    return cells().cell(col, row).link;
 }
 
 void StringGrid::setDefaultColWidth(int width) {
@@ -250,7 +271,7 @@ void StringGrid::paintEvent(QPaintEvent* event) {
 // its first visible row and then a step per cell.
 void StringGrid::paintColumn(QPainter& painter, const GridGeometry& geometry, int col, int firstRow,
                              int lastRow, const CellLook& look) const {
-    const std::span<const CellRun> runs = m_cells.runsFrom(col, firstRow);
+    const std::span<const CellRun> runs = cells().runsFrom(col, firstRow);
     auto run = runs.begin();
     QRect rect = geometry.cellRect(col, firstRow);
     for (int row = firstRow; row <= lastRow; ++row) {

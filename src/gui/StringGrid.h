@@ -1,13 +1,15 @@
 #pragma once
-// The chart grid widget: a scrolling view over a CellStore that scrolls by whole cells, paints
-// only the visible cells (default drawing, then the owner's draw callback, then the focus frame),
-// and keeps a current cell.
+// The chart grid widget: a scrolling view over the cells of a ChartCells model that it does not
+// own. It scrolls by whole cells, paints only the visible cells (default drawing, then the owner's
+// draw callback, then the focus frame), and keeps a current cell.
 
 #include "CellStore.h"
+#include "ChartCells.h"
 #include "GridGeometry.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QPointer>
 
 #include <functional>
 #include <string_view>
@@ -24,14 +26,15 @@ public:
 
     explicit StringGrid(QWidget* parent = nullptr);
 
-    // The cells; after changing them (or their counts) call cellsChanged(), which keeps the
-    // current and the top-left cell inside the grid and repaints.
-    CellStore& cells() { return m_cells; }
-    const CellStore& cells() const { return m_cells; }
-    void cellsChanged();
+    // The model whose cells the grid shows, or none: without one the grid shows the 5 x 5 empty
+    // cells of a fresh CellStore. At every change of the model the grid keeps its current and its
+    // top-left cell inside the cells and repaints. The model stays its owner's; when the owner
+    // destroys it, the grid goes back to the empty cells.
+    void setCellModel(ChartCells* model);
+    ChartCells* cellModel() const { return m_model; }
 
-    int ColCount() const { return m_cells.ColCount(); }
-    int RowCount() const { return m_cells.RowCount(); }
+    int ColCount() const { return cells().ColCount(); }
+    int RowCount() const { return cells().RowCount(); }
     std::string_view cellText(int col, int row) const;
     // The link of a cell: a point index, or NoLink.
     int cellLink(int col, int row) const;
@@ -87,6 +90,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    const CellStore& cells() const;
+    void cellsChanged();
     GridGeometry geometry() const;
     void updateScrollBars();
     // Brings the top-left cell and the scroll bars to (leftCol, topRow), clamped; true when the
@@ -102,7 +107,7 @@ private:
     void paintFocusFrame(QPainter& painter, const QRect& rect) const;
     void paintOutsideCells(QPainter& painter, const QRect& cellsArea) const;
 
-    CellStore m_cells;
+    QPointer<ChartCells> m_model;
     int m_colWidth = 3;
     int m_rowHeight = 3;
     int m_col = 0;

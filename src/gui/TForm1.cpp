@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -102,6 +103,8 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     : QMainWindow(parent), m_settings(std::move(settings)),
       m_dialogs(std::make_unique<HintClosingDialogs>(dialogs, [this] { FormDeactivate(); })),
       m_guard(*m_dialogs, QCoreApplication::applicationName()) {
+    // The grid the window starts with: one empty cell until the first build.
+    m_cells.setCounts(1, 1);
     setupUi(this);
     connectControls();
 }
@@ -161,6 +164,7 @@ void TForm1::connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&)) {
 }
 
 void TForm1::connectGrid(StringGrid* grid) {
+    grid->setCellModel(&m_cells);
     grid->setDrawCellHandler(handler(&TForm1::sgDrawCell));
     connect(grid, &StringGrid::mouseMoved, this, handler(&TForm1::sgMouseMove));
     connect(grid, &StringGrid::topLeftChanged, this, handler(&TForm1::sgTopLeftChanged));
@@ -207,8 +211,7 @@ void TForm1::openQuoteFile(const QString& path) {
 // and records of the old chart. The grid keeps its marks until the next build, but nothing may
 // follow a link into the new series.
 void TForm1::forgetChartLinks() {
-    sg->cells().clearLinks();
-    sg->cellsChanged();
+    m_cells.clearLinks();
     FHotPoint = nullptr;
     FHotColumn = nullptr;
     invalidateStrips();
@@ -296,8 +299,11 @@ void TForm1::BuildChart() {
         FHotColumn = nullptr;
         FColumns.Clear();
     }
-    BuildColumns(FPoints, FBox, FReversal, sg->cells(), FColumns);
-    sg->cellsChanged();
+    // The build starts from a fresh store of empty cells; the new grid shows what it wrote, also
+    // when it stops part way.
+    CellStore chart;
+    const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
+    BuildColumns(FPoints, FBox, FReversal, chart, FColumns);
 }
 
 void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,

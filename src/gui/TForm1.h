@@ -2,6 +2,7 @@
 // The main window: menu, parameter panel and report, the chart grid with its strips, the commands
 // that load a quote file and build its chart, and the hover hints over the chart.
 
+#include "ChartCells.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
 #include "MainForm.h"
@@ -55,6 +56,7 @@ public:
     const TFPoint* hotColumn() const { return FHotColumn; }
     QString Hint() const { return m_hint; }
     StringGrid* grid() const { return sg; }
+    const ChartCells& cells() const { return m_cells; }
 
     // Commands and event handlers, as the controls are bound to them.
     void Action1Execute();
@@ -132,6 +134,8 @@ private:
     const TFPoint* FHotPoint = nullptr;
     TFList FColumns;
     const TFPoint* FHotColumn = nullptr;
+    // The cells of the chart, which every new grid shows; their links index FPoints.
+    ChartCells m_cells;
     QString m_hint;
 };
 

@@ -302,8 +302,10 @@ void TestMainWindow::startsAsTheFormDescribes() {
 
 void TestMainWindow::refreshBeforeOpenBuildsEmptyGrid() {
     const QPointer<StringGrid> before = grid();
+    QCOMPARE(before->cellModel(), &m_form->cells());
     action("aRefresh")->trigger();
     QVERIFY2(!before, "the build replaces the grid");
+    QCOMPARE(grid()->cellModel(), &m_form->cells()); // the window's cells, which the grid shows
     QCOMPARE(grid()->ColCount(), 5);
     QCOMPARE(grid()->RowCount(), 5);
     QCOMPARE(grid()->DefaultColWidth(), 3);

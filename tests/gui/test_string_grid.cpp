@@ -3,17 +3,23 @@
 
 #include "StringGrid.h"
 
+#include "ChartCells.h"
 #include "Errors.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
+using borvel::CellStore;
+using borvel::ChartCells;
 using borvel::GridGeometry;
 using borvel::Mark;
 using borvel::StringGrid;
@@ -29,14 +35,33 @@ struct DrawCall {
     QString text;
 };
 
-// A grid of 10-pixel cells, shown; its draw handler records each call and paints the cell white,
-// so that cells and the area outside them differ.
+// Writes cells through the model: a copy of its store, changed, put in its place.
+void writeCells(ChartCells& cells, const std::function<void(CellStore&)>& write) {
+    CellStore store = cells.store();
+    write(store);
+    cells.replace(std::move(store));
+}
+
+// Counts the paint events that reach a widget: what it shows was painted after an event only if
+// one arrived after it.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// A grid of 10-pixel cells over a model of its own, shown; its draw handler records each call and
+// paints the cell white, so that cells and the area outside them differ.
 class ShownGrid {
 public:
     ShownGrid(int cols, int rows, QSize size) {
-        grid.cells().SetColCount(cols);
-        grid.cells().SetRowCount(rows);
-        grid.cellsChanged();
+        cells.setCounts(cols, rows);
+        grid.setCellModel(&cells);
         grid.setDefaultColWidth(10);
         grid.setDefaultRowHeight(10);
         grid.resize(size);
@@ -67,6 +92,7 @@ public:
         QTest::qWait(0);
     }
 
+    ChartCells cells;
     StringGrid grid;
     std::vector<DrawCall> calls;
 };
@@ -93,10 +119,13 @@ private slots:
     void keyboardMovesTheCurrentCell_data();
     void keyboardMovesTheCurrentCell();
     void hugeGridScrollsToItsLastRow();
+    void modelChangesRepaintTheGrid();
+    void gridDoesNotOwnItsModel();
 };
 
 void TestStringGrid::freshGrid() {
     StringGrid grid;
+    QVERIFY(!grid.cellModel());
     QCOMPARE(grid.ColCount(), 5);
     QCOMPARE(grid.RowCount(), 5);
     QCOMPARE(grid.Col(), 0);
@@ -127,11 +156,12 @@ void TestStringGrid::cellsAndOutside() {
     QCOMPARE(image.pixelColor(119, 89), GridColour);
 
     // Without a handler a text cell shows its text in the cell's top-left part.
+    ChartCells cells;
+    writeCells(cells, [](CellStore& store) { store.writeCell(1, 1, {Mark::Up, 0}); });
     StringGrid plain;
+    plain.setCellModel(&cells);
     plain.setDefaultColWidth(30);
     plain.setDefaultRowHeight(30);
-    plain.cells().writeCell(1, 1, {Mark::Up, 0});
-    plain.cellsChanged();
     plain.resize(200, 200);
     const QImage text = plain.grab().toImage();
     int dark = 0;
@@ -183,9 +213,10 @@ void TestStringGrid::currentCell() {
 
 void TestStringGrid::drawsOnlyVisibleCells() {
     ShownGrid shown(40, 30, {205, 155});
-    shown.grid.cells().write(6, 8, 9, Mark::Up, 3);
-    shown.grid.cells().writeCell(7, 8, {Mark::Down, 4});
-    shown.grid.cellsChanged();
+    writeCells(shown.cells, [](CellStore& store) {
+        store.write(6, 8, 9, Mark::Up, 3);
+        store.writeCell(7, 8, {Mark::Down, 4});
+    });
     shown.grid.setTopLeft(5, 7);
     shown.recordCalls(false);
     shown.image();
@@ -263,8 +294,7 @@ void TestStringGrid::scrollBarsMoveByCells() {
     QCOMPARE(spy.count(), 5);
 
     // Cells that all fit leave nothing to scroll.
-    grid.cells().SetColCount(3);
-    grid.cellsChanged();
+    shown.cells.setCounts(3, grid.RowCount());
     QTRY_COMPARE(grid.LeftCol(), 0);
     QCOMPARE(grid.VisibleColCount(), 3);
     QCOMPARE(spy.count(), 6);
@@ -373,8 +403,7 @@ void TestStringGrid::hugeGridScrollsToItsLastRow() {
     constexpr int Rows = 2147483602;
     ShownGrid shown(3, Rows, {205, 155});
     StringGrid& grid = shown.grid;
-    grid.cells().writeCell(1, Rows - 1, {Mark::Up, 7});
-    grid.cellsChanged();
+    writeCells(shown.cells, [](CellStore& store) { store.writeCell(1, Rows - 1, {Mark::Up, 7}); });
     QCOMPARE(grid.verticalScrollBar()->maximum(), Rows - grid.VisibleRowCount());
 
     QSignalSpy spy(&grid, &StringGrid::topLeftChanged);
@@ -401,6 +430,81 @@ void TestStringGrid::hugeGridScrollsToItsLastRow() {
     grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(grid.TopRow(), 0);
     QCOMPARE(spy.count(), 2);
+}
+
+// Every change of the model repaints the grid with what the model then holds. The draw calls are
+// counted from real paint events only, so a grid that missed a change would show its old cells.
+void TestStringGrid::modelChangesRepaintTheGrid() {
+    ShownGrid shown(5, 5, {120, 90});
+    StringGrid& grid = shown.grid;
+    grid.setCol(4);
+    grid.setRow(3);
+    shown.recordCalls(false);
+    const PaintCounter paints(grid.viewport());
+    const auto change = [&](const std::function<void()>& body) {
+        QCoreApplication::processEvents(); // the paints that were due already
+        shown.calls.clear();
+        const int before = paints.count;
+        body();
+        QTRY_VERIFY2(paints.count > before, "the grid is repainted after the change");
+    };
+
+    change([&] {
+        writeCells(shown.cells, [](CellStore& store) { store.writeCell(2, 2, {Mark::Up, 0}); });
+    });
+    const auto drawn = [&](int col, int row) {
+        for (const DrawCall& call : shown.calls)
+            if (call.col == col && call.row == row)
+                return call.text;
+        return QStringLiteral("not drawn");
+    };
+    QCOMPARE(drawn(2, 2), QStringLiteral("x"));
+    QCOMPARE(drawn(0, 0), QString());
+
+    // Links are not painted, but the grid follows the model all the same.
+    change([&] { shown.cells.clearLinks(); });
+    QCOMPARE(grid.cellLink(2, 2), borvel::NoLink);
+    QCOMPARE(grid.cellText(2, 2), std::string_view("x"));
+
+    // Fewer cells: the current cell moves inside them, and only they are drawn.
+    change([&] { shown.cells.setCounts(3, 2); });
+    QCOMPARE(QPoint(grid.Col(), grid.Row()), QPoint(2, 1));
+    QVERIFY(!shown.calls.empty());
+    for (const DrawCall& call : shown.calls)
+        QVERIFY2(call.col < 3 && call.row < 2,
+                 qPrintable(QString("cell %1,%2 is gone").arg(call.col).arg(call.row)));
+}
+
+// Grids show the model's cells and leave it to its owner: it outlives them, and one that goes
+// first leaves its grid showing the empty cells of a grid without a model.
+void TestStringGrid::gridDoesNotOwnItsModel() {
+    auto cells = std::make_unique<ChartCells>();
+    cells->setCounts(9, 8);
+    const QPointer<ChartCells> model(cells.get());
+    {
+        StringGrid first;
+        StringGrid second;
+        first.setCellModel(cells.get());
+        second.setCellModel(cells.get());
+        QCOMPARE(first.cellModel(), cells.get());
+        QCOMPARE(second.ColCount(), 9);
+        QCOMPARE(cells->parent(), nullptr);
+    }
+    QVERIFY2(model, "the grids took the model with them");
+    cells->setCounts(9, 8); // no views left to tell
+
+    StringGrid grid;
+    grid.setCellModel(cells.get());
+    grid.setCol(8);
+    grid.setRow(7);
+    cells.reset();
+    QVERIFY(!grid.cellModel());
+    QCOMPARE(grid.ColCount(), 5);
+    QCOMPARE(grid.RowCount(), 5);
+    QCOMPARE(QPoint(grid.Col(), grid.Row()), QPoint(4, 4));
+    QCOMPARE(grid.cellText(4, 4), std::string_view(""));
+    grid.resize(100, 100);
+    QVERIFY(!grid.grab().isNull());
 }
 
 QTEST_MAIN(TestStringGrid)
