@@ -2,6 +2,8 @@
 // The bytes of a whole file in memory, with a current position: what the quote reader reads from.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +14,24 @@ public:
     MemoryStream() = default;
     explicit MemoryStream(std::string bytes) : m_bytes(std::move(bytes)) {}
 
-    // Reads the whole file; raises EFileError naming the file and the reason when it cannot.
+    // Reads a regular file up to the size it had when it was opened, or up to its first NUL
+    // byte (the quote text ends there). A path that names something else (a FIFO, a device) is
+    // refused with EFileError "PATH is not a regular file", unless it is this process's standard
+    // input (/dev/stdin), which is read as a stream. Raises EFileError naming the file and the
+    // reason when it cannot be opened or read.
     static MemoryStream LoadFromFile(const std::string& path);
+
+    // Reads standard input to its end or its first NUL byte; a stream that goes on beyond
+    // defaultStreamLimit() bytes is refused with EFileError.
+    static MemoryStream loadFromStandardInput();
+
+    // Reads an open descriptor as the two functions above do, a stream being refused beyond
+    // streamLimit bytes; name is how messages call the source.
+    static MemoryStream readDescriptor(int fd, const std::string& name, std::uint64_t streamLimit);
+
+    // The most a stream (a pipe, a terminal, a device) is read to: half the memory available
+    // when it is asked, at most 64 GiB. A regular file is bounded by its size instead.
+    static std::uint64_t defaultStreamLimit();
 
     // The bytes from the current position to the end.
     std::string_view remaining() const noexcept {
@@ -31,5 +49,13 @@ private:
     std::string m_bytes;
     std::size_t m_position = 0;
 };
+
+// How messages call standard input.
+inline constexpr std::string_view StandardInputName = "standard input";
+
+// Runs step, the reading of the source called name and the loading of its points: running out
+// of memory there becomes EOutOfMemory "out of memory while reading NAME", so that the user
+// learns which file was too large instead of the name of a C++ exception.
+void whileReading(const std::string& name, const std::function<void()>& step);
 
 } // namespace borvel

@@ -12,6 +12,15 @@ namespace borvel {
 
 namespace {
 
+// The first CR or LF in [cursor, end), or end. One pass over the bytes, whatever the line ends:
+// searching the rest of the text for an LF before looking for a CR would cost the whole rest of
+// the text for every line of a file with CR-only breaks.
+const char* findLineBreak(const char* cursor, const char* const end) noexcept {
+    while (cursor != end && *cursor != '\n' && *cursor != '\r')
+        ++cursor;
+    return cursor;
+}
+
 // Calls take(line) for every line of text. A line runs up to the next CR or LF or the end of the
 // text; after it one CR and then one LF are passed over. So CR LF, a lone LF and a lone CR each
 // end one line, LF CR ends a line and then an empty one, and a break at the very end adds no
@@ -20,10 +29,7 @@ template <class Take> void forEachLine(std::string_view text, Take&& take) {
     const char* cursor = text.data();
     const char* const end = text.data() + text.size();
     while (cursor != end) {
-        const void* lf = std::memchr(cursor, '\n', static_cast<std::size_t>(end - cursor));
-        const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
-        if (const void* cr = std::memchr(cursor, '\r', static_cast<std::size_t>(lineEnd - cursor)))
-            lineEnd = static_cast<const char*>(cr);
+        const char* const lineEnd = findLineBreak(cursor, end);
         take(std::string_view(cursor, static_cast<std::size_t>(lineEnd - cursor)));
         cursor = lineEnd;
         if (cursor != end && *cursor == '\r')
