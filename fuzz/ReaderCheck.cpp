@@ -106,7 +106,7 @@ void chart(const TFList& points, const ParamTexts& texts, const FormatSettings& 
 
 void checkQuoteFile(std::uint8_t selector, std::string_view file) {
     const FormatSettings settings = settingsFromByte(selector);
-    MemoryStream stream{std::string(file)};
+    MemoryStream stream{file};
     TFList points;
     try {
         points.LoadFromStream(stream, settings);

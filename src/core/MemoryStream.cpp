@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -68,20 +69,44 @@ std::size_t readSome(int fd, char* buffer, std::size_t size, const std::string& 
     }
 }
 
-// Fills bytes[used, want) from fd, stopping early at the end or at a NUL byte: the quote text
+// A buffer of malloc'd bytes that grows in place where the system can (realloc moves the pages
+// of a large block), and whose bytes are never cleared first.
+class Buffer {
+public:
+    char* data() const noexcept { return m_bytes.get(); }
+    std::size_t capacity() const noexcept { return m_capacity; }
+    // Makes the capacity exactly capacity (larger or smaller), keeping the bytes that fit.
+    void resize(std::size_t capacity) {
+        if (capacity == m_capacity)
+            return;
+        void* moved = std::realloc(m_bytes.get(), capacity > 0 ? capacity : 1);
+        if (moved == nullptr)
+            throw std::bad_alloc();
+        m_bytes.release();
+        m_bytes.reset(static_cast<char*>(moved));
+        m_capacity = capacity;
+    }
+    MemoryStream::Bytes take() noexcept { return std::move(m_bytes); }
+
+private:
+    MemoryStream::Bytes m_bytes;
+    std::size_t m_capacity = 0;
+};
+
+// Fills buffer[used, want) from fd, stopping early at the end or at a NUL byte: the quote text
 // ends at its first NUL, so nothing after it is needed. Returns the bytes kept.
-std::size_t readInto(int fd, std::string& bytes, std::size_t used, std::size_t want,
+std::size_t readInto(int fd, Buffer& buffer, std::size_t used, std::size_t want,
                      const std::string& name, bool& ended) {
     ended = false;
     while (used < want) {
-        const std::size_t got = readSome(fd, bytes.data() + used, want - used, name);
+        const std::size_t got = readSome(fd, buffer.data() + used, want - used, name);
         if (got == 0) {
             ended = true;
             break;
         }
-        if (const void* nul = std::memchr(bytes.data() + used, '\0', got)) {
+        if (const void* nul = std::memchr(buffer.data() + used, '\0', got)) {
             ended = true;
-            return static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data());
+            return static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.data());
         }
         used += got;
     }
@@ -90,21 +115,19 @@ std::size_t readInto(int fd, std::string& bytes, std::size_t used, std::size_t w
 
 // A regular file: one buffer of the size it has now, so that the file is never held twice and a
 // file that grows while it is read is read up to the size it had.
-std::string readRegular(int fd, std::uint64_t size, const std::string& name) {
+std::size_t readRegular(int fd, std::uint64_t size, const std::string& name, Buffer& buffer) {
     if (size > std::numeric_limits<std::size_t>::max() / 2)
         throw std::bad_alloc();
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    buffer.resize(static_cast<std::size_t>(size));
     bool ended = false;
-    bytes.resize(readInto(fd, bytes, 0, bytes.size(), name, ended));
-    return bytes;
+    return readInto(fd, buffer, 0, buffer.capacity(), name, ended);
 }
 
 // A stream: the buffer doubles as the stream delivers, up to the limit.
-std::string readStream(int fd, std::uint64_t limit, const std::string& name) {
-    std::string bytes;
+std::size_t readStream(int fd, std::uint64_t limit, const std::string& name, Buffer& buffer) {
     std::size_t used = 0;
     for (;;) {
-        if (used == bytes.size()) {
+        if (used == buffer.capacity()) {
             if (used > limit) {
                 throw EFileError("Cannot read " + sourceText(name) + ". It goes on beyond " +
                                  std::to_string(limit) +
@@ -112,17 +135,16 @@ std::string readStream(int fd, std::uint64_t limit, const std::string& name) {
                                  "available memory, at most 64 GiB)");
             }
             // One byte beyond the limit tells a stream that ends at the limit from a longer one.
-            const std::uint64_t grown =
-                std::min<std::uint64_t>(std::max(2 * bytes.size(), FirstStreamBuffer), limit + 1);
-            bytes.resize(static_cast<std::size_t>(grown));
+            const std::uint64_t grown = std::min<std::uint64_t>(
+                std::max<std::uint64_t>(2 * std::uint64_t{buffer.capacity()}, FirstStreamBuffer),
+                limit + 1);
+            buffer.resize(static_cast<std::size_t>(grown));
         }
         bool ended = false;
-        used = readInto(fd, bytes, used, bytes.size(), name, ended);
+        used = readInto(fd, buffer, used, buffer.capacity(), name, ended);
         if (ended)
-            break;
+            return used;
     }
-    bytes.resize(used);
-    return bytes;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -183,25 +205,40 @@ MemoryStream MemoryStream::readDescriptor(int fd, const std::string& name,
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         failRead(name, errno);
+    Buffer buffer;
+    std::size_t size = 0;
     // A regular file of size 0 may still deliver bytes (the files of /proc say 0): it is read
     // as a stream.
     if (S_ISREG(info.st_mode) && info.st_size > 0) {
         // Standard input may be a file positioned somewhere inside.
         const off_t position = ::lseek(fd, 0, SEEK_CUR);
-        const auto size = static_cast<std::uint64_t>(info.st_size);
+        const auto fileSize = static_cast<std::uint64_t>(info.st_size);
         const std::uint64_t from = position > 0 ? static_cast<std::uint64_t>(position) : 0;
-        return MemoryStream(readRegular(fd, from < size ? size - from : 0, name));
+        size = readRegular(fd, from < fileSize ? fileSize - from : 0, name, buffer);
+    } else {
+        size = readStream(fd, streamLimit, name, buffer);
     }
-    return MemoryStream(readStream(fd, streamLimit, name));
+    // Gives back what a NUL, an early end or the stream's last doubling left unused.
+    buffer.resize(size);
+    return MemoryStream(buffer.take(), size);
 }
 
 std::uint64_t MemoryStream::defaultStreamLimit() {
     return std::min(MaxStreamBytes, halfAvailableMemory());
 }
 
+MemoryStream::MemoryStream(std::string_view bytes) {
+    Buffer buffer;
+    buffer.resize(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(buffer.data(), bytes.data(), bytes.size());
+    m_bytes = buffer.take();
+    m_size = bytes.size();
+}
+
 void MemoryStream::release() noexcept {
-    // Swapping with an empty string frees the buffer; assigning one would keep its capacity.
-    std::string().swap(m_bytes);
+    m_bytes.reset();
+    m_size = 0;
     m_position = 0;
 }
 

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,7 @@ namespace borvel {
 class MemoryStream {
 public:
     MemoryStream() = default;
-    explicit MemoryStream(std::string bytes) : m_bytes(std::move(bytes)) {}
+    explicit MemoryStream(std::string_view bytes);
 
     // Reads a regular file up to the size it had when it was opened, or up to its first NUL
     // byte (the quote text ends there). A path that names something else (a FIFO, a device) is
@@ -35,18 +37,27 @@ public:
 
     // The bytes from the current position to the end.
     std::string_view remaining() const noexcept {
-        return std::string_view(m_bytes).substr(m_position);
+        return std::string_view(m_bytes.get(), m_size).substr(m_position);
     }
-    void seek(std::size_t position) noexcept {
-        m_position = position < m_bytes.size() ? position : m_bytes.size();
-    }
-    std::size_t size() const noexcept { return m_bytes.size(); }
+    void seek(std::size_t position) noexcept { m_position = position < m_size ? position : m_size; }
+    std::size_t size() const noexcept { return m_size; }
 
     // Gives the bytes back to the system; the stream is empty afterwards.
     void release() noexcept;
 
+    // Bytes from malloc, given back with free: a stream's buffer grows with realloc, which moves
+    // the pages of a large block instead of copying them, so a stream never needs its size twice.
+    struct FreeBytes {
+        void operator()(char* bytes) const noexcept { std::free(bytes); }
+    };
+    using Bytes = std::unique_ptr<char, FreeBytes>;
+
 private:
-    std::string m_bytes;
+    MemoryStream(Bytes bytes, std::size_t size) noexcept
+        : m_bytes(std::move(bytes)), m_size(size) {}
+
+    Bytes m_bytes;
+    std::size_t m_size = 0;
     std::size_t m_position = 0;
 };
 
