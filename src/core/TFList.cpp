@@ -3,7 +3,9 @@
 #include "Errors.h"
 #include "Extended.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -12,10 +14,32 @@ namespace borvel {
 
 namespace {
 
+// The high bit of every byte of word that is zero, and no other bit: the low seven bits of a
+// byte plus 0x7F reach the high bit unless they are all zero, without a carry into the next
+// byte, and the byte's own high bit is added by the OR.
+constexpr std::uint64_t zeroBytes(std::uint64_t word) noexcept {
+    constexpr std::uint64_t Lows = 0x7F7F7F7F7F7F7F7F;
+    return ~(((word & Lows) + Lows) | word | Lows);
+}
+
 // The first CR or LF in [cursor, end), or end. One pass over the bytes, whatever the line ends:
 // searching the rest of the text for an LF before looking for a CR would cost the whole rest of
-// the text for every line of a file with CR-only breaks.
+// the text for every line of a file with CR-only breaks. Eight bytes are tested at a time.
 const char* findLineBreak(const char* cursor, const char* const end) noexcept {
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    while (end - cursor >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, cursor, sizeof word);
+        const std::uint64_t marks =
+            zeroBytes(word ^ (Ones * '\n')) | zeroBytes(word ^ (Ones * '\r'));
+        if (marks != 0) {
+            // The first byte in memory is the lowest of the word on a little-endian machine.
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                                       : std::countl_zero(marks);
+            return cursor + bit / 8;
+        }
+        cursor += 8;
+    }
     while (cursor != end && *cursor != '\n' && *cursor != '\r')
         ++cursor;
     return cursor;

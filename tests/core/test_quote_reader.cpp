@@ -97,6 +97,22 @@ TEST(QuoteReader, LineBreaksOfEveryKindCutTheSameLines) {
     }
 }
 
+TEST(QuoteReader, BreaksAreFoundAtEveryPlaceOfAWord) {
+    // The search for a break tests eight bytes at a time and the last few one by one: a break
+    // is found at each of the eight places of a word and in the tail.
+    for (std::size_t n = 0; n < 20; ++n) {
+        for (const std::string breakText : {"\r\n", "\n", "\r"}) {
+            const std::string stamp(n, 'd');
+            const TFList list = load(std::string(n, 'h') + breakText + stamp + ";t;0;0;0;1;0" +
+                                     breakText + "d;" + stamp + ";0;0;0;2;0");
+            ASSERT_EQ(list.Count(), 2) << n << " break " << int(breakText.back());
+            EXPECT_EQ(list.GetPoint(0).Stamp.view(), stamp + " t");
+            EXPECT_EQ(list.GetPoint(1).Stamp.view(), "d " + stamp);
+            EXPECT_EQ(closesOf(list), (std::vector<double>{1, 2}));
+        }
+    }
+}
+
 TEST(QuoteReader, LongFilesGiveTheSamePointsWithEveryLineBreak) {
     // Large enough that a cut which searched the rest of the text for one kind of break before
     // the other would take minutes for CR-only breaks.
