@@ -9,7 +9,6 @@
 #include "TextChart.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <ios>
 #include <new>

@@ -76,8 +76,9 @@ public:
     char* data() const noexcept { return m_bytes.get(); }
     std::size_t capacity() const noexcept { return m_capacity; }
     // Makes the capacity exactly capacity (larger or smaller), keeping the bytes that fit.
+    // Even an empty buffer gets an address, as the C functions that see its bytes want one.
     void resize(std::size_t capacity) {
-        if (capacity == m_capacity)
+        if (capacity == m_capacity && m_bytes)
             return;
         void* moved = std::realloc(m_bytes.get(), capacity > 0 ? capacity : 1);
         if (moved == nullptr)
