@@ -144,6 +144,12 @@ void BM_LoadLineBreaks(benchmark::State& state) {
 // copy only.
 void BM_TextBeyond4GiB(benchmark::State& state) {
     constexpr std::size_t Size = (std::size_t{4} << 30) + 1;
+    // The copy is written page by page; without twice its size available, the system could end
+    // the process instead of failing the allocation.
+    if (MemoryStream::defaultStreamLimit() < Size) {
+        state.SkipWithError("needs 8 GiB of available memory");
+        return;
+    }
     void* source =
         ::mmap(nullptr, Size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (source == MAP_FAILED) {
