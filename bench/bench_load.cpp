@@ -1,22 +1,28 @@
 // Times the quote reader against a baseline that does only the unavoidable work (cut the same
 // bytes into lines, split each line at ";" and convert the five numbers into doubles), and the
-// chart build of the loaded series with the proposed box and reversal.
+// chart build of the loaded series with the proposed box and reversal. Besides the given file:
+// one file of 1,000,000 lines written with LF, CR LF and CR-only breaks (the three must take
+// the same time), and a text beyond 4 GiB held by a price point's text type.
 //
 //   bench_load QUOTE_FILE [benchmark options]
 
 #include "CellStore.h"
 #include "ChartParams.h"
 #include "ColumnBuilder.h"
+#include "CompactText.h"
 #include "MemoryStream.h"
 #include "TFList.h"
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 
 using namespace borvel;
 
@@ -104,9 +110,69 @@ void BM_BuildColumns(benchmark::State& state) {
         static_cast<double>(grid.memoryBytes()) / points.Count();
 }
 
+// The same 1,000,000 quotes with the line break of the argument: 0 LF, 1 CR LF, 2 CR.
+std::string quotesWithBreak(int kind) {
+    const char* const lineBreak = kind == 0 ? "\n" : kind == 1 ? "\r\n" : "\r";
+    std::string text = std::string("<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>") + lineBreak;
+    for (int i = 0; i < 1000000; ++i) {
+        text += "20240102;" + std::to_string(100000 + i) + ";12450.5;12452.25;12448.75;" +
+                std::to_string(12400 + i % 97) + ".5;" + std::to_string(1000 + i % 13) + lineBreak;
+    }
+    return text;
+}
+
+void BM_LoadLineBreaks(benchmark::State& state) {
+    const FormatSettings settings{'.', ""};
+    MemoryStream stream(quotesWithBreak(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        TFList points;
+        stream.seek(0);
+        points.LoadFromStream(stream, settings);
+        benchmark::DoNotOptimize(points.AvgChange);
+        state.PauseTiming();
+        if (points.Count() != 1000000)
+            state.SkipWithError("the file did not give 1,000,000 points");
+        points.Clear();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) == 0 ? "LF" : state.range(0) == 1 ? "CR LF" : "CR");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
+// A text one byte beyond 4 GiB: its size must survive, not wrap to 1. The source is an
+// untouched anonymous mapping (zero pages cost no memory), so the run needs the 4 GiB of the
+// copy only.
+void BM_TextBeyond4GiB(benchmark::State& state) {
+    constexpr std::size_t Size = (std::size_t{4} << 30) + 1;
+    // The copy is written page by page; without twice its size available, the system could end
+    // the process instead of failing the allocation.
+    if (MemoryStream::defaultStreamLimit() < Size) {
+        state.SkipWithError("needs 8 GiB of available memory");
+        return;
+    }
+    void* source =
+        ::mmap(nullptr, Size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (source == MAP_FAILED) {
+        state.SkipWithError("no address space for the source");
+        return;
+    }
+    for (auto _ : state) {
+        try {
+            const CompactText text(std::string_view(static_cast<const char*>(source), Size));
+            if (text.size() != Size)
+                state.SkipWithError("the text lost its size");
+        } catch (const std::bad_alloc&) {
+            state.SkipWithError("not enough memory for a 4 GiB text");
+        }
+    }
+    ::munmap(source, Size);
+}
+
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLineBreaks)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextBeyond4GiB)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,142 +1,16 @@
-// Fuzz target: arbitrary bytes as a quote file, read, given chart parameters and charted. The
-// first byte picks the separators (FuzzSupport.h) and whether the parameters are proposed or
-// typed; the rest is the file. Engine errors are outcomes like any other; a crash, a sanitizer
-// report, an exception of another kind or a broken invariant below is a finding.
+// Fuzz target: arbitrary bytes as a quote file, read, given chart parameters and charted
+// (ReaderCheck.h). The first byte is the selector of the check; the rest is the file.
 
-#include "CellStore.h"
-#include "ChartParams.h"
-#include "ColumnBuilder.h"
-#include "Errors.h"
-#include "FuzzSupport.h"
-#include "MemoryStream.h"
-#include "TFList.h"
+#include "ReaderCheck.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-
-namespace {
-
-using namespace borvel;
-using fuzz::require;
-
-bool hasResetStats(const TFList& list) {
-    return list.MinOpen == 1e9 && list.MinHigh == 1e9 && list.MinLow == 1e9 &&
-           list.MinClose == 1e9 && list.MaxOpen == 0.0 && list.MaxHigh == 0.0 &&
-           list.MaxLow == 0.0 && list.MaxClose == 0.0 && list.MaxVolume == 0.0 &&
-           list.AvgChange == -1.0;
-}
-
-// A load stopped by a malformed number never reaches the statistics. An overflow may also come
-// from the sum of the changes, part way through the statistics, but the mean is written last.
-void checkFailedLoad(const TFList& points, bool malformedNumber, std::string_view file) {
-    if (malformedNumber)
-        require(hasResetStats(points), "a failed load keeps the reset statistics", file);
-    require(points.AvgChange == -1.0, "a failed load leaves AvgChange at -1", file);
-}
-
-// The builder relies on every close lying between MinClose and MaxClose.
-void checkLoaded(const TFList& points, std::string_view file) {
-    require(points.AvgChange >= 0.0, "AvgChange is 0 or more after a load", file);
-    for (std::int32_t i = 0; i < points.Count(); ++i) {
-        const double close = points.GetPoint(i).Close;
-        require(points.MinClose <= close && close <= points.MaxClose,
-                "every close lies between MinClose and MaxClose", file);
-    }
-}
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-// Column c rises when c is even and falls when it is odd, since the first column rises and every
-// further column is a reversal: its cells carry that column's mark only, and its record says so.
-// The runs of a column are sorted, maximal (touching runs differ), inside the grid, and link to
-// points of the series or to nothing.
-void checkChart(const TFList& points, const CellStore& grid, const TFList& columns,
-                std::string_view file) {
-    require(grid.ColCount() == columns.Count(), "one column record per chart column", file);
-    for (std::int32_t col = 0; col < grid.ColCount(); ++col) {
-        const bool rising = col % 2 == 0;
-        require(endsWith(columns.GetPoint(col).TrendEnd.view(), rising ? " - UP" : " - DOWN"),
-                "a record's TrendEnd names its column's direction", file);
-        const CellRun* previous = nullptr;
-        for (const CellRun& run : grid.runs(col)) {
-            require(run.mark == (rising ? Mark::Up : Mark::Down),
-                    "a column carries its own direction's mark only", file);
-            require((previous == nullptr || previous->lastRow < run.firstRow) &&
-                        run.firstRow >= 0 && run.firstRow <= run.lastRow &&
-                        run.lastRow < grid.RowCount(),
-                    "the runs of a column are sorted and inside the grid", file);
-            require(previous == nullptr || previous->lastRow + 1 < run.firstRow ||
-                        previous->link != run.link,
-                    "touching runs of a column differ", file);
-            require(run.link == NoLink || (run.link >= 0 && run.link < points.Count()),
-                    "a cell links to a point of the series or to nothing", file);
-            previous = &run;
-        }
-    }
-}
-
-// The parameter texts as a user may type them: the file's first line, which the reader skips,
-// holds "box;reversal". Both go through the check of an edit being left, as typing them would.
-ParamTexts typedParams(std::string_view file, const FormatSettings& settings) {
-    const std::string_view line = file.substr(0, file.find_first_of("\r\n"));
-    const std::size_t semicolon = line.find(';');
-    ParamTexts texts{std::string(line.substr(0, semicolon)),
-                     semicolon == std::string_view::npos ? std::string()
-                                                         : std::string(line.substr(semicolon + 1))};
-    CheckParamText(texts.box, settings);
-    CheckParamText(texts.reversal, settings);
-    return texts;
-}
-
-// Reads the parameter texts back, and charts the series when they are usable, into a fresh grid
-// and column list as a Refresh does.
-void chart(const TFList& points, const ParamTexts& texts, const FormatSettings& settings,
-           std::string_view file) {
-    double box = 0.0;
-    double reversal = 0.0;
-    const bool usable = ReadParams(texts.box, texts.reversal, box, reversal, settings);
-    StatsReport(points, box, reversal, settings);
-    if (!usable)
-        return;
-    CellStore grid;
-    TFList columns;
-    BuildColumns(points, box, reversal, grid, columns);
-    if (points.Count() > 0)
-        checkChart(points, grid, columns, file);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    const FormatSettings settings = fuzz::settingsFromByte(data[0]);
-    const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
-    MemoryStream stream{std::string(file)};
-    TFList points;
-    try {
-        points.LoadFromStream(stream, settings);
-    } catch (const EConvertError&) {
-        checkFailedLoad(points, true, file);
-        return 0;
-    } catch (const EOverflow&) {
-        checkFailedLoad(points, false, file);
-        return 0;
-    }
-    checkLoaded(points, file);
-    // Bit 3 of the selector: parameters typed by the user rather than proposed after the load.
-    const bool typed = (data[0] & 8) != 0;
-    try {
-        chart(points,
-              typed ? typedParams(file, settings) : ProposeParams(points.AvgChange, settings),
-              settings, file);
-    } catch (const BorvelError&) {
-        // A parameter text that does not convert, a range too wide for the grid, an overflowing
-        // volume: all reported to the user, none a fault.
-    }
+    borvel::fuzz::checkQuoteFile(
+        data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     return 0;
 }

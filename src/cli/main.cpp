@@ -1,25 +1,41 @@
 // borvel-print: the report and the point-and-figure chart of a quote file, as text or JSON.
 
 #include "ChartSession.h"
+#include "CheckedOutput.h"
 #include "Errors.h"
 #include "JsonReport.h"
 #include "MemoryStream.h"
+#include "MessageText.h"
 #include "TextChart.h"
 
-#include <cstdio>
-#include <iostream>
+#include <cctype>
+#include <cstring>
+#include <ios>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 using namespace borvel;
 
 namespace {
 
 constexpr const char* Usage =
-    "usage: borvel-print FILE [--box TEXT] [--reversal TEXT] [--decimal-separator C]\n"
-    "                         [--thousands-separator S] [--json] [--full]\n";
+    "usage: borvel-print [options] FILE\n"
+    "  FILE                      the quote file; - reads standard input\n"
+    "  --box TEXT                the box size, as typed into the BOX edit\n"
+    "  --reversal TEXT           the reversal amount, as typed into the REVERSAL edit\n"
+    "  --decimal-separator C     the decimal separator (default: the locale's)\n"
+    "  --thousands-separator S   the thousands separator, may be empty (default: the locale's)\n"
+    "  --json                    the whole computed state as one JSON object\n"
+    "  --full                    the whole chart, however large\n"
+    "  --help                    this text\n"
+    "An option's value may follow it as the next argument or after \"=\" (--box=2.5); -- ends\n"
+    "the options.\n";
 
 struct Options {
     std::string file;
@@ -34,85 +50,200 @@ struct UsageError {
     std::string message;
 };
 
-Options parseArguments(int argc, char** argv) {
+// --help was given.
+struct HelpRequest {};
+
+// "-h", "--json", "--": what a user would not mean as the value of an option. "-1", "-.5" and
+// "-" are values.
+bool looksLikeOption(std::string_view arg) {
+    return arg.size() >= 2 && arg[0] == '-' &&
+           (arg[1] == '-' || std::isalpha(static_cast<unsigned char>(arg[1])) != 0);
+}
+
+// Why c cannot separate decimals, or nothing when it can. A number is read as blanks, a sign,
+// digits, the separator, digits and an exponent, inside a field that ends at ";": a separator
+// that is any of these would make the same text read as another number.
+std::optional<std::string> decimalSeparatorFault(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isdigit(byte) != 0)
+        return "a digit";
+    if (c == '+' || c == '-')
+        return "a sign";
+    if (std::isspace(byte) != 0)
+        return "a blank";
+    if (std::iscntrl(byte) != 0)
+        return "a control character";
+    if (c == 'e' || c == 'E')
+        return "the exponent mark";
+    if (c == ';')
+        return "the field separator";
+    return std::nullopt;
+}
+
+// A thousands separator only groups the digits of the numbers shown: it may be empty, blank or
+// several bytes long, but a digit, a sign, a control character or the decimal separator in it
+// would make the shown numbers read as other numbers.
+void checkSeparators(const FormatSettings& settings) {
+    const char decimal = settings.decimalSeparator;
+    if (const auto fault = decimalSeparatorFault(decimal))
+        throw UsageError{"the decimal separator cannot be " + *fault + " ('" +
+                         std::string(1, decimal) + "')"};
+    const std::string& thousands = settings.thousandsSeparator;
+    for (const char c : thousands) {
+        const auto byte = static_cast<unsigned char>(c);
+        const char* fault = std::isdigit(byte) != 0   ? "a digit"
+                            : c == '+' || c == '-'    ? "a sign"
+                            : std::iscntrl(byte) != 0 ? "a control character"
+                                                      : nullptr;
+        if (fault != nullptr)
+            throw UsageError{"the thousands separator cannot contain " + std::string(fault) +
+                             " ('" + thousands + "')"};
+    }
+    if (thousands == std::string(1, decimal))
+        throw UsageError{"the decimal and thousands separators are the same ('" + thousands + "')"};
+    if (thousands.find(decimal) != std::string::npos)
+        throw UsageError{"the thousands separator ('" + thousands +
+                         "') cannot contain the decimal separator ('" + std::string(1, decimal) +
+                         "')"};
+}
+
+Options parseArguments(const std::vector<std::string_view>& args) {
+    // --help anywhere among the options wins over every mistake in the others.
+    for (const std::string_view arg : args) {
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h")
+            throw HelpRequest{};
+    }
     Options options;
+    std::optional<std::string> decimal;
     bool haveFile = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const auto value = [&]() -> std::string {
-            if (i + 1 >= argc)
-                throw UsageError{std::string(arg) + " needs a value"};
-            return argv[++i];
-        };
-        if (arg == "--json") {
-            options.json = true;
-        } else if (arg == "--full") {
-            options.full = true;
-        } else if (arg == "--box") {
-            options.overrides.boxText = value();
-        } else if (arg == "--reversal") {
-            options.overrides.reversalText = value();
-        } else if (arg == "--decimal-separator") {
-            const std::string separator = value();
-            if (separator.size() != 1)
-                throw UsageError{"--decimal-separator takes a single one-byte character"};
-            options.settings.decimalSeparator = separator[0];
-        } else if (arg == "--thousands-separator") {
-            options.settings.thousandsSeparator = value();
-        } else if (arg.starts_with("-") && arg != "-") {
-            throw UsageError{"unknown option " + std::string(arg)};
-        } else if (haveFile) {
-            throw UsageError{"only one FILE is taken"};
-        } else {
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !arg.starts_with('-') || arg == "-") {
+            if (haveFile)
+                throw UsageError{"only one FILE is taken"};
             options.file = arg;
             haveFile = true;
+            continue;
+        }
+        // --name=value or --name [value]
+        const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
+        const std::string name(arg.substr(0, equals));
+        const std::optional<std::string_view> attached =
+            equals == std::string_view::npos ? std::nullopt : std::optional(arg.substr(equals + 1));
+        const auto value = [&]() -> std::string {
+            if (attached)
+                return std::string(*attached);
+            if (i + 1 >= args.size())
+                throw UsageError{name + " needs a value"};
+            if (looksLikeOption(args[i + 1]))
+                throw UsageError{name + " needs a value, and " + std::string(args[i + 1]) +
+                                 " is an option (write " + name + "=" + std::string(args[i + 1]) +
+                                 " to mean the text)"};
+            return std::string(args[++i]);
+        };
+        const auto flag = [&] {
+            if (attached)
+                throw UsageError{name + " takes no value"};
+            return true;
+        };
+        if (name == "--json") {
+            options.json = flag();
+        } else if (name == "--full") {
+            options.full = flag();
+        } else if (name == "--box") {
+            options.overrides.boxText = value();
+        } else if (name == "--reversal") {
+            options.overrides.reversalText = value();
+        } else if (name == "--decimal-separator") {
+            decimal = value();
+            if (decimal->size() != 1)
+                throw UsageError{"--decimal-separator takes a single one-byte character"};
+            options.settings.decimalSeparator = (*decimal)[0];
+        } else if (name == "--thousands-separator") {
+            options.settings.thousandsSeparator = value();
+        } else {
+            throw UsageError{"unknown option " + name};
         }
     }
     if (!haveFile)
         throw UsageError{"missing FILE"};
+    checkSeparators(options.settings);
     return options;
 }
 
-void printText(const ChartSession& session, const Options& options) {
-    for (const std::string& line : session.report)
-        std::cout << line << '\n';
-    std::cout << '\n';
-    WriteTextChart(std::cout, session, options.full, options.settings);
+// One line on stderr, made safe for the terminal; a failure to write it has nowhere to go.
+void printError(std::string_view message) {
+    const std::string line = "borvel-print: " + displayMessage(message) + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
-int run(const Options& options) {
-    MemoryStream stream = MemoryStream::LoadFromFile(options.file);
+void printText(std::ostream& out, const ChartSession& session, const Options& options) {
+    for (const std::string& line : session.report)
+        out << line << '\n';
+    out << '\n';
+    WriteTextChart(out, session, options.full, options.settings);
+}
+
+int run(std::ostream& out, const Options& options) {
+    const bool standardInput = options.file == "-";
+    const std::string name = standardInput ? std::string(StandardInputName) : options.file;
     ChartSession session;
     try {
-        RunSession(session, std::move(stream), options.overrides, options.settings);
+        whileReading(name, [&] {
+            MemoryStream stream = standardInput ? MemoryStream::loadFromStandardInput()
+                                                : MemoryStream::LoadFromFile(options.file);
+            RunSession(session, std::move(stream), options.overrides, options.settings);
+        });
+    } catch (const EFileError& error) {
+        printError(error.message());
+        return 2;
     } catch (const BorvelError& error) {
+        // The JSON keeps the whole message, every byte escaped as JSON escapes it.
         if (options.json)
-            std::cout << ErrorJson(error.message(), session.points.Count()).toStdString() << '\n';
+            out << ErrorJson(error.message(), session.points.Count()).toStdString() << '\n';
         else
-            std::cerr << "borvel-print: " << error.message() << '\n';
+            printError(error.message());
         return 1;
     }
     if (options.json)
-        WriteSessionJson(std::cout, session);
+        WriteSessionJson(out, session);
     else
-        printText(session, options);
+        printText(out, session, options);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::cout << Usage;
-        return 0;
-    }
+    CheckedOutput out(STDOUT_FILENO);
+    int code = 0;
     try {
-        return run(parseArguments(argc, argv));
+        try {
+            code = run(out, parseArguments(std::vector<std::string_view>(argv + 1, argv + argc)));
+        } catch (const HelpRequest&) {
+            out << Usage;
+        }
+        if (!out.finish())
+            throw std::ios_base::failure("write");
     } catch (const UsageError& error) {
-        std::cerr << "borvel-print: " << error.message << " (see --help)\n";
+        printError(error.message + " (see --help)");
         return 2;
-    } catch (const EFileError& error) {
-        std::cerr << "borvel-print: " << error.message() << '\n';
-        return 2;
+    } catch (const std::ios_base::failure&) {
+        printError(std::string("cannot write the output: ") + std::strerror(out.error()));
+        return 1;
+    } catch (const std::bad_alloc&) {
+        printError("out of memory");
+        return 1;
+    } catch (const std::length_error&) {
+        printError("out of memory");
+        return 1;
     }
+    return code;
 }

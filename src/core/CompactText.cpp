@@ -1,9 +1,7 @@
 #include "CompactText.h"
 
 #include <cstring>
-#include <limits>
 #include <new>
-#include <stdexcept>
 
 namespace borvel {
 
@@ -11,14 +9,26 @@ namespace {
 
 struct HeapParts {
     char* data;
-    std::uint32_t size;
+    std::size_t size;
 };
 
+// The heap size takes the seven bytes between the pointer and the tag, little end first: up to
+// 2^56 - 1 bytes, far beyond any memory, so a field of any length that the file could hold fits.
+constexpr std::size_t HeapSizeBytes = 7;
+constexpr std::size_t MaxHeapSize = (std::size_t{1} << (8 * HeapSizeBytes)) - 1;
+
 HeapParts readHeap(const char* bytes) noexcept {
-    HeapParts parts;
+    HeapParts parts{};
     std::memcpy(&parts.data, bytes, sizeof parts.data);
-    std::memcpy(&parts.size, bytes + sizeof parts.data, sizeof parts.size);
+    for (std::size_t i = HeapSizeBytes; i-- > 0;)
+        parts.size = parts.size << 8 | static_cast<unsigned char>(bytes[sizeof parts.data + i]);
     return parts;
+}
+
+void writeHeap(char* bytes, const HeapParts& parts) noexcept {
+    std::memcpy(bytes, &parts.data, sizeof parts.data);
+    for (std::size_t i = 0; i < HeapSizeBytes; ++i)
+        bytes[sizeof parts.data + i] = static_cast<char>((parts.size >> (8 * i)) & 0xFF);
 }
 
 } // namespace
@@ -86,11 +96,11 @@ char* CompactText::allocate(std::size_t size) {
         m_bytes[InlineCapacity] = static_cast<char>(size);
         return m_bytes;
     }
-    if (size > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("text too long");
-    HeapParts parts{new char[size], static_cast<std::uint32_t>(size)};
-    std::memcpy(m_bytes, &parts.data, sizeof parts.data);
-    std::memcpy(m_bytes + sizeof parts.data, &parts.size, sizeof parts.size);
+    // No allocation can reach this size; refusing it keeps the size field exact all the same.
+    if (size > MaxHeapSize)
+        throw std::bad_alloc();
+    const HeapParts parts{new char[size], size};
+    writeHeap(m_bytes, parts);
     m_bytes[InlineCapacity] = static_cast<char>(HeapTag);
     return parts.data;
 }

@@ -38,8 +38,8 @@ private:
     void clearInline() noexcept;
     bool onHeap() const noexcept { return m_bytes[InlineCapacity] == static_cast<char>(HeapTag); }
 
-    // Inline: the bytes, with the size in the last byte. On the heap: a pointer and a 32-bit size
-    // in the first 12 bytes, and HeapTag in the last byte.
+    // Inline: the bytes, with the size in the last byte. On the heap: a pointer in the first 8
+    // bytes, a 56-bit size in the next 7, and HeapTag in the last byte.
     alignas(8) char m_bytes[16];
 };
 

@@ -49,4 +49,11 @@ public:
     using BorvelError::BorvelError;
 };
 
+// The memory ran out while a file was read and loaded.
+class EOutOfMemory : public BorvelError {
+public:
+    explicit EOutOfMemory(const std::string& name)
+        : BorvelError("out of memory while reading " + name) {}
+};
+
 } // namespace borvel

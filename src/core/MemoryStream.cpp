@@ -2,9 +2,16 @@
 
 #include "Errors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <limits>
+#include <new>
+#include <poll.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +19,20 @@ namespace borvel {
 
 namespace {
 
+constexpr std::uint64_t MaxStreamBytes = std::uint64_t{64} << 30;
+constexpr std::size_t FirstStreamBuffer = std::size_t{1} << 16;
+
 [[noreturn]] void failOpen(const std::string& path, int error) {
     throw EFileError("Cannot open file \"" + path + "\". " + std::strerror(error));
+}
+
+// Messages name a file by its quoted path, and standard input as such.
+std::string sourceText(const std::string& name) {
+    return name == StandardInputName ? std::string(name) : "file \"" + name + "\"";
+}
+
+[[noreturn]] void failRead(const std::string& name, int error) {
+    throw EFileError("Cannot read " + sourceText(name) + ". " + std::strerror(error));
 }
 
 // Closes the descriptor on every way out.
@@ -32,10 +51,131 @@ private:
     int m_fd;
 };
 
+// Reads what the descriptor has into buffer, blocking until it has something: a descriptor in
+// non-blocking mode (a pipe somebody else set so) is waited for instead of being taken as ended.
+// Returns 0 at the end.
+std::size_t readSome(int fd, char* buffer, std::size_t size, const std::string& name) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd wait{fd, POLLIN, 0};
+            if (::poll(&wait, 1, -1) < 0 && errno != EINTR)
+                failRead(name, errno);
+        } else if (errno != EINTR) {
+            failRead(name, errno);
+        }
+    }
+}
+
+// A buffer of malloc'd bytes that grows in place where the system can (realloc moves the pages
+// of a large block), and whose bytes are never cleared first.
+class Buffer {
+public:
+    char* data() const noexcept { return m_bytes.get(); }
+    std::size_t capacity() const noexcept { return m_capacity; }
+    // Makes the capacity exactly capacity (larger or smaller), keeping the bytes that fit.
+    // Even an empty buffer gets an address, as the C functions that see its bytes want one.
+    void resize(std::size_t capacity) {
+        if (capacity == m_capacity && m_bytes)
+            return;
+        void* moved = std::realloc(m_bytes.get(), capacity > 0 ? capacity : 1);
+        if (moved == nullptr)
+            throw std::bad_alloc();
+        m_bytes.release();
+        m_bytes.reset(static_cast<char*>(moved));
+        m_capacity = capacity;
+    }
+    MemoryStream::Bytes take() noexcept { return std::move(m_bytes); }
+
+private:
+    MemoryStream::Bytes m_bytes;
+    std::size_t m_capacity = 0;
+};
+
+// Fills buffer[used, want) from fd, stopping early at the end or at a NUL byte: the quote text
+// ends at its first NUL, so nothing after it is needed. Returns the bytes kept.
+std::size_t readInto(int fd, Buffer& buffer, std::size_t used, std::size_t want,
+                     const std::string& name, bool& ended) {
+    ended = false;
+    while (used < want) {
+        const std::size_t got = readSome(fd, buffer.data() + used, want - used, name);
+        if (got == 0) {
+            ended = true;
+            break;
+        }
+        if (const void* nul = std::memchr(buffer.data() + used, '\0', got)) {
+            ended = true;
+            return static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.data());
+        }
+        used += got;
+    }
+    return used;
+}
+
+// A regular file: one buffer of the size it has now, so that the file is never held twice and a
+// file that grows while it is read is read up to the size it had.
+std::size_t readRegular(int fd, std::uint64_t size, const std::string& name, Buffer& buffer) {
+    if (size > std::numeric_limits<std::size_t>::max() / 2)
+        throw std::bad_alloc();
+    buffer.resize(static_cast<std::size_t>(size));
+    bool ended = false;
+    return readInto(fd, buffer, 0, buffer.capacity(), name, ended);
+}
+
+// A stream: the buffer doubles as the stream delivers, up to the limit.
+std::size_t readStream(int fd, std::uint64_t limit, const std::string& name, Buffer& buffer) {
+    std::size_t used = 0;
+    for (;;) {
+        if (used == buffer.capacity()) {
+            if (used > limit) {
+                throw EFileError("Cannot read " + sourceText(name) + ". It goes on beyond " +
+                                 std::to_string(limit) +
+                                 " bytes, the most that is read from a stream (half the "
+                                 "available memory, at most 64 GiB)");
+            }
+            // One byte beyond the limit tells a stream that ends at the limit from a longer one.
+            const std::uint64_t grown = std::min<std::uint64_t>(
+                std::max<std::uint64_t>(2 * std::uint64_t{buffer.capacity()}, FirstStreamBuffer),
+                limit + 1);
+            buffer.resize(static_cast<std::size_t>(grown));
+        }
+        bool ended = false;
+        used = readInto(fd, buffer, used, buffer.capacity(), name, ended);
+        if (ended)
+            return used;
+    }
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Half of what the system reports as available ("MemAvailable" counts the caches it can drop),
+// or of the free memory where that is not reported.
+std::uint64_t halfAvailableMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kib = 0;
+    std::string unit;
+    while (meminfo >> key >> kib >> unit) {
+        if (key == "MemAvailable:")
+            return kib * 1024 / 2;
+    }
+    const long pages = ::sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+    return MaxStreamBytes;
+}
+
 } // namespace
 
 MemoryStream MemoryStream::LoadFromFile(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a FIFO that no program writes to would wait for a writer
+    // forever; with it the open returns at once, and the type check below refuses the FIFO.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0)
         failOpen(path, errno);
     struct stat info {};
@@ -43,34 +183,75 @@ MemoryStream MemoryStream::LoadFromFile(const std::string& path) {
         failOpen(path, errno);
     if (S_ISDIR(info.st_mode))
         failOpen(path, EISDIR);
-
-    // A regular file is read into a buffer of its size and one byte more, so that the read
-    // which finds the end needs no larger buffer: the file is never held twice. Other files
-    // (pipes, devices) grow the buffer as they deliver.
-    std::string bytes;
-    bytes.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(file.get(), bytes.data() + used, bytes.size() - used);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EFileError("Cannot read file \"" + path + "\". " + std::strerror(errno));
-        }
-        if (got == 0)
-            break;
-        used += static_cast<std::size_t>(got);
+    if (!S_ISREG(info.st_mode)) {
+        // A pipe, a terminal or a device has no end that the program can rely on. Only the
+        // process's own standard input, named by a path such as /dev/stdin, is read as the
+        // stream the user handed over.
+        struct stat input {};
+        if (::fstat(STDIN_FILENO, &input) != 0 || !sameFile(info, input))
+            throw EFileError(path + " is not a regular file");
+        const int flags = ::fcntl(file.get(), F_GETFL);
+        if (flags >= 0)
+            ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     }
-    bytes.resize(used);
-    return MemoryStream(std::move(bytes));
+    return readDescriptor(file.get(), path, defaultStreamLimit());
+}
+
+MemoryStream MemoryStream::loadFromStandardInput() {
+    return readDescriptor(STDIN_FILENO, std::string(StandardInputName), defaultStreamLimit());
+}
+
+MemoryStream MemoryStream::readDescriptor(int fd, const std::string& name,
+                                          std::uint64_t streamLimit) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        failRead(name, errno);
+    Buffer buffer;
+    std::size_t size = 0;
+    // A regular file of size 0 may still deliver bytes (the files of /proc say 0): it is read
+    // as a stream.
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        // Standard input may be a file positioned somewhere inside.
+        const off_t position = ::lseek(fd, 0, SEEK_CUR);
+        const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+        const std::uint64_t from = position > 0 ? static_cast<std::uint64_t>(position) : 0;
+        size = readRegular(fd, from < fileSize ? fileSize - from : 0, name, buffer);
+    } else {
+        size = readStream(fd, streamLimit, name, buffer);
+    }
+    // Gives back what a NUL, an early end or the stream's last doubling left unused.
+    buffer.resize(size);
+    return MemoryStream(buffer.take(), size);
+}
+
+std::uint64_t MemoryStream::defaultStreamLimit() {
+    return std::min(MaxStreamBytes, halfAvailableMemory());
+}
+
+MemoryStream::MemoryStream(std::string_view bytes) {
+    Buffer buffer;
+    buffer.resize(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(buffer.data(), bytes.data(), bytes.size());
+    m_bytes = buffer.take();
+    m_size = bytes.size();
 }
 
 void MemoryStream::release() noexcept {
-    // Swapping with an empty string frees the buffer; assigning one would keep its capacity.
-    std::string().swap(m_bytes);
+    m_bytes.reset();
+    m_size = 0;
     m_position = 0;
+}
+
+void whileReading(const std::string& name, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(name);
+    } catch (const std::length_error&) {
+        // A size beyond what a string or a list can hold: the same shortage, met earlier.
+        throw EOutOfMemory(name);
+    }
 }
 
 } // namespace borvel

@@ -2,6 +2,10 @@
 // The bytes of a whole file in memory, with a current position: what the quote reader reads from.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,26 +14,59 @@ namespace borvel {
 class MemoryStream {
 public:
     MemoryStream() = default;
-    explicit MemoryStream(std::string bytes) : m_bytes(std::move(bytes)) {}
+    explicit MemoryStream(std::string_view bytes);
 
-    // Reads the whole file; raises EFileError naming the file and the reason when it cannot.
+    // Reads a regular file up to the size it had when it was opened, or up to its first NUL
+    // byte (the quote text ends there). A path that names something else (a FIFO, a device) is
+    // refused with EFileError "PATH is not a regular file", unless it is this process's standard
+    // input (/dev/stdin), which is read as a stream. Raises EFileError naming the file and the
+    // reason when it cannot be opened or read.
     static MemoryStream LoadFromFile(const std::string& path);
+
+    // Reads standard input to its end or its first NUL byte; a stream that goes on beyond
+    // defaultStreamLimit() bytes is refused with EFileError.
+    static MemoryStream loadFromStandardInput();
+
+    // Reads an open descriptor as the two functions above do, a stream being refused beyond
+    // streamLimit bytes; name is how messages call the source.
+    static MemoryStream readDescriptor(int fd, const std::string& name, std::uint64_t streamLimit);
+
+    // The most a stream (a pipe, a terminal, a device) is read to: half the memory available
+    // when it is asked, at most 64 GiB. A regular file is bounded by its size instead.
+    static std::uint64_t defaultStreamLimit();
 
     // The bytes from the current position to the end.
     std::string_view remaining() const noexcept {
-        return std::string_view(m_bytes).substr(m_position);
+        return std::string_view(m_bytes.get(), m_size).substr(m_position);
     }
-    void seek(std::size_t position) noexcept {
-        m_position = position < m_bytes.size() ? position : m_bytes.size();
-    }
-    std::size_t size() const noexcept { return m_bytes.size(); }
+    void seek(std::size_t position) noexcept { m_position = position < m_size ? position : m_size; }
+    std::size_t size() const noexcept { return m_size; }
 
     // Gives the bytes back to the system; the stream is empty afterwards.
     void release() noexcept;
 
+    // Bytes from malloc, given back with free: a stream's buffer grows with realloc, which moves
+    // the pages of a large block instead of copying them, so a stream never needs its size twice.
+    struct FreeBytes {
+        void operator()(char* bytes) const noexcept { std::free(bytes); }
+    };
+    using Bytes = std::unique_ptr<char, FreeBytes>;
+
 private:
-    std::string m_bytes;
+    MemoryStream(Bytes bytes, std::size_t size) noexcept
+        : m_bytes(std::move(bytes)), m_size(size) {}
+
+    Bytes m_bytes;
+    std::size_t m_size = 0;
     std::size_t m_position = 0;
 };
+
+// How messages call standard input.
+inline constexpr std::string_view StandardInputName = "standard input";
+
+// Runs step, the reading of the source called name and the loading of its points: running out
+// of memory there becomes EOutOfMemory "out of memory while reading NAME", so that the user
+// learns which file was too large instead of the name of a C++ exception.
+void whileReading(const std::string& name, const std::function<void()>& step);
 
 } // namespace borvel

@@ -3,7 +3,9 @@
 #include "Errors.h"
 #include "Extended.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -11,6 +13,37 @@
 namespace borvel {
 
 namespace {
+
+// The high bit of every byte of word that is zero, and no other bit: the low seven bits of a
+// byte plus 0x7F reach the high bit unless they are all zero, without a carry into the next
+// byte, and the byte's own high bit is added by the OR.
+constexpr std::uint64_t zeroBytes(std::uint64_t word) noexcept {
+    constexpr std::uint64_t Lows = 0x7F7F7F7F7F7F7F7F;
+    return ~(((word & Lows) + Lows) | word | Lows);
+}
+
+// The first CR or LF in [cursor, end), or end. One pass over the bytes, whatever the line ends:
+// searching the rest of the text for an LF before looking for a CR would cost the whole rest of
+// the text for every line of a file with CR-only breaks. Eight bytes are tested at a time.
+const char* findLineBreak(const char* cursor, const char* const end) noexcept {
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    while (end - cursor >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, cursor, sizeof word);
+        const std::uint64_t marks =
+            zeroBytes(word ^ (Ones * '\n')) | zeroBytes(word ^ (Ones * '\r'));
+        if (marks != 0) {
+            // The first byte in memory is the lowest of the word on a little-endian machine.
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                                       : std::countl_zero(marks);
+            return cursor + bit / 8;
+        }
+        cursor += 8;
+    }
+    while (cursor != end && *cursor != '\n' && *cursor != '\r')
+        ++cursor;
+    return cursor;
+}
 
 // Calls take(line) for every line of text. A line runs up to the next CR or LF or the end of the
 // text; after it one CR and then one LF are passed over. So CR LF, a lone LF and a lone CR each
@@ -20,10 +53,7 @@ template <class Take> void forEachLine(std::string_view text, Take&& take) {
     const char* cursor = text.data();
     const char* const end = text.data() + text.size();
     while (cursor != end) {
-        const void* lf = std::memchr(cursor, '\n', static_cast<std::size_t>(end - cursor));
-        const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
-        if (const void* cr = std::memchr(cursor, '\r', static_cast<std::size_t>(lineEnd - cursor)))
-            lineEnd = static_cast<const char*>(cr);
+        const char* const lineEnd = findLineBreak(cursor, end);
         take(std::string_view(cursor, static_cast<std::size_t>(lineEnd - cursor)));
         cursor = lineEnd;
         if (cursor != end && *cursor == '\r')
@@ -35,6 +65,8 @@ template <class Take> void forEachLine(std::string_view text, Take&& take) {
 
 // The text of a quote file ends at its first NUL byte.
 std::string_view untilNul(std::string_view bytes) {
+    if (bytes.empty()) // an empty view may have no address, which memchr must not see
+        return bytes;
     const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
     return nul ? bytes.substr(
                      0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()))

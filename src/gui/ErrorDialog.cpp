@@ -1,9 +1,13 @@
 #include "ErrorDialog.h"
 
 #include "Errors.h"
+#include "MessageText.h"
 #include "UserDialogs.h"
 
 #include <exception>
+#include <new>
+#include <string>
+#include <string_view>
 
 namespace borvel {
 
@@ -36,15 +40,22 @@ void CommandGuard::run(QWidget* parent, const std::function<void()>& command) {
     // Every error of ours derives from std::exception, and so does std::bad_alloc. By the time
     // the handler runs, the command's stack is unwound, so its cleanup is done before the user
     // sees the dialog; nothing of the error travels on into Qt's event code.
+    // The message passes the rule for shown messages first: a quoted field may hold control
+    // bytes and be megabytes long.
+    const auto show = [&](std::string_view message) {
+        const std::string shown = displayMessage(message);
+        m_dialogs.showError(
+            parent, m_title,
+            ErrorDialogText(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()))));
+    };
     try {
         command();
     } catch (const BorvelError& error) {
-        const std::string& message = error.message();
-        m_dialogs.showError(parent, m_title,
-                            ErrorDialogText(QString::fromUtf8(
-                                message.data(), static_cast<qsizetype>(message.size()))));
+        show(error.message());
+    } catch (const std::bad_alloc&) {
+        show("out of memory");
     } catch (const std::exception& error) {
-        m_dialogs.showError(parent, m_title, ErrorDialogText(QString::fromUtf8(error.what())));
+        show(error.what());
     }
 }
 

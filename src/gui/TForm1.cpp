@@ -196,9 +196,13 @@ void TForm1::openQuoteFile(const QString& path) {
     {
         // A large file takes a while to read: the hour-glass and the status text show meanwhile.
         const BusyIndicator busy(*stb);
-        // The file's bytes live only while they are read.
-        MemoryStream stream = MemoryStream::LoadFromFile(QFile::encodeName(path).toStdString());
-        FPoints.LoadFromStream(stream, m_settings);
+        // The file's bytes live only while they are read. Running out of memory on the way is
+        // reported as such, with the file's name.
+        const std::string name = QFile::encodeName(path).toStdString();
+        whileReading(name, [&] {
+            MemoryStream stream = MemoryStream::LoadFromFile(name);
+            FPoints.LoadFromStream(stream, m_settings);
+        });
         ProposeParams();
         ReadParams();
         ShowStats();

@@ -2,16 +2,26 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 
-Outcome runPrint(const QStringList& arguments) {
+Outcome runProgram(const QString& program, const QStringList& arguments, const RunSetup& setup) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", "C");
     process.setProcessEnvironment(environment);
-    process.start(BORVEL_PRINT, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000));
+    if (setup.prepare)
+        setup.prepare(process);
+    process.start(program, arguments);
+    if (setup.input) {
+        EXPECT_TRUE(process.waitForStarted());
+        process.write(*setup.input);
+        process.closeWriteChannel();
+    }
+    EXPECT_TRUE(process.waitForFinished(120000)) << "no end: " << arguments.join(' ').toStdString();
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+Outcome runPrint(const QStringList& arguments, const RunSetup& setup) {
+    return runProgram(BORVEL_PRINT, arguments, setup);
 }
 
 QJsonObject jsonOf(const Outcome& run) {

@@ -5,8 +5,12 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
 
 struct Outcome {
     int exitCode = -1;
@@ -14,7 +18,19 @@ struct Outcome {
     QByteArray err;
 };
 
-Outcome runPrint(const QStringList& arguments);
+// What a run may change beyond the arguments: the process before it starts (its standard
+// files, a step in the child before the program runs), and bytes for its standard input, which
+// is closed after them.
+struct RunSetup {
+    std::function<void(QProcess&)> prepare;
+    std::optional<QByteArray> input;
+};
+
+Outcome runPrint(const QStringList& arguments, const RunSetup& setup = {});
+
+// Runs another program (a shell pipeline, say) the same way.
+Outcome runProgram(const QString& program, const QStringList& arguments,
+                   const RunSetup& setup = {});
 
 // The JSON object printed on stdout; a test failure when it does not parse.
 QJsonObject jsonOf(const Outcome& run);
@@ -23,6 +39,7 @@ QJsonObject jsonOf(const Outcome& run);
 class PrintTest : public testing::Test {
 protected:
     QString write(const QString& name, const QByteArray& bytes);
+    QString pathOf(const QString& name) const { return m_dir.filePath(name); }
 
 private:
     QTemporaryDir m_dir;

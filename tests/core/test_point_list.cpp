@@ -136,8 +136,9 @@ TEST(PointList, PointsKeepTheirAddressWhileTheListGrows) {
 TEST(CompactText, KeepsShortAndLongTextsExactly) {
     const std::string bytes16("0123456789abcdef");
     const std::string withNul("a\0b", 3);
-    for (const std::string& text : {std::string(), std::string("x"), std::string("20240102 100000"),
-                                    bytes16, withNul, std::string(1000, 'z')}) {
+    for (const std::string& text :
+         {std::string(), std::string("x"), std::string("20240102 100000"), bytes16, withNul,
+          std::string(1000, 'z'), std::string((1 << 24) + 3, 'q')}) {
         CompactText compact(text);
         EXPECT_EQ(compact.view(), text);
         CompactText copy(compact);

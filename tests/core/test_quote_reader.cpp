@@ -5,9 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace borvel;
@@ -86,6 +95,41 @@ TEST(QuoteReader, LineBreaksOfEveryKindCutTheSameLines) {
         EXPECT_EQ(closesOf(load(bytes)), expected) << "no final break";
         EXPECT_EQ(closesOf(load(bytes + breakText)), expected) << "final break";
     }
+}
+
+TEST(QuoteReader, BreaksAreFoundAtEveryPlaceOfAWord) {
+    // The search for a break tests eight bytes at a time and the last few one by one: a break
+    // is found at each of the eight places of a word and in the tail.
+    for (std::size_t n = 0; n < 20; ++n) {
+        for (const std::string breakText : {"\r\n", "\n", "\r"}) {
+            const std::string stamp(n, 'd');
+            const TFList list = load(std::string(n, 'h') + breakText + stamp + ";t;0;0;0;1;0" +
+                                     breakText + "d;" + stamp + ";0;0;0;2;0");
+            ASSERT_EQ(list.Count(), 2) << n << " break " << int(breakText.back());
+            EXPECT_EQ(list.GetPoint(0).Stamp.view(), stamp + " t");
+            EXPECT_EQ(list.GetPoint(1).Stamp.view(), "d " + stamp);
+            EXPECT_EQ(closesOf(list), (std::vector<double>{1, 2}));
+        }
+    }
+}
+
+TEST(QuoteReader, LongFilesGiveTheSamePointsWithEveryLineBreak) {
+    // Large enough that a cut which searched the rest of the text for one kind of break before
+    // the other would take minutes for CR-only breaks.
+    constexpr int Lines = 200000;
+    std::vector<std::vector<double>> closes;
+    for (const std::string breakText : {"\n", "\r\n", "\r"}) {
+        std::string bytes = Header + breakText;
+        for (int i = 0; i < Lines; ++i)
+            bytes += "20240102;" + std::to_string(i) + ";1;2;0.5;" + std::to_string(i % 977) +
+                     ";10" + breakText;
+        const TFList list = load(bytes);
+        ASSERT_EQ(list.Count(), Lines) << "break " << int(breakText.back());
+        EXPECT_EQ(list.GetPoint(Lines - 1).Stamp.view(), "20240102 " + std::to_string(Lines - 1));
+        closes.push_back(closesOf(list));
+    }
+    EXPECT_EQ(closes[0], closes[1]);
+    EXPECT_EQ(closes[0], closes[2]);
 }
 
 TEST(QuoteReader, EmptyBlankAndShortLinesAreSkipped) {
@@ -197,4 +241,133 @@ TEST(QuoteReader, FileErrorsNameTheFile) {
     MemoryStream stream = MemoryStream::LoadFromFile(path);
     EXPECT_EQ(stream.remaining(), "H\nd;t;0;0;0;5;0");
     std::remove(path.c_str());
+}
+
+namespace {
+
+// A file in the test's temporary folder, removed at the end of the test.
+class TempPath {
+public:
+    explicit TempPath(const std::string& name) : m_path(testing::TempDir() + name) {
+        std::remove(m_path.c_str());
+    }
+    ~TempPath() { std::remove(m_path.c_str()); }
+    TempPath(const TempPath&) = delete;
+    TempPath& operator=(const TempPath&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Both ends of a pipe, closed on the way out.
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe() {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        read = ends[0];
+        write = ends[1];
+    }
+    ~Pipe() {
+        closeWrite();
+        if (read >= 0)
+            ::close(read);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    void put(const std::string& bytes) const {
+        EXPECT_EQ(::write(write, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    void closeWrite() {
+        if (write >= 0)
+            ::close(write);
+        write = -1;
+    }
+};
+
+std::string fileErrorOf(const std::string& path) {
+    try {
+        MemoryStream::LoadFromFile(path);
+    } catch (const EFileError& error) {
+        return error.message();
+    }
+    ADD_FAILURE() << "no error for " << path;
+    return {};
+}
+
+} // namespace
+
+TEST(QuoteFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+    // Opening a FIFO that nobody writes to would block until a writer comes, that is forever.
+    TempPath fifo("borvel_reader_fifo");
+    ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0) << std::strerror(errno);
+    // Not /dev/null: a test may well run with it as standard input, which is read as a stream.
+    for (const std::string& path : {fifo.path(), std::string("/dev/zero")})
+        EXPECT_EQ(fileErrorOf(path), path + " is not a regular file");
+    EXPECT_EQ(fileErrorOf("/nonexistent/borvel/quotes.txt"),
+              "Cannot open file \"/nonexistent/borvel/quotes.txt\". No such file or directory");
+}
+
+TEST(QuoteFile, StreamsEndAtTheirEndTheirFirstNulOrTheLimit) {
+    {
+        Pipe pipe;
+        pipe.put("H\nd;t;0;0;0;5;0\n");
+        pipe.closeWrite();
+        EXPECT_EQ(MemoryStream::readDescriptor(pipe.read, "p", 1000).remaining(),
+                  "H\nd;t;0;0;0;5;0\n");
+    }
+    {
+        // The writer stays open, as /dev/zero or an endless producer would: the NUL ends the
+        // text, so the read does not wait for more.
+        Pipe pipe;
+        pipe.put(std::string("H\nd;t;0;0;0;5;0\0rest", 21));
+        EXPECT_EQ(MemoryStream::readDescriptor(pipe.read, "p", 1000).remaining(),
+                  "H\nd;t;0;0;0;5;0");
+    }
+    {
+        Pipe pipe;
+        pipe.put(std::string(1000, 'y'));
+        pipe.closeWrite();
+        EXPECT_EQ(MemoryStream::readDescriptor(pipe.read, "p", 1000).size(), 1000u)
+            << "a stream of exactly the limit is read";
+    }
+    {
+        Pipe pipe;
+        pipe.put(std::string(1001, 'y'));
+        try {
+            MemoryStream::readDescriptor(pipe.read, std::string(StandardInputName), 1000);
+            ADD_FAILURE() << "a stream beyond the limit was read";
+        } catch (const EFileError& error) {
+            EXPECT_EQ(error.message(),
+                      "Cannot read standard input. It goes on beyond 1000 bytes, the most that "
+                      "is read from a stream (half the available memory, at most 64 GiB)");
+        }
+    }
+    EXPECT_GT(MemoryStream::defaultStreamLimit(), 0u);
+    EXPECT_LE(MemoryStream::defaultStreamLimit(), std::uint64_t{64} << 30);
+}
+
+TEST(QuoteFile, RegularFilesAreReadUpToTheirFirstNul) {
+    TempPath file("borvel_reader_nul.txt");
+    std::ofstream(file.path(), std::ios::binary) << std::string("H\nd;t;0;0;0;5;0\0\n;;", 20);
+    EXPECT_EQ(MemoryStream::LoadFromFile(file.path()).remaining(), "H\nd;t;0;0;0;5;0");
+}
+
+TEST(QuoteFile, RunningOutOfMemoryNamesTheFile) {
+    const auto messageOf = [](const std::function<void()>& step) {
+        try {
+            whileReading("quotes.txt", step);
+        } catch (const EOutOfMemory& error) {
+            return error.message();
+        }
+        return std::string("no EOutOfMemory");
+    };
+    EXPECT_EQ(messageOf([] { throw std::bad_alloc(); }), "out of memory while reading quotes.txt");
+    EXPECT_EQ(messageOf([] { throw std::length_error("basic_string::_M_create"); }),
+              "out of memory while reading quotes.txt");
+    // Other errors pass unchanged.
+    EXPECT_THROW(whileReading("q", [] { throw EOverflow(); }), EOverflow);
+    EXPECT_NO_THROW(whileReading("q", [] {}));
 }

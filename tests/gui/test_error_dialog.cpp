@@ -107,15 +107,20 @@ void TestErrorDialog::errorLeavingCommand_data() {
         << Command([] { throw EFileError("Cannot open 'quotes.txt'"); })
         << "Cannot open 'quotes.txt'";
     QTest::newRow("overflow") << Command([] { throw EOverflow(); }) << "Floating point overflow.";
+    // Control bytes of a quoted field show as \xHH, a long field is cut with "…".
     QTest::newRow("NUL in the quoted text") << Command([] {
         throw EConvertError(std::string("'1\0"
                                         "2' is not valid",
                                         18));
-    })
-                                            << QString::fromUtf8("'1\0"
-                                                                 "2' is not valid.",
-                                                                 19);
-    QTest::newRow("out of memory") << Command([] { throw std::bad_alloc(); }) << "std::bad_alloc.";
+    }) << "'1\\x002' is not valid.";
+    QTest::newRow("escape sequence in the quoted text")
+        << Command([] { throw EConvertError("'\x1b[2J5' is not a valid floating point value"); })
+        << "'\\x1b[2J5' is not a valid floating point value.";
+    QTest::newRow("long quoted field") << Command([] {
+        throw EConvertError("'" + std::string(5000, '7') +
+                            "x' is not a valid floating point value");
+    }) << u"'"_qs + QString(200, u'7') + u"…' is not a valid floating point value."_qs;
+    QTest::newRow("out of memory") << Command([] { throw std::bad_alloc(); }) << "out of memory.";
     QTest::newRow("UTF-8 message")
         << Command([] { throw std::runtime_error("Файл не найден"); }) << u"Файл не найден."_qs;
 }

@@ -21,12 +21,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace borvel;
 
@@ -384,6 +387,14 @@ void TestMainWindow::failedOpenKeepsMarksButNoLinks_data() {
     QTest::newRow("malformed number")
         << fixture("bad-number.txt") << QStringLiteral("'abc' is not a valid floating point value.")
         << 1;
+    // Neither may freeze the window: a FIFO without a writer would block the open for ever, and
+    // a device never ends.
+    static const QTemporaryDir fifoDir;
+    const QString fifo = fifoDir.filePath(QStringLiteral("fifo"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 || errno == EEXIST);
+    QTest::newRow("FIFO") << fifo << fifo + QStringLiteral(" is not a regular file.") << 0;
+    QTest::newRow("device") << QStringLiteral("/dev/zero")
+                            << QStringLiteral("/dev/zero is not a regular file.") << 0;
 }
 
 void TestMainWindow::failedOpenKeepsMarksButNoLinks() {

@@ -1,0 +1,16 @@
+#pragma once
+// The check of the reader targets: a quote file read, given chart parameters and charted.
+// Engine errors are outcomes like any other; a crash, a sanitizer report, an exception of
+// another kind or a broken invariant is a finding.
+
+#include <cstdint>
+#include <string_view>
+
+namespace borvel::fuzz {
+
+// Reads file with the separators the selector picks (FuzzSupport.h), checks the loaded series,
+// and charts it with the proposed parameters, or with the parameters typed in the file's first
+// line ("box;reversal") when bit 3 of the selector is set, and checks the chart.
+void checkQuoteFile(std::uint8_t selector, std::string_view file);
+
+} // namespace borvel::fuzz
