@@ -1,5 +1,6 @@
 #include "ChartParams.h"
 #include "Errors.h"
+#include "NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,19 @@ TEST(ChartParams, ReadParamsStoresBothAndTestsTheThreshold) {
     EXPECT_FALSE(ReadParams("1", "0,00999", box, reversal, CommaLocale));
     EXPECT_TRUE(ReadParams("1", "3", box, reversal, CommaLocale));
     EXPECT_TRUE(ReadParams("0,01", "0,01", box, reversal, CommaLocale));
+}
+
+// A typed text goes to extended and is then stored as a double, by ReadParams and the exit check
+// alike. For this text the two roundings end one double away from the nearest one (...321).
+TEST(ChartParams, ReadParamsStoresWhatTheExitCheckStores) {
+    const char* typed = "62.57577320776431762";
+    double box = 0;
+    double reversal = 0;
+    EXPECT_TRUE(ReadParams(typed, typed, box, reversal, PointLocale));
+    EXPECT_EQ(box, CheckParamText(typed, PointLocale).value);
+    EXPECT_EQ(reversal, box);
+    EXPECT_EQ(box, 62.575773207764314066);
+    EXPECT_NE(box, TextToDouble(typed, PointLocale));
 }
 
 TEST(ChartParams, ReadParamsErrorInTheReversalKeepsTheNewBox) {
