@@ -1,10 +1,11 @@
-// Fuzz target: arbitrary bytes as a quote file, read, given chart parameters and charted. The
-// first byte picks the separators (FuzzSupport.h) and whether the parameters are proposed or
-// typed; the rest is the file. Engine errors are outcomes like any other; a crash, a sanitizer
-// report, an exception of another kind or a broken invariant below is a finding.
+// Fuzz target: arbitrary bytes as a quote file, opened and refreshed as the viewer does it (the
+// session), with proposed or typed chart parameters. The first byte picks the separators
+// (FuzzSupport.h) and whether the parameters are proposed or typed; the rest is the file. Engine
+// errors are outcomes like any other; a crash, a sanitizer report, an exception of another kind
+// or a broken invariant below is a finding.
 
-#include "CellStore.h"
 #include "ChartParams.h"
+#include "ChartSession.h"
 #include "ColumnBuilder.h"
 #include "Errors.h"
 #include "FuzzSupport.h"
@@ -81,32 +82,31 @@ void checkChart(const TFList& points, const CellStore& grid, const TFList& colum
 
 // The parameter texts as a user may type them: the file's first line, which the reader skips,
 // holds "box;reversal". Both go through the check of an edit being left, as typing them would.
-ParamTexts typedParams(std::string_view file, const FormatSettings& settings) {
+void typeParams(ChartSession& session, std::string_view file, const FormatSettings& settings) {
     const std::string_view line = file.substr(0, file.find_first_of("\r\n"));
     const std::size_t semicolon = line.find(';');
-    ParamTexts texts{std::string(line.substr(0, semicolon)),
-                     semicolon == std::string_view::npos ? std::string()
-                                                         : std::string(line.substr(semicolon + 1))};
-    CheckParamText(texts.box, settings);
-    CheckParamText(texts.reversal, settings);
-    return texts;
+    session.boxText = std::string(line.substr(0, semicolon));
+    session.reversalText = semicolon == std::string_view::npos
+                               ? std::string()
+                               : std::string(line.substr(semicolon + 1));
+    CheckParamText(session.boxText, settings);
+    CheckParamText(session.reversalText, settings);
 }
 
-// Reads the parameter texts back, and charts the series when they are usable, into a fresh grid
-// and column list as a Refresh does.
-void chart(const TFList& points, const ParamTexts& texts, const FormatSettings& settings,
-           std::string_view file) {
-    double box = 0.0;
-    double reversal = 0.0;
-    const bool usable = ReadParams(texts.box, texts.reversal, box, reversal, settings);
-    StatsReport(points, box, reversal, settings);
-    if (!usable)
+// A Refresh after a failed load: the edits still hold what the window starts them with, which is
+// valid, so a series with points must be refused with the message that names the failed load.
+void refreshAfterFailedLoad(ChartSession& session, const FormatSettings& settings,
+                            std::string_view file) {
+    session.boxText = "1";
+    session.reversalText = "3";
+    try {
+        refreshSession(session, settings);
+    } catch (const ERangeError& error) {
+        require(session.points.Count() > 0 && error.message() == FailedLoadMessage,
+                "a refresh after a failed load names the failed load", file);
         return;
-    CellStore grid;
-    TFList columns;
-    BuildColumns(points, box, reversal, grid, columns);
-    if (points.Count() > 0)
-        checkChart(points, grid, columns, file);
+    }
+    require(session.points.Count() == 0, "a refresh after a failed load charts no points", file);
 }
 
 } // namespace
@@ -116,27 +116,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const FormatSettings settings = fuzz::settingsFromByte(data[0]);
     const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
-    MemoryStream stream{std::string(file)};
-    TFList points;
+    ChartSession session;
     try {
-        points.LoadFromStream(stream, settings);
+        openSession(session, MemoryStream{std::string(file)}, settings);
     } catch (const EConvertError&) {
-        checkFailedLoad(points, true, file);
+        checkFailedLoad(session.points, true, file);
+        refreshAfterFailedLoad(session, settings, file);
         return 0;
     } catch (const EOverflow&) {
-        checkFailedLoad(points, false, file);
+        checkFailedLoad(session.points, false, file);
+        refreshAfterFailedLoad(session, settings, file);
         return 0;
     }
-    checkLoaded(points, file);
+    checkLoaded(session.points, file);
     // Bit 3 of the selector: parameters typed by the user rather than proposed after the load.
-    const bool typed = (data[0] & 8) != 0;
+    if ((data[0] & 8) != 0)
+        typeParams(session, file, settings);
     try {
-        chart(points,
-              typed ? typedParams(file, settings) : ProposeParams(points.AvgChange, settings),
-              settings, file);
+        refreshSession(session, settings);
     } catch (const BorvelError&) {
         // A parameter text that does not convert, a range too wide for the grid, an overflowing
         // volume: all reported to the user, none a fault.
+        return 0;
     }
+    if (session.valid && session.points.Count() > 0)
+        checkChart(session.points, session.grid, session.columns, file);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "ColumnBuilder.h"
 #include "Errors.h"
+#include "ExpectThrowMsg.h"
 
 #include <gtest/gtest.h>
 
@@ -258,13 +259,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ColumnBuilder, RefusalNamesTheRangeAndTheBox) {
     CellStore grid;
     TFList columns;
-    try {
-        BuildColumns(seriesOfCloses({0.5, 21474837}), 0.01, 0.03, grid, columns);
-        FAIL() << "no error";
-    } catch (const ERangeError& error) {
-        EXPECT_STREQ(error.what(), "The price range 0.5..21474837 with a box of 0.01 does not fit "
-                                   "a chart grid of 1 to 2147483647 rows");
-    }
+    EXPECT_THROW_MSG(BuildColumns(seriesOfCloses({0.5, 21474837}), 0.01, 0.03, grid, columns),
+                     ERangeError,
+                     "The price range 0.5..21474837 with a box of 0.01 does not fit a chart grid "
+                     "of 1 to 2147483647 rows");
+}
+
+// Points beside the reset statistics are what a failed load leaves: their "range" 1e9..0 is no
+// range of theirs, and the refusal says what happened instead.
+TEST(ColumnBuilder, PointsOfAFailedLoadAreRefused) {
+    Earlier earlier;
+    TFList points = seriesOfCloses({10, 12});
+    points.ResetStats();
+    EXPECT_THROW_MSG(BuildColumns(points, 1, 3, earlier.grid, earlier.columns), ERangeError,
+                     std::string(FailedLoadMessage));
+    earlier.expectUntouched();
 }
 
 // 0 to 21474836 in boxes of 0.01 is 2147483599.99999996 boxes: just inside 32 bits. The one rise

@@ -2,6 +2,7 @@
 // extended-precision helpers they rest on.
 
 #include "Errors.h"
+#include "ExpectThrowMsg.h"
 #include "Extended.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
@@ -45,12 +46,7 @@ TEST(ExtendedArith, StoreDoubleOverflowsOnlyWhereTheRoundingReachesInfinity) {
     EXPECT_EQ(StoreDouble(dblMax + halfUlp - std::ldexp(1.0L, 960)), DBL_MAX);
     EXPECT_THROW(StoreDouble(dblMax + halfUlp), EOverflow);
     EXPECT_THROW(StoreDouble(-1e400L), EOverflow);
-    try {
-        StoreDouble(1e4000L);
-        FAIL() << "no overflow";
-    } catch (const EOverflow& error) {
-        EXPECT_STREQ(error.what(), "Floating point overflow");
-    }
+    EXPECT_THROW_MSG(StoreDouble(1e4000L), EOverflow, "Floating point overflow");
 }
 
 TEST(ExtendedArith, StoreDoubleKeepsTinyAndNonFiniteValuesWithoutError) {
@@ -129,12 +125,7 @@ template <typename Convert> void expectOutcome(const ConversionCase& c, Convert 
         EXPECT_EQ(convert(), c.value);
         break;
     case Outcome::Malformed:
-        try {
-            convert();
-            ADD_FAILURE() << "no conversion error";
-        } catch (const EConvertError& error) {
-            EXPECT_EQ(error.what(), malformedMessage(c.text));
-        }
+        EXPECT_THROW_MSG(convert(), EConvertError, malformedMessage(c.text));
         break;
     case Outcome::Overflow:
         EXPECT_THROW(convert(), EOverflow);
@@ -289,20 +280,9 @@ TEST(NumberTextMessages, CarryTheWholePieceBlanksIncluded) {
         {"", "'' is not a valid floating point value"},
         {"  12x  ", "'  12x  ' is not a valid floating point value"},
     };
-    for (const Case& c : cases) {
-        try {
-            TextToDouble(c.text, kComma);
-            ADD_FAILURE() << "no error for '" << c.text << "'";
-        } catch (const EConvertError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
-    }
-    try {
-        TextToDouble("1E400", kPoint);
-        ADD_FAILURE() << "no overflow";
-    } catch (const EOverflow& error) {
-        EXPECT_STREQ(error.what(), "Floating point overflow");
-    }
+    for (const Case& c : cases)
+        EXPECT_THROW_MSG(TextToDouble(c.text, kComma), EConvertError, c.message);
+    EXPECT_THROW_MSG(TextToDouble("1E400", kPoint), EOverflow, "Floating point overflow");
 }
 
 TEST(NumberTextExtended, KeepsExtendedPrecision) {

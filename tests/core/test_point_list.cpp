@@ -1,5 +1,6 @@
 #include "CompactText.h"
 #include "Errors.h"
+#include "ExpectThrowMsg.h"
 #include "ResetStats.h"
 #include "TFList.h"
 
@@ -136,15 +137,9 @@ TEST(PointList, CalcStatsFoldsIntoTheCurrentValues) {
 TEST(PointList, GetPointOutsideFailsWithTheIndex) {
     TFList list = listOfCloses({1, 2});
     EXPECT_EQ(list.GetPoint(1).Close, 2.0);
-    for (int index : {-1, 2, 1000}) {
-        try {
-            list.GetPoint(index);
-            ADD_FAILURE() << "no error for " << index;
-        } catch (const EListError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "List index out of bounds (" + std::to_string(index) + ")");
-        }
-    }
+    for (int index : {-1, 2, 1000})
+        EXPECT_THROW_MSG(list.GetPoint(index), EListError,
+                         "List index out of bounds (" + std::to_string(index) + ")");
     EXPECT_EQ(list.Count(), 2);
 }
 
