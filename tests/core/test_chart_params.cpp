@@ -37,6 +37,9 @@ TEST(ChartParams, ProposalFollowsTheMeanChange) {
         {0.01, &CommaLocale, "0,010", "0,030"},
         {1234.5678, &CommaLocale, "1234,568", "3703,703"},
         {1234.5678, &PointLocale, "1234.568", "3703.703"},
+        // Three times the mean change is handed to the format in extended: 9217.4345000000003,
+        // where the product rounded to a double would lie below the half and give 9217.434.
+        {3072.4781666666668, &PointLocale, "3072.478", "9217.435"},
     };
     for (const Case& c : cases) {
         const ParamTexts texts = ProposeParams(c.avgChange, *c.settings);

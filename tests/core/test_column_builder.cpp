@@ -187,6 +187,25 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"FallAtOnce", {13, 9}, 1, 3, 6, {{up(1, 1, 0)}, {down(2, 5, 1)}}},
         GridCase{"HalfRoundsDownToEven", {10, 12.5}, 1, 3, 4, {{up(1, 3, 1)}}},
         GridCase{"HalfRoundsUpToEven", {10, 13.5}, 1, 3, 6, {{up(2, 5, 1)}}},
+        // Extended precision decides these. 1.95 is 19.4999999999999985 boxes of the double 0.1,
+        // which rounds to 19, where a double quotient would be 19.5 and round to 20 (22 rows).
+        GridCase{"RowCountOfAnExtendedQuotient", {0, 1.95}, 0.1, 0.3, 21, {{up(1, 20, 1)}}},
+        // The first close lies 4.99999999999999972 boxes above the lowest: row 27 - 4 - 1 = 22,
+        // where a double quotient would count 5 boxes and give row 21.
+        GridCase{"FirstRowOfAnExtendedQuotient",
+                 {0.5, 2.5, 0},
+                 0.1,
+                 3,
+                 27,
+                 {{up(3, 3, NoLink), up(4, 22, 1)}}},
+        // The reference price 0.01 + 31 x 0.1 is formed in extended and stored once; added up in
+        // doubles it would end one place lower, and the fall to 0.21 would count 28 boxes, not 29.
+        GridCase{"ReferencePriceOfAnExtendedSum",
+                 {0.01, 3.12, 0.21},
+                 0.1,
+                 0.3,
+                 33,
+                 {{up(1, 32, 1)}, {down(2, 31, 2)}}},
         // Hold against on a row below the grid changes nothing; the next rise comes back in.
         GridCase{"HoldBelowTheGrid",
                  {10, 7, 8.5, 11},

@@ -52,6 +52,9 @@ TEST(PointList, AverageChangeDividesByCount) {
         {{10}, 0.0},
         {{10, 13}, 1.5},
         {{10, 13, 11}, static_cast<double>(5.0L / 3.0L)},
+        // Each change is added to the sum in extended and stored once: the sum is 2000240.22 to
+        // the nearest double, where changes rounded to doubles first would end one place higher.
+        {{1000822.2, 643.44, 1000704.9}, 666746.74},
     };
     for (const Case& c : cases) {
         TFList list = listOfCloses(c.closes);
