@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -160,9 +162,14 @@ struct GridCase {
     Columns runs;
 };
 
-class ColumnBuilderGrid : public testing::TestWithParam<GridCase> {};
+// The name of a case stands for it in the test names and messages.
+void PrintTo(const GridCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-TEST_P(ColumnBuilderGrid, Builds) {
+class BuilderGrid : public testing::TestWithParam<GridCase> {};
+
+TEST_P(BuilderGrid, Builds) {
     const GridCase& c = GetParam();
     CellStore grid;
     TFList columns;
@@ -173,7 +180,7 @@ TEST_P(ColumnBuilderGrid, Builds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ColumnBuilder, ColumnBuilderGrid,
+    Column, BuilderGrid,
     testing::Values(
         GridCase{"SinglePoint", {10}, 1, 3, 2, {{up(1, 1, 0)}}},
         GridCase{"AllClosesEqual", {10, 10, 10}, 1, 3, 2, {{up(1, 1, 0)}}},
@@ -212,8 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  3,
                  6,
-                 {{up(2, 2, 0)}, {down(3, 5, 1)}, {up(1, 5, 3)}}}),
-    [](const testing::TestParamInfo<GridCase>& info) { return info.param.name; });
+                 {{up(2, 2, 0)}, {down(3, 5, 1)}, {up(1, 5, 3)}}}));
 
 TEST(ColumnBuilder, AllClosesEqualMakeOneRecordOfEveryPoint) {
     const TFList points = seriesOf({{10, 9, 11, 8, 5}, {10, 7, 12, 9, 6}, {10, 8, 10.5, 7.5, 7}});
@@ -252,11 +258,15 @@ struct RangeCase {
     bool fits;
 };
 
-class ColumnBuilderRange : public testing::TestWithParam<RangeCase> {};
+void PrintTo(const RangeCase& c, std::ostream* out) {
+    *out << std::setprecision(10) << "0.." << c.maxClose << " by " << c.box;
+}
+
+class BuilderRange : public testing::TestWithParam<RangeCase> {};
 
 // RowCount is Round(range / box) + 2 and has to fit a signed 32-bit count; a refused range
 // leaves grid and columns as they were.
-TEST_P(ColumnBuilderRange, RefusesRowCountsBeyond32Bits) {
+TEST_P(BuilderRange, Refuses) {
     const RangeCase& c = GetParam();
     Earlier earlier;
     const TFList points = seriesOfCloses({0, c.maxClose});
@@ -270,7 +280,7 @@ TEST_P(ColumnBuilderRange, RefusesRowCountsBeyond32Bits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ColumnBuilder, ColumnBuilderRange,
+    Column, BuilderRange,
     testing::Values(RangeCase{2147483645, 1, true}, RangeCase{2147483646, 1, false},
                     RangeCase{21474837, 0.01, false}, RangeCase{1e300, 0.01, false},
                     RangeCase{1, std::numeric_limits<double>::quiet_NaN(), false}));

@@ -22,6 +22,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -38,7 +39,7 @@ const FormatSettings kComma{',', " "};
 // ---------------------------------------------------------------------------------------------
 // Extended helpers
 
-TEST(ExtendedArith, StoreDoubleOverflowsOnlyWhereTheRoundingReachesInfinity) {
+TEST(ExtendedArith, StoreDoubleOverflowsOnlyPastTheRoundingEdge) {
     const Extended dblMax = DBL_MAX;
     const Extended halfUlp = std::ldexp(1.0L, 970);
     EXPECT_EQ(StoreDouble(dblMax), DBL_MAX);
@@ -49,7 +50,7 @@ TEST(ExtendedArith, StoreDoubleOverflowsOnlyWhereTheRoundingReachesInfinity) {
     EXPECT_THROW_MSG(StoreDouble(1e4000L), EOverflow, "Floating point overflow");
 }
 
-TEST(ExtendedArith, StoreDoubleKeepsTinyAndNonFiniteValuesWithoutError) {
+TEST(ExtendedArith, StoreDoubleKeepsTinyAndNonFiniteValues) {
     EXPECT_EQ(StoreDouble(1e-400L), 0.0);
     EXPECT_EQ(StoreDouble(-1e-400L), 0.0);
     EXPECT_TRUE(std::signbit(StoreDouble(-1e-400L)));
@@ -110,8 +111,16 @@ struct ConversionCase {
     double value = 0.0;
 };
 
+// The text and the decimal separator, which also name the case in the test names: a long text
+// shows its ends and its length, so that names stay short and apart.
 void PrintTo(const ConversionCase& c, std::ostream* os) {
-    *os << "'" << c.text << "' with '" << c.settings->decimalSeparator << "'";
+    const std::string_view text = c.text;
+    if (text.size() <= 12)
+        *os << "'" << text << "'";
+    else
+        *os << "'" << text.substr(0, 5) << ".." << text.substr(text.size() - 5) << "'("
+            << text.size() << ")";
+    *os << " " << c.settings->decimalSeparator;
 }
 
 std::string malformedMessage(const std::string& text) {
@@ -133,16 +142,16 @@ template <typename Convert> void expectOutcome(const ConversionCase& c, Convert 
     }
 }
 
-class NumberTextConversion : public testing::TestWithParam<ConversionCase> {};
+class Conversion : public testing::TestWithParam<ConversionCase> {};
 
-TEST_P(NumberTextConversion, TextToDouble) {
+TEST_P(Conversion, ToDouble) {
     const ConversionCase& c = GetParam();
     expectOutcome(c, [&] { return TextToDouble(c.text, *c.settings); });
 }
 
 // The fast double path and the extended conversion stored into a double agree on every text,
 // errors included.
-TEST_P(NumberTextConversion, TextToExtendedStoredAgrees) {
+TEST_P(Conversion, ExtendedStored) {
     const ConversionCase& c = GetParam();
     expectOutcome(c, [&] { return StoreDouble(TextToExtended(c.text, *c.settings)); });
 }
@@ -244,7 +253,7 @@ const ConversionCase kConversionCases[] = {
     {kLongComma.c_str(), &kComma, Outcome::Value, 1.25},
 };
 
-INSTANTIATE_TEST_SUITE_P(NumberText, NumberTextConversion, testing::ValuesIn(kConversionCases));
+INSTANTIATE_TEST_SUITE_P(NumberText, Conversion, testing::ValuesIn(kConversionCases));
 
 // Typical quote numbers, generated: the conversion gives what from_chars gives for the same digits
 // written with a point.
@@ -491,7 +500,7 @@ TEST_F(FormatSettingsLocale, CLocaleHasAPointAndNoGrouping) {
     EXPECT_EQ(settings.thousandsSeparator, "");
 }
 
-TEST_F(FormatSettingsLocale, UnknownLocaleFallsBackToPointAndNoGrouping) {
+TEST_F(FormatSettingsLocale, UnknownLocaleGivesPointAndNoGrouping) {
     useLocale("xx_NOWHERE.UTF-8");
     const FormatSettings settings = readUserLocale();
     EXPECT_EQ(settings.decimalSeparator, '.');
