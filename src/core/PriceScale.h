@@ -25,11 +25,11 @@ public:
     double minClose() const noexcept { return m_minClose; }
     double box() const noexcept { return m_box; }
 
-    // The row of a close from minClose to maxClose: rowCount - Trunc((close - minClose) / box)
-    // - 1, whole boxes counted down from the top. Of the truncated quotient only the low 32 bits
-    // count, as for every row. The close at minClose lands on the last row; a close a few boxes
-    // higher may land one row below its level, where the quotient falls just short of a whole
-    // number of boxes.
+    // The row of a close between minClose and the highest close: rowCount - 1 less the whole
+    // boxes by which the close lies above minClose, rowCount - Trunc((close - minClose) / box)
+    // - 1, of whose truncated quotient only the low 32 bits count, as for every row. So minClose
+    // lands on the last row, and a close a hair short of a whole number of boxes one row below
+    // that number's level.
     std::int64_t rowOfClose(double close) const noexcept;
 
     // The price level of a row, minClose + (rowCount - 1 - row) * box, unrounded.
