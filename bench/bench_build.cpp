@@ -1,7 +1,9 @@
-// The column builder over series at its limits: a million steps in one rising column, and two
-// quotes whose chart has about 2.1 billion marks. (bench_load builds a realistic series.)
+// The column builder over series at its limits, built as Refresh builds them (the session's
+// read-back of the parameter texts, the report and the build): a million steps in one rising
+// column, and two quotes whose chart has about 2.1 billion marks. (bench_load builds a realistic
+// series.)
 
-#include "ColumnBuilder.h"
+#include "ChartSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +38,17 @@ TFList withStats(TFList points) {
     return points;
 }
 
+// The texts are written with a point, and read so.
+const FormatSettings PointNumbers{'.', ""};
+
+ChartSession sessionOf(TFList points, const char* boxText, const char* reversalText) {
+    ChartSession session;
+    session.points = std::move(points);
+    session.boxText = boxText;
+    session.reversalText = reversalText;
+    return session;
+}
+
 // A close that rises by two boxes at every point: a single rising column of a million steps.
 TFList steadyRise() {
     TFList points;
@@ -56,14 +69,15 @@ TFList twoQuotes(double first, double second) {
     return withStats(std::move(points));
 }
 
-void build(benchmark::State& state, const TFList& points, double box, double reversal) {
-    CellStore grid;
-    TFList columns;
+void build(benchmark::State& state, ChartSession& session) {
     for (auto _ : state) {
-        BuildColumns(points, box, reversal, grid, columns);
+        refreshSession(session, PointNumbers);
         benchmark::ClobberMemory();
     }
-    const double steps = points.Count();
+    if (!session.valid)
+        state.SkipWithError("the parameter texts are not valid");
+    const CellStore& grid = session.grid;
+    const double steps = session.points.Count();
     state.counters["steps"] = steps;
     state.counters["columns"] = grid.ColCount();
     state.counters["rows"] = grid.RowCount();
@@ -74,15 +88,15 @@ void build(benchmark::State& state, const TFList& points, double box, double rev
 }
 
 void BM_BuildSteadyRise(benchmark::State& state) {
-    static const TFList points = steadyRise();
-    build(state, points, 1.0, 3.0);
+    static ChartSession session = sessionOf(steadyRise(), "1", "3");
+    build(state, session);
 }
 BENCHMARK(BM_BuildSteadyRise)->Unit(benchmark::kMillisecond);
 
 // 0 to 21474836 in boxes of 0.01: about 2.1 billion marks, just inside a 32-bit row count.
 void BM_BuildWidestRange(benchmark::State& state) {
-    static const TFList points = twoQuotes(0.0, 21474836.0);
-    build(state, points, 0.01, 0.03);
+    static ChartSession session = sessionOf(twoQuotes(0.0, 21474836.0), "0.01", "0.03");
+    build(state, session);
 }
 BENCHMARK(BM_BuildWidestRange)->Unit(benchmark::kMicrosecond);
 

@@ -6,9 +6,7 @@
 //
 //   bench_load QUOTE_FILE [benchmark options]
 
-#include "CellStore.h"
-#include "ChartParams.h"
-#include "ColumnBuilder.h"
+#include "ChartSession.h"
 #include "CompactText.h"
 #include "MemoryStream.h"
 #include "TFList.h"
@@ -86,28 +84,22 @@ void BM_LoadFromStream(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_stream->size()));
 }
 
-// The build from the proposal, as Open followed by Refresh makes it. The cell store is measured
-// in bytes per step of the builder (one step per point).
+// The build from the proposal, as Open followed by Refresh makes it: the Open once, the Refresh
+// timed. The cell store is measured in bytes per step of the builder (one step per point).
 void BM_BuildColumns(benchmark::State& state) {
     const FormatSettings settings{'.', ""};
-    TFList points;
+    ChartSession session;
     g_stream->seek(0);
-    points.LoadFromStream(*g_stream, settings);
-    const ParamTexts texts = ProposeParams(points.AvgChange, settings);
-    double box = 0;
-    double reversal = 0;
-    ReadParams(texts.box, texts.reversal, box, reversal, settings);
-    CellStore grid;
-    TFList columns;
+    openSession(session, MemoryStream(g_stream->remaining()), settings);
     for (auto _ : state) {
-        grid = CellStore();
-        BuildColumns(points, box, reversal, grid, columns);
+        refreshSession(session, settings);
         benchmark::ClobberMemory();
     }
+    const CellStore& grid = session.grid;
     state.counters["columns"] = grid.ColCount();
     state.counters["runs"] = static_cast<double>(grid.runCount());
     state.counters["store_bytes_per_step"] =
-        static_cast<double>(grid.memoryBytes()) / points.Count();
+        static_cast<double>(grid.memoryBytes()) / session.points.Count();
 }
 
 // The same 1,000,000 quotes with the line break of the argument: 0 LF, 1 CR LF, 2 CR.

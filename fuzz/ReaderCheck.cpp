@@ -2,6 +2,7 @@
 
 #include "CellStore.h"
 #include "ChartParams.h"
+#include "ChartSession.h"
 #include "ColumnBuilder.h"
 #include "Errors.h"
 #include "FuzzSupport.h"
@@ -74,60 +75,62 @@ void checkChart(const TFList& points, const CellStore& grid, const TFList& colum
 
 // The parameter texts as a user may type them: the file's first line, which the reader skips,
 // holds "box;reversal". Both go through the check of an edit being left, as typing them would.
-ParamTexts typedParams(std::string_view file, const FormatSettings& settings) {
+void typeParams(ChartSession& session, std::string_view file, const FormatSettings& settings) {
     const std::string_view line = file.substr(0, file.find_first_of("\r\n"));
     const std::size_t semicolon = line.find(';');
-    ParamTexts texts{std::string(line.substr(0, semicolon)),
-                     semicolon == std::string_view::npos ? std::string()
-                                                         : std::string(line.substr(semicolon + 1))};
-    CheckParamText(texts.box, settings);
-    CheckParamText(texts.reversal, settings);
-    return texts;
+    session.boxText = std::string(line.substr(0, semicolon));
+    session.reversalText = semicolon == std::string_view::npos
+                               ? std::string()
+                               : std::string(line.substr(semicolon + 1));
+    CheckParamText(session.boxText, settings);
+    CheckParamText(session.reversalText, settings);
 }
 
-// Reads the parameter texts back, and charts the series when they are usable, into a fresh grid
-// and column list as a Refresh does.
-void chart(const TFList& points, const ParamTexts& texts, const FormatSettings& settings,
-           std::string_view file) {
-    double box = 0.0;
-    double reversal = 0.0;
-    const bool usable = ReadParams(texts.box, texts.reversal, box, reversal, settings);
-    StatsReport(points, box, reversal, settings);
-    if (!usable)
+// A Refresh after a failed load: the edits still hold what the window starts them with, which is
+// valid, so a series with points must be refused with the message that names the failed load.
+void refreshAfterFailedLoad(ChartSession& session, const FormatSettings& settings,
+                            std::string_view file) {
+    session.boxText = "1";
+    session.reversalText = "3";
+    try {
+        refreshSession(session, settings);
+    } catch (const ERangeError& error) {
+        require(session.points.Count() > 0 && error.message() == FailedLoadMessage,
+                "a refresh after a failed load names the failed load", file);
         return;
-    CellStore grid;
-    TFList columns;
-    BuildColumns(points, box, reversal, grid, columns);
-    if (points.Count() > 0)
-        checkChart(points, grid, columns, file);
+    }
+    require(session.points.Count() == 0, "a refresh after a failed load charts no points", file);
 }
 
 } // namespace
 
 void checkQuoteFile(std::uint8_t selector, std::string_view file) {
     const FormatSettings settings = settingsFromByte(selector);
-    MemoryStream stream{file};
-    TFList points;
+    ChartSession session;
     try {
-        points.LoadFromStream(stream, settings);
+        openSession(session, MemoryStream{file}, settings);
     } catch (const EConvertError&) {
-        checkFailedLoad(points, true, file);
+        checkFailedLoad(session.points, true, file);
+        refreshAfterFailedLoad(session, settings, file);
         return;
     } catch (const EOverflow&) {
-        checkFailedLoad(points, false, file);
+        checkFailedLoad(session.points, false, file);
+        refreshAfterFailedLoad(session, settings, file);
         return;
     }
-    checkLoaded(points, file);
+    checkLoaded(session.points, file);
     // Bit 3 of the selector: parameters typed by the user rather than proposed after the load.
-    const bool typed = (selector & 8) != 0;
+    if ((selector & 8) != 0)
+        typeParams(session, file, settings);
     try {
-        chart(points,
-              typed ? typedParams(file, settings) : ProposeParams(points.AvgChange, settings),
-              settings, file);
+        refreshSession(session, settings);
     } catch (const BorvelError&) {
         // A parameter text that does not convert, a range too wide for the grid, an overflowing
         // volume: all reported to the user, none a fault.
+        return;
     }
+    if (session.valid && session.points.Count() > 0)
+        checkChart(session.points, session.grid, session.columns, file);
 }
 
 } // namespace borvel::fuzz

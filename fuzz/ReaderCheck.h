@@ -1,5 +1,5 @@
 #pragma once
-// The check of the reader targets: a quote file read, given chart parameters and charted.
+// The check of the reader targets: a quote file opened and refreshed as the viewer does it.
 // Engine errors are outcomes like any other; a crash, a sanitizer report, an exception of
 // another kind or a broken invariant is a finding.
 

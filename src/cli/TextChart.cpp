@@ -1,7 +1,7 @@
 #include "TextChart.h"
 
-#include "Extended.h"
 #include "NumberText.h"
+#include "PriceScale.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,43 +32,34 @@ RowRange usedRows(const CellStore& grid, int firstCol) {
     return range;
 }
 
-// The row of a close, counted as the builder counts the first point's row.
-std::int64_t rowOfClose(const ChartSession& session, double close) {
-    const Extended boxes = (Extended(close) - Extended(session.points.MinClose)) / session.box;
-    return session.grid.RowCount() - Trunc(boxes) - 1;
-}
-
 // At most MaxTextRows rows of range, centred on the row of the last close.
-RowRange rowsAroundLastClose(const ChartSession& session, RowRange range) {
+RowRange rowsAroundLastClose(const ChartSession& session, const PriceScale& scale, RowRange range) {
     const double lastClose = session.points.GetPoint(session.points.Count() - 1).Close;
-    const std::int64_t centre = std::clamp(rowOfClose(session, lastClose), range.first, range.last);
+    const std::int64_t centre = std::clamp(scale.rowOfClose(lastClose), range.first, range.last);
     const std::int64_t first =
         std::clamp(centre - MaxTextRows / 2, range.first, range.last - MaxTextRows + 1);
     return {first, first + MaxTextRows - 1};
 }
 
-std::string levelText(const ChartSession& session, std::int64_t row,
-                      const FormatSettings& settings) {
-    const Extended steps = Extended(session.grid.RowCount() - 1 - row);
-    return FormatFixed3(Extended(session.points.MinClose) + steps * session.box, settings);
+std::string levelText(const PriceScale& scale, std::int64_t row, const FormatSettings& settings) {
+    return FormatFixed3(scale.levelOfRow(row), settings);
 }
 
 char markChar(Mark mark) {
     return mark == Mark::Up ? 'x' : mark == Mark::Down ? '0' : '.';
 }
 
-void writeRows(std::ostream& out, const ChartSession& session, int firstCol, RowRange rows,
-               const FormatSettings& settings) {
-    const CellStore& grid = session.grid;
-    const std::size_t width = std::max(levelText(session, rows.first, settings).size(),
-                                       levelText(session, rows.last, settings).size());
+void writeRows(std::ostream& out, const CellStore& grid, const PriceScale& scale, int firstCol,
+               RowRange rows, const FormatSettings& settings) {
+    const std::size_t width = std::max(levelText(scale, rows.first, settings).size(),
+                                       levelText(scale, rows.last, settings).size());
     // One cursor per column walks down its runs as the rows go down.
     std::vector<std::span<const CellRun>> cursors;
     for (int col = firstCol; col < grid.ColCount(); ++col)
         cursors.push_back(grid.runsFrom(col, static_cast<std::int32_t>(rows.first)));
     std::string line;
     for (std::int64_t row = rows.first; row <= rows.last; ++row) {
-        const std::string level = levelText(session, row, settings);
+        const std::string level = levelText(scale, row, settings);
         line.assign(width - level.size(), ' ');
         line += level;
         line += ' ';
@@ -101,9 +92,10 @@ void WriteTextChart(std::ostream& out, const ChartSession& session, bool full,
         out << "No chart: no cell of the grid holds a mark.\n";
         return;
     }
+    const PriceScale scale = session.scale();
     const RowRange shown =
-        full || used.count() <= MaxTextRows ? used : rowsAroundLastClose(session, used);
-    writeRows(out, session, firstCol, shown, settings);
+        full || used.count() <= MaxTextRows ? used : rowsAroundLastClose(session, scale, used);
+    writeRows(out, session.grid, scale, firstCol, shown, settings);
 
     if (firstCol > 0 || shown.count() < used.count()) {
         out << "Left out:";
@@ -111,8 +103,8 @@ void WriteTextChart(std::ostream& out, const ChartSession& session, bool full,
             out << " the first " << firstCol << " of " << colCount << " columns;";
         if (shown.count() < used.count())
             out << " " << used.count() - shown.count() << " of " << used.count() << " rows, above "
-                << levelText(session, shown.first, settings) << " or below "
-                << levelText(session, shown.last, settings) << ";";
+                << levelText(scale, shown.first, settings) << " or below "
+                << levelText(scale, shown.last, settings) << ";";
         out << " --full prints the whole chart.\n";
     }
 }

@@ -32,8 +32,11 @@ ParamTexts ProposeParams(double avgChange, const FormatSettings& settings) {
 
 bool ReadParams(std::string_view boxText, std::string_view reversalText, double& box,
                 double& reversal, const FormatSettings& settings) {
-    box = TextToDouble(boxText, settings);
-    reversal = TextToDouble(reversalText, settings);
+    // A typed text converts to extended and is then rounded once more as it is stored, as the
+    // exit check stores it, so one text gives one value whichever of the two reads it. (Only the
+    // file reader converts straight to the nearest double.)
+    box = StoreDouble(TextToExtended(boxText, settings));
+    reversal = StoreDouble(TextToExtended(reversalText, settings));
     return Extended(box) > ParamThreshold && Extended(reversal) > ParamThreshold;
 }
 

@@ -25,9 +25,10 @@ struct ParamTexts {
 // is below the threshold, otherwise the change and three times the change in "%.3f".
 ParamTexts ProposeParams(double avgChange, const FormatSettings& settings);
 
-// Converts both texts, box first, each stored into its field as soon as it is converted (an error
-// in the reversal text leaves the new box in place). True when both stored values lie above the
-// threshold. Conversion errors propagate.
+// Converts both texts to extended, box first, and stores each as a double into its field as soon
+// as it is converted, as the exit check stores its value (an error in the reversal text leaves
+// the new box in place). True when both stored values lie above the threshold. Conversion errors
+// propagate.
 bool ReadParams(std::string_view boxText, std::string_view reversalText, double& box,
                 double& reversal, const FormatSettings& settings);
 

@@ -4,9 +4,6 @@
 #include "Extended.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <climits>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -28,33 +25,6 @@ namespace {
 
 constexpr std::string_view UpSuffix = " - UP";
 constexpr std::string_view DownSuffix = " - DOWN";
-
-// A double as its shortest exact text, with no locale: "0.01", "1000000000", "1e+300". Plain
-// digits from 1e-5 to 1e15; beyond, the exponent form reads better (and stays short).
-std::string plainNumber(double value) {
-    std::array<char, 64> text{};
-    const double size = std::fabs(value);
-    const bool plain = size == 0 || (size >= 1e-5 && size < 1e15);
-    const auto format = plain ? std::chars_format::fixed : std::chars_format::scientific;
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value, format).ptr;
-    return std::string(text.data(), end);
-}
-
-// Round((maxClose - minClose) / box) + 2, the rows of the chart: one per box of the price range,
-// and one more at either end. A range that needs more rows than a signed 32-bit count (or a
-// quotient that is no number at all) is refused; its low 32 bits would give a meaningless chart.
-std::int32_t chartRowCount(double minClose, double maxClose, double box) {
-    const Extended boxes = (Extended{maxClose} - minClose) / box;
-    // RoundHalfEven takes values within 64 bits; this bound keeps it there and the sum below.
-    if (std::isfinite(boxes) && std::fabs(boxes) < 0x1p62L) {
-        const std::int64_t rows = RoundHalfEven(boxes) + 2;
-        if (rows >= 1 && rows <= INT32_MAX)
-            return Low32(rows);
-    }
-    throw ERangeError("The price range " + plainNumber(minClose) + ".." + plainNumber(maxClose) +
-                      " with a box of " + plainNumber(box) +
-                      " does not fit a chart grid of 1 to 2147483647 rows");
-}
 
 // The cells of the column being built. A column grows away from its first cell: a falling one
 // towards higher rows, a rising one towards lower rows. The grid keeps a column's runs in row
@@ -120,9 +90,10 @@ private:
 // One build: the state of the walk through the closes.
 class ColumnBuild {
 public:
-    ColumnBuild(const TFList& points, double box, double reversal, CellStore& grid, TFList& columns)
-        : m_points(points), m_box(box), m_reversal(reversal), m_grid(grid), m_columns(columns),
-          m_stage(grid.RowCount()) {}
+    ColumnBuild(const TFList& points, const PriceScale& scale, double reversal, CellStore& grid,
+                TFList& columns)
+        : m_points(points), m_scale(scale), m_box(scale.box()), m_reversal(reversal), m_grid(grid),
+          m_columns(columns), m_stage(grid.RowCount()) {}
 
     // Charts every point. Should a step fail, the grid keeps the cells written so far and the
     // column list the records made so far.
@@ -142,8 +113,7 @@ private:
     void firstPoint() {
         const TFPoint& point = m_points.GetPoint(0);
         m_reference = point.Close;
-        const Extended boxes = (Extended{point.Close} - m_points.MinClose) / m_box;
-        m_row = std::int64_t{m_grid.RowCount()} - Low32(Trunc(boxes)) - 1;
+        m_row = m_scale.rowOfClose(point.Close);
         m_stage.write(m_row, m_row, Mark::Up, 0);
         newRecord(point);
     }
@@ -249,6 +219,7 @@ private:
     }
 
     const TFList& m_points;
+    const PriceScale m_scale;
     const double m_box;
     const double m_reversal;
     CellStore& m_grid;
@@ -265,17 +236,25 @@ private:
 
 } // namespace
 
+PriceScale chartScale(const TFList& points, double box) {
+    // Only a load that failed leaves points beside the reset statistics (AvgChange below 0):
+    // their range would read 1e9..0, which is no range of these points at all.
+    if (points.Count() > 0 && points.AvgChange < 0.0)
+        throw ERangeError(std::string(FailedLoadMessage));
+    return PriceScale::ofRange(points.MinClose, points.MaxClose, box);
+}
+
 void BuildColumns(const TFList& points, double box, double reversal, CellStore& grid,
                   TFList& columns) {
     if (points.Count() < 1)
         return;
-    const std::int32_t rowCount = chartRowCount(points.MinClose, points.MaxClose, box);
+    const PriceScale scale = chartScale(points, box);
     // The records of an earlier build go with the list's points; whatever the grid held goes too.
     columns.Clear();
     grid = CellStore();
-    grid.SetRowCount(rowCount);
+    grid.SetRowCount(scale.rowCount());
     grid.SetColCount(1);
-    ColumnBuild(points, box, reversal, grid, columns).run();
+    ColumnBuild(points, scale, reversal, grid, columns).run();
     columns.ResetStats();
     columns.CalcStats();
 }

@@ -2,15 +2,27 @@
 // The point-and-figure column builder: closes in, marked cells and column records out.
 
 #include "CellStore.h"
+#include "PriceScale.h"
 #include "TFList.h"
 
+#include <string_view>
+
 namespace borvel {
+
+// The refusal of a build from the points of a load that failed.
+inline constexpr std::string_view FailedLoadMessage =
+    "The last file could not be loaded; there is no price range to chart";
+
+// The price scale of the chart of points with box: its rows reach from MinClose to MaxClose of
+// the points' statistics. Raises ERangeError when the statistics are still those of a reset
+// while the list holds points (the last load failed, FailedLoadMessage), or when the range needs
+// more rows than a signed 32-bit count.
+PriceScale chartScale(const TFList& points, double box);
 
 // Builds the chart of points with box and reversal (both price units, at least 0.01) into grid,
 // a fresh grid of 5 x 5 empty cells, and into columns, one record per chart column; then
 // recomputes the statistics of columns. An empty series leaves grid and columns as they are.
-// A price range that needs more rows than a signed 32-bit count raises ERangeError, with grid and
-// columns untouched.
+// A series that chartScale refuses raises its ERangeError, with grid and columns untouched.
 void BuildColumns(const TFList& points, double box, double reversal, CellStore& grid,
                   TFList& columns);
 

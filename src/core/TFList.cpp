@@ -115,6 +115,19 @@ void TFList::ResetStats() noexcept {
 void TFList::CalcStats() {
     double changeSum = 0.0;
     const std::size_t count = m_points.size();
+    // The reset values are bounds no price can pass: a series that lies wholly above 1e9 would
+    // keep the minima at 1e9, and one that lies wholly below 0 the maxima at 0, and every reader
+    // would take them for prices of the series. So the reset state (AvgChange below 0, which only
+    // the reset sets) means "no extreme yet", and the first point gives the eight price extremes
+    // their first values; from then on the points fold into what the statistics hold. MaxVolume
+    // keeps its floor of 0: a negative volume is no volume, and the histogram scales from 0.
+    if (AvgChange < 0.0 && count > 0) {
+        const TFPoint& first = m_points[0];
+        MinOpen = MaxOpen = first.Open;
+        MinHigh = MaxHigh = first.High;
+        MinLow = MaxLow = first.Low;
+        MinClose = MaxClose = first.Close;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const TFPoint& p = m_points[i];
         // Strict comparisons: an extreme only moves when a value goes beyond it.

@@ -41,7 +41,9 @@ public:
     void ResetStats() noexcept;
 
     // Folds the points into the statistics as they stand, and sets AvgChange to the sum of the
-    // absolute close-to-close changes divided by Count (0 for an empty list).
+    // absolute close-to-close changes divided by Count (0 for an empty list). After a reset the
+    // eight price extremes start from the first point, so for a non-empty list each is the
+    // extreme of the points; an empty list keeps the reset values. MaxVolume is never below 0.
     void CalcStats();
 
     // Reads a quote file from the stream's position to its end into the list (see TFList.cpp).

@@ -12,8 +12,6 @@ constexpr std::size_t QuotePieces = 7;
 
 // Cuts the first seven pieces of a line at ";". Piece 6 ends at the next ";" or the end of the
 // line; whatever follows it is not looked at. False when the line has fewer than seven pieces.
-// Cuts the first seven pieces of a line at ";". Piece 6 ends at the next ";" or the end of the
-// line; whatever follows it is not looked at. False when the line has fewer than seven pieces.
 // The pieces are short, so a plain byte loop beats a library search call per piece.
 bool cutPieces(std::string_view line, std::array<std::string_view, QuotePieces>& pieces) {
     std::size_t piece = 0;

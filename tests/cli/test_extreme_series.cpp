@@ -24,7 +24,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExtremeSeries, OverflowingStatisticsAndParametersStopWithAMessage) {
+TEST_F(ExtremeSeries, OverflowsStopWithAMessage) {
     struct Case {
         const char* what;
         QList<QByteArray> closes;
@@ -78,7 +78,7 @@ TEST_F(ExtremeSeries, ARowCountThatJustFitsIsCharted) {
         << text.out.right(300).toStdString();
 }
 
-TEST_F(ExtremeSeries, NegativeAndZeroVolumesLeaveTheHistogramScaleAtZero) {
+TEST_F(ExtremeSeries, NegativeVolumesLeaveTheHistogramScaleAtZero) {
     const Outcome run = runPrint({closes("volumes.txt", {"10", "13", "9"}, "-5"), "--json", "--box",
                                   "1", "--reversal", "3"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -111,7 +111,10 @@ TEST_F(ExtremeSeries, FilesWithoutQuotesGiveTheEmptyChart) {
         }
         ASSERT_EQ(run.exitCode, 0) << name.toStdString() << run.err.toStdString();
         const QJsonObject root = jsonOf(run);
-        EXPECT_EQ(root["points"].toInt(), name == "binary.txt" ? root["points"].toInt() : 0);
+        // Random bytes may also form a few quotes; the other files hold none.
+        if (name != "binary.txt") {
+            EXPECT_EQ(root["points"].toInt(), 0) << name.toStdString();
+        }
         if (root["points"].toInt() == 0) {
             EXPECT_EQ(root["chart"]["rowCount"].toInt(), 5) << name.toStdString();
             EXPECT_TRUE(root["chart"]["cells"].toArray().isEmpty()) << name.toStdString();

@@ -1,5 +1,6 @@
 #include "ChartParams.h"
 #include "Errors.h"
+#include "NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,9 @@ TEST(ChartParams, ProposalFollowsTheMeanChange) {
         {0.01, &CommaLocale, "0,010", "0,030"},
         {1234.5678, &CommaLocale, "1234,568", "3703,703"},
         {1234.5678, &PointLocale, "1234.568", "3703.703"},
+        // Three times the mean change is handed to the format in extended: 9217.4345000000003,
+        // where the product rounded to a double would lie below the half and give 9217.434.
+        {3072.4781666666668, &PointLocale, "3072.478", "9217.435"},
     };
     for (const Case& c : cases) {
         const ParamTexts texts = ProposeParams(c.avgChange, *c.settings);
@@ -66,6 +70,19 @@ TEST(ChartParams, ReadParamsStoresBothAndTestsTheThreshold) {
     EXPECT_FALSE(ReadParams("1", "0,00999", box, reversal, CommaLocale));
     EXPECT_TRUE(ReadParams("1", "3", box, reversal, CommaLocale));
     EXPECT_TRUE(ReadParams("0,01", "0,01", box, reversal, CommaLocale));
+}
+
+// A typed text goes to extended and is then stored as a double, by ReadParams and the exit check
+// alike. For this text the two roundings end one double away from the nearest one (...321).
+TEST(ChartParams, ReadParamsStoresWhatTheExitCheckStores) {
+    const char* typed = "62.57577320776431762";
+    double box = 0;
+    double reversal = 0;
+    EXPECT_TRUE(ReadParams(typed, typed, box, reversal, PointLocale));
+    EXPECT_EQ(box, CheckParamText(typed, PointLocale).value);
+    EXPECT_EQ(reversal, box);
+    EXPECT_EQ(box, 62.575773207764314066);
+    EXPECT_NE(box, TextToDouble(typed, PointLocale));
 }
 
 TEST(ChartParams, ReadParamsErrorInTheReversalKeepsTheNewBox) {

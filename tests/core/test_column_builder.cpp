@@ -1,11 +1,14 @@
 #include "ColumnBuilder.h"
 #include "Errors.h"
+#include "ExpectThrowMsg.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,9 +162,14 @@ struct GridCase {
     Columns runs;
 };
 
-class ColumnBuilderGrid : public testing::TestWithParam<GridCase> {};
+// The name of a case stands for it in the test names and messages.
+void PrintTo(const GridCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-TEST_P(ColumnBuilderGrid, Builds) {
+class BuilderGrid : public testing::TestWithParam<GridCase> {};
+
+TEST_P(BuilderGrid, Builds) {
     const GridCase& c = GetParam();
     CellStore grid;
     TFList columns;
@@ -172,7 +180,7 @@ TEST_P(ColumnBuilderGrid, Builds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ColumnBuilder, ColumnBuilderGrid,
+    Column, BuilderGrid,
     testing::Values(
         GridCase{"SinglePoint", {10}, 1, 3, 2, {{up(1, 1, 0)}}},
         GridCase{"AllClosesEqual", {10, 10, 10}, 1, 3, 2, {{up(1, 1, 0)}}},
@@ -186,14 +194,32 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"FallAtOnce", {13, 9}, 1, 3, 6, {{up(1, 1, 0)}, {down(2, 5, 1)}}},
         GridCase{"HalfRoundsDownToEven", {10, 12.5}, 1, 3, 4, {{up(1, 3, 1)}}},
         GridCase{"HalfRoundsUpToEven", {10, 13.5}, 1, 3, 6, {{up(2, 5, 1)}}},
+        // Extended precision decides these. 1.95 is 19.4999999999999985 boxes of the double 0.1,
+        // which rounds to 19, where a double quotient would be 19.5 and round to 20 (22 rows).
+        GridCase{"RowCountOfAnExtendedQuotient", {0, 1.95}, 0.1, 0.3, 21, {{up(1, 20, 1)}}},
+        // The first close lies 4.99999999999999972 boxes above the lowest: row 27 - 4 - 1 = 22,
+        // where a double quotient would count 5 boxes and give row 21.
+        GridCase{"FirstRowOfAnExtendedQuotient",
+                 {0.5, 2.5, 0},
+                 0.1,
+                 3,
+                 27,
+                 {{up(3, 3, NoLink), up(4, 22, 1)}}},
+        // The reference price 0.01 + 31 x 0.1 is formed in extended and stored once; added up in
+        // doubles it would end one place lower, and the fall to 0.21 would count 28 boxes, not 29.
+        GridCase{"ReferencePriceOfAnExtendedSum",
+                 {0.01, 3.12, 0.21},
+                 0.1,
+                 0.3,
+                 33,
+                 {{up(1, 32, 1)}, {down(2, 31, 2)}}},
         // Hold against on a row below the grid changes nothing; the next rise comes back in.
         GridCase{"HoldBelowTheGrid",
                  {10, 7, 8.5, 11},
                  1,
                  3,
                  6,
-                 {{up(2, 2, 0)}, {down(3, 5, 1)}, {up(1, 5, 3)}}}),
-    [](const testing::TestParamInfo<GridCase>& info) { return info.param.name; });
+                 {{up(2, 2, 0)}, {down(3, 5, 1)}, {up(1, 5, 3)}}}));
 
 TEST(ColumnBuilder, AllClosesEqualMakeOneRecordOfEveryPoint) {
     const TFList points = seriesOf({{10, 9, 11, 8, 5}, {10, 7, 12, 9, 6}, {10, 8, 10.5, 7.5, 7}});
@@ -232,11 +258,15 @@ struct RangeCase {
     bool fits;
 };
 
-class ColumnBuilderRange : public testing::TestWithParam<RangeCase> {};
+void PrintTo(const RangeCase& c, std::ostream* out) {
+    *out << std::setprecision(10) << "0.." << c.maxClose << " by " << c.box;
+}
+
+class BuilderRange : public testing::TestWithParam<RangeCase> {};
 
 // RowCount is Round(range / box) + 2 and has to fit a signed 32-bit count; a refused range
 // leaves grid and columns as they were.
-TEST_P(ColumnBuilderRange, RefusesRowCountsBeyond32Bits) {
+TEST_P(BuilderRange, Refuses) {
     const RangeCase& c = GetParam();
     Earlier earlier;
     const TFList points = seriesOfCloses({0, c.maxClose});
@@ -250,7 +280,7 @@ TEST_P(ColumnBuilderRange, RefusesRowCountsBeyond32Bits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ColumnBuilder, ColumnBuilderRange,
+    Column, BuilderRange,
     testing::Values(RangeCase{2147483645, 1, true}, RangeCase{2147483646, 1, false},
                     RangeCase{21474837, 0.01, false}, RangeCase{1e300, 0.01, false},
                     RangeCase{1, std::numeric_limits<double>::quiet_NaN(), false}));
@@ -258,13 +288,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ColumnBuilder, RefusalNamesTheRangeAndTheBox) {
     CellStore grid;
     TFList columns;
-    try {
-        BuildColumns(seriesOfCloses({0.5, 21474837}), 0.01, 0.03, grid, columns);
-        FAIL() << "no error";
-    } catch (const ERangeError& error) {
-        EXPECT_STREQ(error.what(), "The price range 0.5..21474837 with a box of 0.01 does not fit "
-                                   "a chart grid of 1 to 2147483647 rows");
-    }
+    EXPECT_THROW_MSG(BuildColumns(seriesOfCloses({0.5, 21474837}), 0.01, 0.03, grid, columns),
+                     ERangeError,
+                     "The price range 0.5..21474837 with a box of 0.01 does not fit a chart grid "
+                     "of 1 to 2147483647 rows");
+}
+
+// Points beside the reset statistics are what a failed load leaves: their "range" 1e9..0 is no
+// range of theirs, and the refusal says what happened instead.
+TEST(ColumnBuilder, PointsOfAFailedLoadAreRefused) {
+    Earlier earlier;
+    TFList points = seriesOfCloses({10, 12});
+    points.ResetStats();
+    EXPECT_THROW_MSG(BuildColumns(points, 1, 3, earlier.grid, earlier.columns), ERangeError,
+                     std::string(FailedLoadMessage));
+    earlier.expectUntouched();
 }
 
 // 0 to 21474836 in boxes of 0.01 is 2147483599.99999996 boxes: just inside 32 bits. The one rise

@@ -2,6 +2,7 @@
 // extended-precision helpers they rest on.
 
 #include "Errors.h"
+#include "ExpectThrowMsg.h"
 #include "Extended.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
@@ -21,6 +22,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -37,7 +39,7 @@ const FormatSettings kComma{',', " "};
 // ---------------------------------------------------------------------------------------------
 // Extended helpers
 
-TEST(ExtendedArith, StoreDoubleOverflowsOnlyWhereTheRoundingReachesInfinity) {
+TEST(ExtendedArith, StoreDoubleOverflowsOnlyPastTheRoundingEdge) {
     const Extended dblMax = DBL_MAX;
     const Extended halfUlp = std::ldexp(1.0L, 970);
     EXPECT_EQ(StoreDouble(dblMax), DBL_MAX);
@@ -45,15 +47,10 @@ TEST(ExtendedArith, StoreDoubleOverflowsOnlyWhereTheRoundingReachesInfinity) {
     EXPECT_EQ(StoreDouble(dblMax + halfUlp - std::ldexp(1.0L, 960)), DBL_MAX);
     EXPECT_THROW(StoreDouble(dblMax + halfUlp), EOverflow);
     EXPECT_THROW(StoreDouble(-1e400L), EOverflow);
-    try {
-        StoreDouble(1e4000L);
-        FAIL() << "no overflow";
-    } catch (const EOverflow& error) {
-        EXPECT_STREQ(error.what(), "Floating point overflow");
-    }
+    EXPECT_THROW_MSG(StoreDouble(1e4000L), EOverflow, "Floating point overflow");
 }
 
-TEST(ExtendedArith, StoreDoubleKeepsTinyAndNonFiniteValuesWithoutError) {
+TEST(ExtendedArith, StoreDoubleKeepsTinyAndNonFiniteValues) {
     EXPECT_EQ(StoreDouble(1e-400L), 0.0);
     EXPECT_EQ(StoreDouble(-1e-400L), 0.0);
     EXPECT_TRUE(std::signbit(StoreDouble(-1e-400L)));
@@ -114,8 +111,16 @@ struct ConversionCase {
     double value = 0.0;
 };
 
+// The text and the decimal separator, which also name the case in the test names: a long text
+// shows its ends and its length, so that names stay short and apart.
 void PrintTo(const ConversionCase& c, std::ostream* os) {
-    *os << "'" << c.text << "' with '" << c.settings->decimalSeparator << "'";
+    const std::string_view text = c.text;
+    if (text.size() <= 12)
+        *os << "'" << text << "'";
+    else
+        *os << "'" << text.substr(0, 5) << ".." << text.substr(text.size() - 5) << "'("
+            << text.size() << ")";
+    *os << " " << c.settings->decimalSeparator;
 }
 
 std::string malformedMessage(const std::string& text) {
@@ -129,12 +134,7 @@ template <typename Convert> void expectOutcome(const ConversionCase& c, Convert 
         EXPECT_EQ(convert(), c.value);
         break;
     case Outcome::Malformed:
-        try {
-            convert();
-            ADD_FAILURE() << "no conversion error";
-        } catch (const EConvertError& error) {
-            EXPECT_EQ(error.what(), malformedMessage(c.text));
-        }
+        EXPECT_THROW_MSG(convert(), EConvertError, malformedMessage(c.text));
         break;
     case Outcome::Overflow:
         EXPECT_THROW(convert(), EOverflow);
@@ -142,16 +142,16 @@ template <typename Convert> void expectOutcome(const ConversionCase& c, Convert 
     }
 }
 
-class NumberTextConversion : public testing::TestWithParam<ConversionCase> {};
+class Conversion : public testing::TestWithParam<ConversionCase> {};
 
-TEST_P(NumberTextConversion, TextToDouble) {
+TEST_P(Conversion, ToDouble) {
     const ConversionCase& c = GetParam();
     expectOutcome(c, [&] { return TextToDouble(c.text, *c.settings); });
 }
 
 // The fast double path and the extended conversion stored into a double agree on every text,
 // errors included.
-TEST_P(NumberTextConversion, TextToExtendedStoredAgrees) {
+TEST_P(Conversion, ExtendedStored) {
     const ConversionCase& c = GetParam();
     expectOutcome(c, [&] { return StoreDouble(TextToExtended(c.text, *c.settings)); });
 }
@@ -253,7 +253,7 @@ const ConversionCase kConversionCases[] = {
     {kLongComma.c_str(), &kComma, Outcome::Value, 1.25},
 };
 
-INSTANTIATE_TEST_SUITE_P(NumberText, NumberTextConversion, testing::ValuesIn(kConversionCases));
+INSTANTIATE_TEST_SUITE_P(NumberText, Conversion, testing::ValuesIn(kConversionCases));
 
 // Typical quote numbers, generated: the conversion gives what from_chars gives for the same digits
 // written with a point.
@@ -289,20 +289,9 @@ TEST(NumberTextMessages, CarryTheWholePieceBlanksIncluded) {
         {"", "'' is not a valid floating point value"},
         {"  12x  ", "'  12x  ' is not a valid floating point value"},
     };
-    for (const Case& c : cases) {
-        try {
-            TextToDouble(c.text, kComma);
-            ADD_FAILURE() << "no error for '" << c.text << "'";
-        } catch (const EConvertError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
-    }
-    try {
-        TextToDouble("1E400", kPoint);
-        ADD_FAILURE() << "no overflow";
-    } catch (const EOverflow& error) {
-        EXPECT_STREQ(error.what(), "Floating point overflow");
-    }
+    for (const Case& c : cases)
+        EXPECT_THROW_MSG(TextToDouble(c.text, kComma), EConvertError, c.message);
+    EXPECT_THROW_MSG(TextToDouble("1E400", kPoint), EOverflow, "Floating point overflow");
 }
 
 TEST(NumberTextExtended, KeepsExtendedPrecision) {
@@ -511,7 +500,7 @@ TEST_F(FormatSettingsLocale, CLocaleHasAPointAndNoGrouping) {
     EXPECT_EQ(settings.thousandsSeparator, "");
 }
 
-TEST_F(FormatSettingsLocale, UnknownLocaleFallsBackToPointAndNoGrouping) {
+TEST_F(FormatSettingsLocale, UnknownLocaleGivesPointAndNoGrouping) {
     useLocale("xx_NOWHERE.UTF-8");
     const FormatSettings settings = readUserLocale();
     EXPECT_EQ(settings.decimalSeparator, '.');

@@ -1,10 +1,12 @@
 #include "CompactText.h"
 #include "Errors.h"
+#include "ExpectThrowMsg.h"
 #include "ResetStats.h"
 #include "TFList.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,9 @@ TEST(PointList, AverageChangeDividesByCount) {
         {{10}, 0.0},
         {{10, 13}, 1.5},
         {{10, 13, 11}, static_cast<double>(5.0L / 3.0L)},
+        // Each change is added to the sum in extended and stored once: the sum is 2000240.22 to
+        // the nearest double, where changes rounded to doubles first would end one place higher.
+        {{1000822.2, 643.44, 1000704.9}, 666746.74},
     };
     for (const Case& c : cases) {
         TFList list = listOfCloses(c.closes);
@@ -58,39 +63,72 @@ TEST(PointList, AverageChangeDividesByCount) {
     }
 }
 
-TEST(PointList, ExtremesAreBoundedByTheResetValues) {
-    TFList list;
-    TFPoint& a = list.AddPoint();
-    a.Open = -5;
-    a.High = 2e9;
-    a.Low = -1;
-    a.Close = 0;
-    a.Volume = -3;
-    TFPoint& b = list.AddPoint();
-    b.Open = -7;
-    b.High = 1e9;
-    b.Low = -2;
-    b.Close = -1;
-    b.Volume = 0;
-    list.CalcStats();
-    EXPECT_EQ(list.MaxOpen, 0.0); // all opens negative
-    EXPECT_EQ(list.MinOpen, -7.0);
-    EXPECT_EQ(list.MinHigh, 1e9); // no high below 1e9
-    EXPECT_EQ(list.MaxHigh, 2e9);
-    EXPECT_EQ(list.MaxVolume, 0.0); // no positive volume
-    EXPECT_EQ(list.MinClose, -1.0);
-    EXPECT_EQ(list.MaxClose, 0.0);
+namespace {
 
-    // A second run folds the same points into the same values.
-    const double avg = list.AvgChange;
+// The nine extremes in a fixed order: MaxOpen, MinOpen, MaxHigh, MinHigh, MaxLow, MinLow,
+// MaxClose, MinClose, MaxVolume.
+using Extremes = std::array<double, 9>;
+
+Extremes extremesOf(const TFList& list) {
+    return {list.MaxOpen, list.MinOpen,  list.MaxHigh,  list.MinHigh,  list.MaxLow,
+            list.MinLow,  list.MaxClose, list.MinClose, list.MaxVolume};
+}
+
+struct Quote {
+    double open, high, low, close, volume;
+};
+
+} // namespace
+
+TEST(PointList, ExtremesAreThoseOfThePoints) {
+    struct Case {
+        const char* name;
+        std::vector<Quote> quotes;
+        Extremes extremes;
+    };
+    const std::vector<Case> cases = {
+        // Every statistic its own value, each from another point than its neighbour's.
+        {"distinct",
+         {{11, 14, 8, 12, 100}, {10, 15, 9, 13, 50}, {9.5, 13.5, 7.5, 11.5, 70}},
+         {11, 9.5, 15, 13.5, 9, 7.5, 13, 11.5, 100}},
+        // Above the minima's reset value of 1e9.
+        {"above 1e9",
+         {{5.1e9, 5.2e9, 4.9e9, 5e9, 1}, {5.3e9, 5.4e9, 5.05e9, 5.25e9, 2}},
+         {5.3e9, 5.1e9, 5.4e9, 5.2e9, 5.05e9, 4.9e9, 5.25e9, 5e9, 2}},
+        // Below the maxima's reset value of 0; the volume keeps its floor of 0.
+        {"negative",
+         {{-5, -1, -7, -2, -3}, {-7, -2, -9, -4, -1}},
+         {-5, -7, -1, -2, -7, -9, -2, -4, 0}},
+        {"one point", {{-1, 2e9, -3, 1e9, 0}}, {-1, -1, 2e9, 2e9, -3, -3, 1e9, 1e9, 0}},
+    };
+    for (const Case& c : cases) {
+        TFList list;
+        for (const Quote& q : c.quotes) {
+            TFPoint& point = list.AddPoint();
+            point.Open = q.open;
+            point.High = q.high;
+            point.Low = q.low;
+            point.Close = q.close;
+            point.Volume = q.volume;
+        }
+        list.CalcStats();
+        EXPECT_EQ(extremesOf(list), c.extremes) << c.name;
+        // A second run folds the same points into the same values.
+        list.CalcStats();
+        EXPECT_EQ(extremesOf(list), c.extremes) << c.name << ", second run";
+    }
+}
+
+TEST(PointList, EmptyListKeepsTheResetExtremes) {
+    TFList list;
     list.CalcStats();
-    EXPECT_EQ(list.MinOpen, -7.0);
-    EXPECT_EQ(list.MaxHigh, 2e9);
-    EXPECT_EQ(list.AvgChange, avg);
+    EXPECT_EQ(extremesOf(list), (Extremes{0, 1e9, 0, 1e9, 0, 1e9, 0, 1e9, 0}));
+    EXPECT_EQ(list.AvgChange, 0.0);
 }
 
 TEST(PointList, CalcStatsFoldsIntoTheCurrentValues) {
     TFList list = listOfCloses({10, 12});
+    list.CalcStats();
     list.MinClose = 5;
     list.CalcStats();
     EXPECT_EQ(list.MinClose, 5.0);
@@ -102,15 +140,9 @@ TEST(PointList, CalcStatsFoldsIntoTheCurrentValues) {
 TEST(PointList, GetPointOutsideFailsWithTheIndex) {
     TFList list = listOfCloses({1, 2});
     EXPECT_EQ(list.GetPoint(1).Close, 2.0);
-    for (int index : {-1, 2, 1000}) {
-        try {
-            list.GetPoint(index);
-            ADD_FAILURE() << "no error for " << index;
-        } catch (const EListError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      "List index out of bounds (" + std::to_string(index) + ")");
-        }
-    }
+    for (int index : {-1, 2, 1000})
+        EXPECT_THROW_MSG(list.GetPoint(index), EListError,
+                         "List index out of bounds (" + std::to_string(index) + ")");
     EXPECT_EQ(list.Count(), 2);
 }
 

@@ -1,4 +1,5 @@
 #include "Errors.h"
+#include "ExpectThrowMsg.h"
 #include "MemoryStream.h"
 #include "ResetStats.h"
 #include "TFList.h"
@@ -42,18 +43,13 @@ std::vector<double> closesOf(const TFList& list) {
     return closes;
 }
 
-// The message of the error that a load of bytes raises, and the list as the error left it.
+// A load of bytes must fail with Error and exactly the message; list keeps what the error left.
 template <class Error>
-std::string loadError(const std::string& bytes, TFList& list,
-                      const FormatSettings& settings = PointLocale) {
+void expectLoadError(const std::string& bytes, TFList& list, const std::string& message,
+                     const FormatSettings& settings = PointLocale) {
+    SCOPED_TRACE(bytes);
     MemoryStream stream(bytes);
-    try {
-        list.LoadFromStream(stream, settings);
-    } catch (const Error& error) {
-        return error.what();
-    }
-    ADD_FAILURE() << "no error for: " << bytes;
-    return {};
+    EXPECT_THROW_MSG(list.LoadFromStream(stream, settings), Error, message);
 }
 
 } // namespace
@@ -159,8 +155,8 @@ TEST(QuoteReader, OnlyTheFirstLineIsSkipped) {
     EXPECT_EQ(closesOf(load("\nd;t;0;0;0;1;0\nd;t;0;0;0;2;0")), (std::vector<double>{1, 2}));
     EXPECT_EQ(closesOf(load("\rd;t;0;0;0;1;0")), (std::vector<double>{1}));
     TFList list;
-    EXPECT_EQ(loadError<EConvertError>(std::string("\n") + Header, list),
-              "'<OPEN>' is not a valid floating point value");
+    expectLoadError<EConvertError>(std::string("\n") + Header, list,
+                                   "'<OPEN>' is not a valid floating point value");
 }
 
 TEST(QuoteReader, StampKeepsDateAndTimeAsWritten) {
@@ -178,10 +174,10 @@ TEST(QuoteReader, NumbersFollowTheLocaleSeparator) {
     EXPECT_EQ(comma.GetPoint(0).Close, 1.25);
 
     TFList list;
-    EXPECT_EQ(loadError<EConvertError>("H\nd;t;1.5;2;1;1;1\n", list, CommaLocale),
-              "'1.5' is not a valid floating point value");
-    EXPECT_EQ(loadError<EConvertError>("H\nd;t;1,5;2;1;1;1\n", list, PointLocale),
-              "'1,5' is not a valid floating point value");
+    expectLoadError<EConvertError>("H\nd;t;1.5;2;1;1;1\n", list,
+                                   "'1.5' is not a valid floating point value", CommaLocale);
+    expectLoadError<EConvertError>("H\nd;t;1,5;2;1;1;1\n", list,
+                                   "'1,5' is not a valid floating point value", PointLocale);
 }
 
 TEST(QuoteReader, MalformedPiecesStopTheLoadWithTheWholePiece) {
@@ -198,17 +194,18 @@ TEST(QuoteReader, MalformedPiecesStopTheLoadWithTheWholePiece) {
     };
     for (const Case& c : cases) {
         TFList list;
-        EXPECT_EQ(loadError<EConvertError>(std::string("H\n") + c.line, list), c.message);
+        expectLoadError<EConvertError>(std::string("H\n") + c.line, list, c.message);
     }
     TFList list;
-    EXPECT_EQ(loadError<EOverflow>("H\nd;t;1;1;1;1E400;1", list), "Floating point overflow");
+    expectLoadError<EOverflow>("H\nd;t;1;1;1;1E400;1", list, "Floating point overflow");
 }
 
 TEST(QuoteReader, FailedLoadKeepsEarlierPointsWithResetStatistics) {
     TFList list = load("H\nd;t;0;0;0;7;0\n");
     ASSERT_EQ(list.Count(), 1);
-    loadError<EConvertError>("H\nd;t;0;0;0;1;0\nd;t;0;0;0;2;0\nd;t;0;0;0;bad;0\nd;t;0;0;0;4;0\n",
-                             list);
+    expectLoadError<EConvertError>(
+        "H\nd;t;0;0;0;1;0\nd;t;0;0;0;2;0\nd;t;0;0;0;bad;0\nd;t;0;0;0;4;0\n", list,
+        "'bad' is not a valid floating point value");
     EXPECT_EQ(closesOf(list), (std::vector<double>{1, 2}));
     expectResetStats(list);
 
@@ -229,13 +226,11 @@ TEST(QuoteReader, ReadsFromTheStreamPosition) {
 }
 
 TEST(QuoteReader, FileErrorsNameTheFile) {
-    EXPECT_THROW(MemoryStream::LoadFromFile("/nonexistent/borvel/quotes.txt"), EFileError);
-    try {
-        MemoryStream::LoadFromFile(".");
-        ADD_FAILURE() << "a folder loaded";
-    } catch (const EFileError& error) {
-        EXPECT_NE(std::string(error.what()).find("\".\""), std::string::npos) << error.what();
-    }
+    EXPECT_THROW_MSG(MemoryStream::LoadFromFile("/nonexistent/borvel/quotes.txt"), EFileError,
+                     "Cannot open file \"/nonexistent/borvel/quotes.txt\". No such file or "
+                     "directory");
+    EXPECT_THROW_MSG(MemoryStream::LoadFromFile("."), EFileError,
+                     "Cannot open file \".\". Is a directory");
     const std::string path = testing::TempDir() + "borvel_reader_test.txt";
     std::ofstream(path, std::ios::binary) << "H\nd;t;0;0;0;5;0";
     MemoryStream stream = MemoryStream::LoadFromFile(path);

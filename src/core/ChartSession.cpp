@@ -1,0 +1,48 @@
+#include "ChartSession.h"
+
+#include "ChartParams.h"
+#include "ColumnBuilder.h"
+
+#include <utility>
+
+namespace borvel {
+
+PriceScale ChartSession::scale() const {
+    return PriceScale(grid.RowCount(), points.MinClose, box);
+}
+
+void openSession(ChartSession& session, MemoryStream stream, const FormatSettings& settings) {
+    // The chart of an earlier file goes with its points: its links would name the new ones.
+    session.columns.Clear();
+    session.grid = CellStore();
+    session.valid = false;
+    // The points hold all that is needed of the file, so its bytes go as soon as it is read.
+    session.points.LoadFromStream(stream, settings);
+    stream.release();
+    ParamTexts texts = ProposeParams(session.points.AvgChange, settings);
+    session.boxText = std::move(texts.box);
+    session.reversalText = std::move(texts.reversal);
+}
+
+void refreshSession(ChartSession& session, const FormatSettings& settings) {
+    session.valid =
+        ReadParams(session.boxText, session.reversalText, session.box, session.reversal, settings);
+    session.report = StatsReport(session.points, session.box, session.reversal, settings);
+    if (!session.valid)
+        return;
+    // Every build starts from a fresh grid, an empty series included.
+    session.grid = CellStore();
+    BuildColumns(session.points, session.box, session.reversal, session.grid, session.columns);
+}
+
+void RunSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,
+                const FormatSettings& settings) {
+    openSession(session, std::move(stream), settings);
+    if (overrides.boxText)
+        session.boxText = *overrides.boxText;
+    if (overrides.reversalText)
+        session.reversalText = *overrides.reversalText;
+    refreshSession(session, settings);
+}
+
+} // namespace borvel

@@ -1,0 +1,57 @@
+#pragma once
+// What the viewer computes for Open followed by Refresh, without a window: the points, the
+// parameter texts and values, the report and, when the parameters are valid, the chart.
+
+#include "CellStore.h"
+#include "FormatSettings.h"
+#include "MemoryStream.h"
+#include "PriceScale.h"
+#include "TFList.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace borvel {
+
+struct ChartSession {
+    TFList points;
+    TFList columns;
+    CellStore grid;
+    // The texts of the two parameter edits, as the window starts them.
+    std::string boxText = "1";
+    std::string reversalText = "3";
+    double box = 0.0;
+    double reversal = 0.0;
+    bool valid = false;
+    std::vector<std::string> report;
+
+    // The map between closes and rows of the grid, as the last refresh built it (meaningful
+    // when it was valid and the series holds points).
+    PriceScale scale() const;
+};
+
+// Texts that replace the proposal, as if typed into the edits.
+struct ParamOverrides {
+    std::optional<std::string> boxText;
+    std::optional<std::string> reversalText;
+};
+
+// Open: drops the chart of an earlier file (records, grid, valid), loads the stream into
+// session.points and frees it, and writes the proposed parameter texts. A load error propagates
+// before the proposal, with the points read before the failing line and the reset statistics,
+// as the window keeps them.
+void openSession(ChartSession& session, MemoryStream stream, const FormatSettings& settings);
+
+// Refresh: reads the parameter texts into box and reversal, writes the report, and when both
+// are valid builds the chart into a fresh grid and the column records. A build error
+// propagates with the report written; the grid and the records then hold what the builder
+// leaves behind.
+void refreshSession(ChartSession& session, const FormatSettings& settings);
+
+// Open, then the overrides in place of the proposal, then Refresh. Errors of the engine
+// propagate, with session holding what was done up to the error.
+void RunSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,
+                const FormatSettings& settings);
+
+} // namespace borvel

@@ -1,0 +1,59 @@
+#include "StableVector.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+using namespace borvel;
+
+namespace {
+
+// An element of 1 KiB, so that a huge chunk (2 MiB) holds only 2048 of them and a test reaches
+// several huge chunks with a few thousand elements.
+struct Block {
+    std::uint64_t id = 0;
+    char padding[1016] = {};
+};
+static_assert(sizeof(Block) == 1024);
+
+constexpr std::size_t HugeBytes = std::size_t{2} << 20;
+constexpr std::size_t HugeChunk = HugeBytes / sizeof(Block);
+
+} // namespace
+
+// The doubling chunks, then three huge ones and part of a fourth: every element keeps its place,
+// each huge chunk is one contiguous run aligned to its size, and pop_back and clear hand out
+// default elements again.
+TEST(StableVector, ElementsStayPutAcrossHugeChunks) {
+    const std::size_t count = 3 * HugeChunk + 5;
+    StableVector<Block> items;
+    std::vector<const Block*> addresses;
+    for (std::size_t i = 0; i < count; ++i) {
+        Block& item = items.emplace_back();
+        ASSERT_EQ(item.id, 0u) << i;
+        item.id = i + 1;
+        addresses.push_back(&item);
+    }
+    ASSERT_EQ(items.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(&items[i], addresses[i]) << i;
+        ASSERT_EQ(items[i].id, i + 1) << i;
+    }
+    for (std::size_t start = HugeChunk; start < count; start += HugeChunk) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&items[start]) % HugeBytes, 0u) << start;
+        const std::size_t last = std::min(start + HugeChunk, count) - 1;
+        EXPECT_EQ(&items[last], &items[start] + (last - start)) << start;
+    }
+
+    items.pop_back();
+    EXPECT_EQ(items.size(), count - 1);
+    Block& again = items.emplace_back();
+    EXPECT_EQ(&again, addresses.back());
+    EXPECT_EQ(again.id, 0u);
+
+    items.clear();
+    EXPECT_EQ(items.size(), 0u);
+    EXPECT_EQ(items.emplace_back().id, 0u);
+}
