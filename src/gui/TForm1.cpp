@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace borvel {
@@ -78,6 +79,10 @@ public:
     QString getOpenFileName(QWidget* parent) override {
         m_beforeModal();
         return m_dialogs.getOpenFileName(parent);
+    }
+    QByteArray getOpenFilePath(QWidget* parent) override {
+        m_beforeModal();
+        return m_dialogs.getOpenFilePath(parent);
     }
     void showMessage(QWidget* parent, const QString& text) override {
         m_beforeModal();
@@ -137,6 +142,11 @@ QSplitter* addSplitter(const char* name, QWidget* parent = nullptr) {
     return splitter;
 }
 
+// The last part of a path, the file's name without its directory.
+QByteArray fileNameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
 template <class Layout> Layout* tightLayout(QWidget* owner) {
     auto* layout = new Layout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -166,6 +176,7 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({Panel1Width, FormOuterSize.width() - Panel1Width - SplitterWidth});
     setCentralWidget(Splitter1);
+    connectControls();
 
     stb = new QStatusBar(this);
     stb->setObjectName(QStringLiteral("stb"));
@@ -210,6 +221,7 @@ void TForm1::createMenu() {
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("ActionMainMenuBar1"));
     bar->setFont(tahoma);
+    bar->setFixedHeight(24);
     // A null item stands for a separator.
     const auto menu = [&](const QString& title, std::initializer_list<QAction*> items) {
         QMenu* popup = bar->addMenu(title);
@@ -263,8 +275,6 @@ void TForm1::createSidePanel(QSplitter* splitter) {
     SpinEdit1->setGeometry(88, 96, 81, 23);
     SpinEdit1->setRange(1, 12);
     SpinEdit1->setValue(3);
-    connect(SpinEdit1, &QSpinBox::textChanged, this,
-            [this] { run([this] { SpinEdit1Change(); }); });
 
     setTabOrder(eBox, eReverse);
     setTabOrder(eReverse, Button1);
@@ -359,20 +369,27 @@ void TForm1::run(const std::function<void()>& body) {
     m_guard.run(this, body);
 }
 
-void TForm1::openFile(const QString& path) {
+void TForm1::openFile(const QByteArray& path) {
     run([&, this] { openQuoteFile(path); });
+}
+
+void TForm1::openFile(const QString& path) {
+    openFile(QFile::encodeName(path));
 }
 
 // ---- Commands ----
 
 void TForm1::Action1Execute() {
-    const QString path = m_dialogs->getOpenFileName(this);
+    const QByteArray path = m_dialogs->getOpenFilePath(this);
     if (path.isEmpty())
         return;
     openQuoteFile(path);
 }
 
-void TForm1::openQuoteFile(const QString& path) {
+// The path stays the bytes the system gave all the way to the file: a name that is not UTF-8
+// would not survive a round trip through text. Only the caption shows it as text, with
+// replacement characters for such bytes.
+void TForm1::openQuoteFile(const QByteArray& path) {
     FPoints.Clear();
     FColumns.Clear();
     forgetChartLinks();
@@ -380,12 +397,12 @@ void TForm1::openQuoteFile(const QString& path) {
         // A large file takes a while to read: the hour-glass and the status text show meanwhile.
         const BusyIndicator busy(*stb);
         // The file's bytes live only while they are read.
-        MemoryStream stream = MemoryStream::LoadFromFile(QFile::encodeName(path).toStdString());
+        MemoryStream stream = MemoryStream::LoadFromFile(path.toStdString());
         FPoints.LoadFromStream(stream, m_settings);
         ProposeParams();
         ReadParams();
         ShowStats();
-        setWindowTitle(QStringLiteral("Borvel file: ") + QFileInfo(path).fileName());
+        setWindowTitle(QStringLiteral("Borvel file: ") + QFile::decodeName(fileNameOf(path)));
     }
     aRefresh->trigger();
 }
@@ -422,7 +439,9 @@ void TForm1::aAboutExecute() {
 }
 
 void TForm1::SpinEdit1Change() {
-    if (SpinEdit1->text().isEmpty())
+    // A text the spin edit cannot take as a value yet (on the way to another number) changes
+    // nothing either.
+    if (SpinEdit1->text().isEmpty() || !SpinEdit1->hasAcceptableInput())
         return;
     sg->setDefaultColWidth(SpinEdit1->value());
     sg->setDefaultRowHeight(SpinEdit1->value());
@@ -465,7 +484,7 @@ void TForm1::checkParamEdit(QLineEdit* edit, double& field) {
     }
     // Giving the focus back takes it from the control the user went to; that is no exit of its own.
     const QScopedValueRollback checking(m_exitCheckRunning, true);
-    m_dialogs->showMessage(this, fromCore(check.message));
+    m_dialogs->showMessage(this, shortenedMessage(fromCore(check.message)));
     edit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -474,6 +493,7 @@ void TForm1::checkParamEdit(QLineEdit* edit, double& field) {
 void TForm1::BuildChart() {
     const BusyIndicator busy(*stb);
     ShowStats();
+    sg->viewport()->removeEventFilter(this);
     delete sg;
     sg = createGrid(SpinEdit1->value());
     if (FPoints.Count() > 0) {
@@ -485,6 +505,25 @@ void TForm1::BuildChart() {
     }
     BuildColumns(FPoints, FBox, FReversal, sg->cells(), FColumns);
     sg->cellsChanged();
+    fitRulersToCloses();
+    // The new grid takes the old one's place at once, so that the strips see a change of the
+    // place only where there is one.
+    m_gridRow->activate();
+    watchGrid();
+}
+
+// The left ruler and the right strip show the hovered close right-aligned: at each build they
+// are made wide enough for the widest close of the series, and never narrower than the form's
+// width or the user's last choice.
+void TForm1::fitRulersToCloses() {
+    const int width =
+        std::max(m_rulerWidth, sideStripWidth(pbc->fontMetrics(), FPoints, m_settings));
+    const QList<int> sizes = Splitter3->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    if (pbc->width() != width)
+        Splitter3->setSizes({width, std::max(0, total - width)});
+    if (pbc1->width() != width)
+        pbc1->setFixedWidth(width);
 }
 
 void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
@@ -529,6 +568,50 @@ void TForm1::pbPaint(QPainter& painter) {
 
 void TForm1::pb1Paint(QPainter& painter) {
     PaintTopStrip(painter, pbc->width(), hover());
+}
+
+// The controls' signals and the watches that are behaviour, not the form's layout.
+void TForm1::connectControls() {
+    // Every text change of the spin edit counts, also a typed one that gives the value it had.
+    // The spin edit reports a change of its value (typed, stepped or set); its text field
+    // reports a typed change, which it first announces as an edit and then, once the spin edit
+    // has read its value from it, as a change. A typed change is served there, once.
+    auto* magnitudeText = SpinEdit1->findChild<QLineEdit*>();
+    connect(magnitudeText, &QLineEdit::textEdited, this, [this] { m_magnitudeTyped = true; });
+    connect(SpinEdit1, &QSpinBox::textChanged, this, [this] {
+        if (!m_magnitudeTyped)
+            run([this] { SpinEdit1Change(); });
+    });
+    connect(magnitudeText, &QLineEdit::textChanged, this, [this] {
+        if (std::exchange(m_magnitudeTyped, false))
+            run([this] { SpinEdit1Change(); });
+    });
+
+    Splitter3 = findChild<QSplitter*>(QStringLiteral("Splitter3"));
+    m_rulerWidth = LeftRulerWidth;
+    connect(Splitter3, &QSplitter::splitterMoved, this, [this](int pos) { m_rulerWidth = pos; });
+    // The grid's left edge moves with Splitter3; the grid follows it inside this area.
+    m_gridRow->parentWidget()->installEventFilter(this);
+    watchGrid();
+}
+
+// Every build brings a new grid: its size is watched like the old one's.
+void TForm1::watchGrid() {
+    sg->viewport()->installEventFilter(this);
+    checkGridPlace();
+}
+
+// The histogram and the "Volume" caption of pb, and the cross-hair of pb and pb1, stand where
+// the grid's cells stand: when the grid's viewport moves or changes its width, they are painted
+// anew.
+void TForm1::checkGridPlace() {
+    const QWidget* cells = sg->viewport();
+    const QRect place(cells->mapTo(Panel2, QPoint(0, 0)), cells->size());
+    if (place == m_gridPlace)
+        return;
+    m_gridPlace = place;
+    pb->update();
+    pb1->update();
 }
 
 void TForm1::pbcPaint(QPainter& painter) {
@@ -644,11 +727,15 @@ bool TForm1::anotherWindowOfOursActive() const {
 // ---- Events ----
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        (watched == sg->viewport() || watched == m_gridRow->parentWidget()))
+        checkGridPlace();
     if (event->type() == QEvent::FocusOut && (watched == eBox || watched == eReverse)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving the program or opening a menu does not leave the edit.
+        // Leaving the program or opening a menu, by the mouse or the keyboard (Alt, a menu's
+        // Alt key, F10), does not leave the edit.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-            m_exitCheckRunning)
+            reason == Qt::MenuBarFocusReason || m_exitCheckRunning)
             return false;
         auto* edit = static_cast<QLineEdit*>(watched);
         run([&, this] { edit == eBox ? eBoxExit() : eReverseExit(); });
@@ -675,20 +762,41 @@ bool TForm1::event(QEvent* event) {
     // Switching to another program leaves the hint; another window of ours takes it away.
     if (event->type() == QEvent::WindowDeactivate && anotherWindowOfOursActive())
         run([this] { FormDeactivate(); });
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    // A window manager tells its frame only after the window is on screen, and then moves or
+    // activates it: the outer size is fitted again once the frame is known.
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+    case QEvent::UpdateRequest:
+        if (m_outerSizeFitted)
+            fitOuterSize();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!std::exchange(m_outerSizeFitted, true))
-        fitOuterSize();
+    fitOuterSize();
 }
 
 // The form's size is that of its frame; where the window system adds one, the client area is
-// smaller by it.
+// smaller by it. The size is fitted at the first show and again whenever the frame turns out
+// other than it was fitted for, as long as the window still has the size it was given: once the
+// user or the window manager has resized it, that size stands.
 void TForm1::fitOuterSize() {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    resize(FormOuterSize - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+    if (m_outerSizeFitted && (frame == m_fittedFrame || size() != m_fittedSize))
+        return;
+    m_outerSizeFitted = true;
+    m_fittedFrame = frame;
+    m_fittedSize =
+        FormOuterSize - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    resize(m_fittedSize);
 }
 
 } // namespace borvel

@@ -7,7 +7,10 @@
 #include "FormatSettings.h"
 #include "TFList.h"
 
+#include <QByteArray>
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -50,7 +53,9 @@ public:
     void setAboutBox(TAboutBox* aboutBox) { m_aboutBox = aboutBox; }
 
     // Opens a quote file as if it had been picked in the open dialog; errors reach the error
-    // dialog.
+    // dialog. The path is as the system names the file (bytes, not necessarily UTF-8), or a text
+    // that is encoded as the system encodes file names.
+    void openFile(const QByteArray& path);
     void openFile(const QString& path);
 
     // The window state.
@@ -98,12 +103,16 @@ private:
     void createChartArea(QSplitter* splitter);
     PaintBox* createPaintBox(QWidget* parent, const char* name, void (TForm1::*paint)(QPainter&));
     StringGrid* createGrid(int cellSize);
+    void connectControls();
+    void watchGrid();
+    void checkGridPlace();
+    void fitRulersToCloses();
     void fitOuterSize();
 
     // Runs a handler body; an error that leaves it goes to the error dialog.
     void run(const std::function<void()>& body);
 
-    void openQuoteFile(const QString& path);
+    void openQuoteFile(const QByteArray& path);
     void ProposeParams();
     bool ReadParams();
     void ShowStats();
@@ -127,7 +136,15 @@ private:
     MonochromeCursor m_crossCursor;
     TAboutBox* m_aboutBox = nullptr;
     bool m_exitCheckRunning = false;
+    bool m_magnitudeTyped = false; // a typed change of the spin edit's text is on its way
+    // The frame margins and the client size the outer size was last fitted with.
     bool m_outerSizeFitted = false;
+    QMargins m_fittedFrame;
+    QSize m_fittedSize;
+    // The grid's viewport in Panel2 as the bottom and top strips last saw it.
+    QRect m_gridPlace;
+    // The left ruler's width as the form or the user's last drag of Splitter3 set it.
+    int m_rulerWidth = 0;
 
     // State of the window.
     HintWindow* FHintWnd = nullptr;
@@ -158,6 +175,7 @@ private:
     PaintBox* pb = nullptr;
     PaintBox* pbc = nullptr;
     PaintBox* pbc1 = nullptr;
+    QSplitter* Splitter3 = nullptr;
     QHBoxLayout* m_gridRow = nullptr; // the grid and pbc1, right of Splitter3
     StringGrid* sg = nullptr;
     QStatusBar* stb = nullptr;
