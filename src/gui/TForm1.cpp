@@ -496,6 +496,10 @@ void TForm1::BuildChart() {
     sg->viewport()->removeEventFilter(this);
     delete sg;
     sg = createGrid(SpinEdit1->value());
+    // The new grid takes the old one's place at once, so that the strips compare its place with
+    // the old one's, not with a passing size, and are repainted only where it differs.
+    m_gridRow->activate();
+    watchGrid();
     if (FPoints.Count() > 0) {
         // The build replaces the column records, which the list destroys. Emptying the list here
         // also keeps a build that refuses its price range from leaving the old chart's records
@@ -506,10 +510,6 @@ void TForm1::BuildChart() {
     BuildColumns(FPoints, FBox, FReversal, sg->cells(), FColumns);
     sg->cellsChanged();
     fitRulersToCloses();
-    // The new grid takes the old one's place at once, so that the strips see a change of the
-    // place only where there is one.
-    m_gridRow->activate();
-    watchGrid();
 }
 
 // The left ruler and the right strip show the hovered close right-aligned: at each build they

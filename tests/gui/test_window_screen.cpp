@@ -118,6 +118,14 @@ bool isInk(QRgb pixel) {
     return pixel != qRgb(255, 255, 255) && pixel != qRgb(0, 0, 255);
 }
 
+// A check in a helper ends only the helper: the test ends with it.
+#define VERIFY_FRESH_PAINT(...)                                                                    \
+    do {                                                                                           \
+        verifyShowsFreshPaint(__VA_ARGS__);                                                        \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
 } // namespace
 
 class TestWindowScreen : public QObject {
@@ -221,7 +229,7 @@ void TestWindowScreen::startUpHistogramEndsAtTheGrid() {
     m_form->openFile(quoteFile("start.txt", swings(1200)));
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QVERIFY(m_form->columns().Count() > grid()->VisibleColCount());
-    verifyShowsFreshPaint({"pb", "pb1", "pbc", "pbc1"});
+    VERIFY_FRESH_PAINT({"pb", "pb1", "pbc", "pbc1"});
 
     // No bar lies right of the grid's cells, under the scroll bar or the right strip.
     const QImage bottom = onScreen(widget("pb"));
@@ -238,7 +246,7 @@ void TestWindowScreen::startUpHistogramEndsAtTheGrid() {
 void TestWindowScreen::splitterDragRepaintsTheStrips() {
     openSeries(swings(1200));
     hover(markCell());
-    verifyShowsFreshPaint({"pb", "pb1", "pbc", "pbc1"});
+    VERIFY_FRESH_PAINT({"pb", "pb1", "pbc", "pbc1"});
     const int before = widget("pbc")->width();
 
     QWidget* handle = child<QSplitter>("Splitter3")->handle(1);
@@ -248,7 +256,7 @@ void TestWindowScreen::splitterDragRepaintsTheStrips() {
     const int dragged = widget("pbc")->width();
     QVERIFY2(dragged > before + 30, qPrintable(QString::number(dragged)));
     QTRY_COMPARE(widget("pbc1")->width(), dragged);
-    verifyShowsFreshPaint({"pb", "pb1", "pbc", "pbc1", "sg"});
+    VERIFY_FRESH_PAINT({"pb", "pb1", "pbc", "pbc1", "sg"});
 
     // The user's width stands at the next build.
     m_form->findChild<QAction*>("aRefresh")->trigger();
@@ -257,25 +265,41 @@ void TestWindowScreen::splitterDragRepaintsTheStrips() {
 
 void TestWindowScreen::scrollRepaintsTheHistogram() {
     openSeries(swings(1200));
-    verifyShowsFreshPaint({"pb"});
+    VERIFY_FRESH_PAINT({"pb"});
     const QImage before = onScreen(widget("pb"));
     grid()->horizontalScrollBar()->setValue(25);
     QCOMPARE(grid()->LeftCol(), 25);
-    verifyShowsFreshPaint({"pb", "sg"});
+    VERIFY_FRESH_PAINT({"pb", "sg"});
     QVERIFY2(onScreen(widget("pb")) != before, "the bars of other columns show");
 }
 
-// A rebuild in the same place: the grid is replaced by one of the same size, so only the
+// A rebuild in the same place: the new grid is as large as the old one and shows the same
+// scroll bar all along (a chart taller than the window, a few columns wide), so only the
 // command itself can repaint the histogram.
 void TestWindowScreen::refreshRepaintsTheHistogram() {
-    openSeries(small(), 10);
-    verifyShowsFreshPaint({"pb"});
+    // A rise with a dip of five boxes: a reversal of three boxes turns at the dip, one of six
+    // does not.
+    std::vector<double> closes;
+    for (double close = 100; close <= 600; close += 50)
+        closes.push_back(close);
+    for (double close = 550; close <= 1000; close += 50)
+        closes.push_back(close);
+    openSeries(closes, 12);
+    const auto refresh = [this](const char* box, const char* reversal) {
+        child<QLineEdit>("eBox")->setText(QString::fromLatin1(box));
+        child<QLineEdit>("eReverse")->setText(QString::fromLatin1(reversal));
+        m_form->findChild<QAction*>("aRefresh")->trigger();
+        QVERIFY(m_dialogs->errors.isEmpty());
+    };
+    refresh("10", "30");
+    QCOMPARE(m_form->columns().Count(), 3);
+    VERIFY_FRESH_PAINT({"pb", "sg"});
+    QVERIFY(grid()->verticalScrollBar()->isVisible());
     const QImage before = onScreen(widget("pb"));
-    child<QLineEdit>("eBox")->setText(QStringLiteral("2"));
-    child<QLineEdit>("eReverse")->setText(QStringLiteral("2"));
-    m_form->findChild<QAction*>("aRefresh")->trigger();
-    QVERIFY(m_dialogs->errors.isEmpty());
-    verifyShowsFreshPaint({"pb", "sg"});
+
+    refresh("10", "60");
+    QCOMPARE(m_form->columns().Count(), 1);
+    VERIFY_FRESH_PAINT({"pb", "sg"});
     QVERIFY2(onScreen(widget("pb")) != before, "the new chart has other bars");
 }
 
@@ -283,12 +307,12 @@ void TestWindowScreen::pointerPastTheLastColumnRepaintsTheStrips() {
     openSeries(small(), 10);
     hover(markCell());
     QVERIFY(m_form->hotPoint());
-    verifyShowsFreshPaint({"pb", "pb1", "pbc", "pbc1"});
+    VERIFY_FRESH_PAINT({"pb", "pb1", "pbc", "pbc1"});
     const QImage crossed = onScreen(widget("pb1"));
 
     hover(QPoint(grid()->ColCount() * 10 + 5, 15));
     QCOMPARE(m_form->crossX(), -10000);
-    verifyShowsFreshPaint({"pb", "pb1", "pbc", "pbc1"});
+    VERIFY_FRESH_PAINT({"pb", "pb1", "pbc", "pbc1"});
     QVERIFY2(onScreen(widget("pb1")) != crossed, "the cross-hair has left the strips");
 }
 
@@ -298,7 +322,7 @@ void TestWindowScreen::openDiscardingThePointsRepaintsTheStrips() {
     openSeries(small(), 10);
     hover(markCell());
     QVERIFY(m_form->hotPoint());
-    verifyShowsFreshPaint({"pb", "pb1", "pbc", "pbc1"});
+    VERIFY_FRESH_PAINT({"pb", "pb1", "pbc", "pbc1"});
     const QImage ruler = onScreen(widget("pbc"));
 
     m_dialogs->openAnswers << QFile::encodeName(m_dir.path()) + "/none.txt";
@@ -306,7 +330,7 @@ void TestWindowScreen::openDiscardingThePointsRepaintsTheStrips() {
     m_form->findChild<QAction*>("Action1")->trigger();
     QCOMPARE(m_dialogs->errors.size(), 1);
     QVERIFY(!m_form->hotPoint());
-    verifyShowsFreshPaint({"pb", "pb1", "pbc", "pbc1"});
+    VERIFY_FRESH_PAINT({"pb", "pb1", "pbc", "pbc1"});
     QVERIFY2(onScreen(widget("pbc")) != ruler, "the close has gone from the ruler");
 }
 
@@ -337,7 +361,7 @@ void TestWindowScreen::magnitudeRebuildsOnEveryTypedValue() {
     QCOMPARE(before.isNull(), rebuilt);
     QCOMPARE(grid()->DefaultColWidth(), cellSize);
     if (rebuilt)
-        verifyShowsFreshPaint({"pb", "sg"});
+        VERIFY_FRESH_PAINT({"pb", "sg"});
 }
 
 void TestWindowScreen::rulersFitTheWidestClose_data() {
@@ -373,7 +397,7 @@ void TestWindowScreen::rulersFitTheWidestClose() {
                 closeText(m_form->points().GetPoint(link).Close, pointSettings()) != widest)
                 continue;
             hover(grid()->CellRect(col, row).center());
-            verifyShowsFreshPaint({"pbc", "pbc1", "sg"});
+            VERIFY_FRESH_PAINT({"pbc", "pbc1", "sg"});
             for (const char* name : {"pbc", "pbc1"}) {
                 const QImage strip = onScreen(widget(name));
                 for (int y = 0; y < strip.height(); ++y)
@@ -406,7 +430,7 @@ void TestWindowScreen::keyboardMenuIsNoExit() {
     auto* box = child<QLineEdit>("eBox");
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
-    box->setText(QStringLiteral("1.5"));
+    box->setText(QStringLiteral("1,5"));
     if (key == Qt::Key_Alt)
         QTest::keyClick(box, Qt::Key_Alt);
     else
