@@ -195,6 +195,7 @@ TForm1::~TForm1() {
     // The controls are destroyed after the state their handlers use: cut them off from it first,
     // so that a focus change or a signal on the way out runs no handler.
     destroyHint();
+    disconnect(qApp, nullptr, this, nullptr);
     for (QObject* child : findChildren<QObject*>()) {
         child->disconnect(this);
         child->removeEventFilter(this);
@@ -593,6 +594,9 @@ void TForm1::connectControls() {
     // The grid's left edge moves with Splitter3; the grid follows it inside this area.
     m_gridRow->parentWidget()->installEventFilter(this);
     watchGrid();
+
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* old, QWidget* now) { menuBarFocusMoved(old, now); });
 }
 
 // Every build brings a new grid: its size is watched like the old one's.
@@ -623,6 +627,17 @@ void TForm1::pbcPaint(QPainter& painter) {
 
 void TForm1::pbc1Paint(QPainter& painter) {
     PaintSideStrip(painter, pbc1->width(), hover(), m_settings);
+}
+
+// The menu bar took the focus from an edit, by the keyboard: it hands it back to the edit when
+// it is done, and that was no exit. Going on from the menu bar to another control of the window
+// leaves the edit all the same, and the edit is checked then.
+void TForm1::menuBarFocusMoved(QWidget* old, QWidget* now) {
+    if (!m_editBeforeMenuBar || old != menuBar() || !now || now->window() != this)
+        return;
+    QLineEdit* edit = std::exchange(m_editBeforeMenuBar, nullptr);
+    if (now != edit)
+        run([&, this] { edit == eBox ? eBoxExit() : eReverseExit(); });
 }
 
 void TForm1::invalidateStrips() {
@@ -735,8 +750,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         // Leaving the program or opening a menu, by the mouse or the keyboard (Alt, a menu's
         // Alt key, F10), does not leave the edit.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-            reason == Qt::MenuBarFocusReason || m_exitCheckRunning)
+            m_exitCheckRunning)
             return false;
+        if (reason == Qt::MenuBarFocusReason) {
+            m_editBeforeMenuBar = static_cast<QLineEdit*>(watched);
+            return false;
+        }
         auto* edit = static_cast<QLineEdit*>(watched);
         run([&, this] { edit == eBox ? eBoxExit() : eReverseExit(); });
         // A refused text has taken the focus back already: this focus-out no longer holds.

@@ -119,6 +119,7 @@ private:
     void BuildChart();
     void forgetChartLinks();
     void checkParamEdit(QLineEdit* edit, double& field);
+    void menuBarFocusMoved(QWidget* old, QWidget* now);
 
     QString CellHint() const;
     void EnsureHintWnd();
@@ -136,6 +137,7 @@ private:
     MonochromeCursor m_crossCursor;
     TAboutBox* m_aboutBox = nullptr;
     bool m_exitCheckRunning = false;
+    QLineEdit* m_editBeforeMenuBar = nullptr; // the edit the menu bar took the focus from
     bool m_magnitudeTyped = false; // a typed change of the spin edit's text is on its way
     // The frame margins and the client size the outer size was last fitted with.
     bool m_outerSizeFitted = false;

@@ -148,6 +148,7 @@ private slots:
     void menuBarIs24PixelsHigh();
     void keyboardMenuIsNoExit_data();
     void keyboardMenuIsNoExit();
+    void menuBarOnToAnotherControlChecksTheEdit();
     void oneHintWindowAtATime();
     void opensAFileWhoseNameIsNotUtf8_data();
     void opensAFileWhoseNameIsNotUtf8();
@@ -443,6 +444,28 @@ void TestWindowScreen::keyboardMenuIsNoExit() {
         QCOMPARE(popup->title(), menu);
         popup->close();
     }
+}
+
+// From the menu bar, back to the edit is no exit; on to another control is.
+void TestWindowScreen::menuBarOnToAnotherControlChecksTheEdit() {
+    showForm();
+    auto* box = child<QLineEdit>("eBox");
+    auto* reverse = child<QLineEdit>("eReverse");
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->setText(QStringLiteral("1,5"));
+
+    QTest::keyClick(box, Qt::Key_Alt);
+    QCOMPARE(QApplication::focusWidget(), m_form->menuBar());
+    QTest::keyClick(m_form->menuBar(), Qt::Key_Escape);
+    QTRY_VERIFY(box->hasFocus());
+    QVERIFY(m_dialogs->messages.isEmpty());
+
+    QTest::keyClick(box, Qt::Key_Alt);
+    QCOMPARE(QApplication::focusWidget(), m_form->menuBar());
+    reverse->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(m_dialogs->messages, QStringList{QStringLiteral("Неверный формат <1,5>")});
+    QVERIFY(box->hasFocus());
 }
 
 // The hint window is reused: however many cells and columns the pointer passes, one window
