@@ -788,7 +788,6 @@ bool TForm1::event(QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
-    case QEvent::UpdateRequest:
         if (m_outerSizeFitted)
             fitOuterSize();
         break;
