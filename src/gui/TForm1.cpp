@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -374,10 +373,6 @@ void TForm1::openFile(const QByteArray& path) {
     run([&, this] { openQuoteFile(path); });
 }
 
-void TForm1::openFile(const QString& path) {
-    openFile(QFile::encodeName(path));
-}
-
 // ---- Commands ----
 
 void TForm1::Action1Execute() {
@@ -495,7 +490,7 @@ void TForm1::BuildChart() {
     const BusyIndicator busy(*stb);
     ShowStats();
     sg->viewport()->removeEventFilter(this);
-    delete sg;
+    delete std::exchange(sg, nullptr);
     sg = createGrid(SpinEdit1->value());
     // The new grid takes the old one's place at once, so that the strips compare its place with
     // the old one's, not with a passing size, and are repainted only where it differs.
@@ -743,7 +738,7 @@ bool TForm1::anotherWindowOfOursActive() const {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
-        (watched == sg->viewport() || watched == m_gridRow->parentWidget()))
+        ((sg && watched == sg->viewport()) || watched == m_gridRow->parentWidget()))
         checkGridPlace();
     if (event->type() == QEvent::FocusOut && (watched == eBox || watched == eReverse)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

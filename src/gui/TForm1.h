@@ -53,10 +53,8 @@ public:
     void setAboutBox(TAboutBox* aboutBox) { m_aboutBox = aboutBox; }
 
     // Opens a quote file as if it had been picked in the open dialog; errors reach the error
-    // dialog. The path is as the system names the file (bytes, not necessarily UTF-8), or a text
-    // that is encoded as the system encodes file names.
+    // dialog. The path is as the system names the file: bytes, not necessarily UTF-8.
     void openFile(const QByteArray& path);
-    void openFile(const QString& path);
 
     // The window state.
     const HintWindow* hintWnd() const { return FHintWnd; }

@@ -240,6 +240,15 @@ void TestWindowScreen::startUpHistogramEndsAtTheGrid() {
     for (int x = cellsEnd; x < bottom.width(); ++x)
         QVERIFY2(!isRed(bottom.pixel(x, bottom.height() - 2)), qPrintable(QString::number(x)));
     QVERIFY(isRed(bottom.pixel(cellsEnd - 2, bottom.height() - 2)));
+
+    // The first hover adds the cross-hair and the stamp above the bars' lowest rows, which stay
+    // as they were.
+    hover(markCell());
+    VERIFY_FRESH_PAINT({"pb"});
+    const QImage hovered = onScreen(widget("pb"));
+    QVERIFY(hovered != bottom);
+    const QRect lowRows(0, 40, bottom.width(), bottom.height() - 40);
+    QCOMPARE(hovered.copy(lowRows), bottom.copy(lowRows));
 }
 
 // A drag of the left ruler's splitter moves the grid: the histogram, its caption and the
