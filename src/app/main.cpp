@@ -7,16 +7,16 @@
 #include "UserDialogs.h"
 
 #include <QApplication>
-#include <QStringList>
+#include <QByteArray>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // The application takes its own options out of argc and argv; what stays is ours.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Borvel"));
 
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 2) {
+    if (argc > 2) {
         std::fputs("usage: borvel [quote-file]\n", stderr);
         return 2;
     }
@@ -26,7 +26,9 @@ int main(int argc, char* argv[]) {
     borvel::TAboutBox aboutBox;
     form.setAboutBox(&aboutBox);
     form.show();
-    if (arguments.size() == 2)
-        form.openFile(arguments.at(1));
+    // The file's name as the system gave it: the bytes need not be UTF-8, and a text argument
+    // would have replaced those that are not.
+    if (argc == 2)
+        form.openFile(QByteArray(argv[1]));
     return QApplication::exec();
 }

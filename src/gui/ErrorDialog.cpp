@@ -14,23 +14,30 @@ namespace borvel {
 namespace {
 
 // A message box shows at most this many characters of a message. A conversion error quotes the
-// whole malformed field, and a field may be megabytes long; laying out such a text would freeze
-// the window. The start and the end are kept, so the field's beginning and the reason both show.
+// whole malformed field, a refused parameter the whole typed text, and either may be very long;
+// laying out such a text would freeze the window or run off the screen. The start and the end are
+// kept, so the quoted text's beginning and the message's end both show.
 constexpr qsizetype ShownMessageLength = 1000;
 
-QString shortened(const QString& message) {
+} // namespace
+
+QString shortenedMessage(const QString& message) {
     if (message.size() <= ShownMessageLength)
         return message;
-    const qsizetype half = ShownMessageLength / 2;
-    return message.left(half) + QStringLiteral(" … ") + message.right(half);
+    qsizetype head = ShownMessageLength / 2;
+    qsizetype tailStart = message.size() - ShownMessageLength / 2;
+    // A character outside the basic plane takes two code units: the cut never splits one.
+    if (message.at(head - 1).isHighSurrogate())
+        --head;
+    if (message.at(tailStart).isLowSurrogate())
+        ++tailStart;
+    return message.left(head) + QStringLiteral(" … ") + message.mid(tailStart);
 }
-
-} // namespace
 
 QString ErrorDialogText(const QString& message) {
     // A message that ends in a letter, a digit or the like reads as a sentence and gets its full
     // stop; one that already ends in punctuation below "." (a quote, "!", ")") is left alone.
-    const QString shown = shortened(message);
+    const QString shown = shortenedMessage(message);
     if (!shown.isEmpty() && shown.back() > u'.')
         return shown + u'.';
     return shown;

@@ -12,8 +12,12 @@ namespace borvel {
 
 class UserDialogs;
 
-// The message as the dialog shows it: a "." is added when its last character sorts above ".",
-// and the middle of a very long message is left out.
+// A message as a message box shows it: the middle of a very long message is left out, so that
+// laying it out cannot freeze the window, and its start and end both show.
+QString shortenedMessage(const QString& message);
+
+// The message as the dialog shows it: shortened, and a "." is added when its last character
+// sorts above ".".
 QString ErrorDialogText(const QString& message);
 
 // Runs commands and shows any error that leaves one; the command's own cleanup has run by then.

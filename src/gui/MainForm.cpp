@@ -119,6 +119,7 @@ void MainForm::createMenu(QMainWindow* window) {
     const QFont tahoma = pixelFont("Tahoma", 11);
     auto* bar = new QMenuBar(window);
     bar->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+    bar->setFixedHeight(24);
     bar->setFont(tahoma);
     // A null item stands for a separator.
     const auto menu = [&](const QString& title, std::initializer_list<QAction*> items) {

@@ -170,10 +170,27 @@ void PaintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
     horizontalLine(painter, y, stripWidth);
     if (hover.hotPoint != nullptr) {
         // The close sits right-aligned just below the line, one pixel short of the right edge.
-        const QString text =
-            QStringLiteral("C: ") + DisplayText(FormatNumber3(hover.hotPoint->Close, settings));
+        const QString text = closeText(hover.hotPoint->Close, settings);
         textOut(painter, std::int64_t{stripWidth} - textWidth(painter, text) - 1, y + 1, text);
     }
+}
+
+QString closeText(double close, const FormatSettings& settings) {
+    return QStringLiteral("C: ") + DisplayText(FormatNumber3(close, settings));
+}
+
+int sideStripWidth(const QFontMetrics& metrics, const TFList& points,
+                   const FormatSettings& settings) {
+    if (points.Count() == 0)
+        return 0;
+    // Formatting every close of a long series would cost more than the build. The digits of a
+    // font share one advance, and a text has more digits, or a sign, the farther its close lies
+    // from 0 on its side: the widest text is that of the largest or of the smallest close.
+    int widest = 0;
+    for (const double close : {points.MaxClose, points.MinClose})
+        widest = std::max(widest, metrics.horizontalAdvance(closeText(close, settings)));
+    // The text ends one pixel short of the strip's right edge, and keeps one pixel at its left.
+    return widest + 2;
 }
 
 QString DisplayText(std::string_view bytes) {
@@ -183,8 +200,8 @@ QString DisplayText(std::string_view bytes) {
     // so the bytes are cut first and the characters after.
     const std::size_t bytesNeeded = std::size_t{ShownTextLength} * 4 + 4;
     const bool cut = bytes.size() > bytesNeeded;
-    QString text = QString::fromUtf8(bytes.data(),
-                                     static_cast<qsizetype>(cut ? bytesNeeded : bytes.size()));
+    QString text =
+        QString::fromUtf8(bytes.data(), static_cast<qsizetype>(cut ? bytesNeeded : bytes.size()));
     if (!cut && text.size() <= ShownTextLength)
         return text;
     text.truncate(ShownTextLength);

@@ -6,6 +6,7 @@
 #include "TFList.h"
 #include "TFPoint.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace borvel {
@@ -40,6 +41,14 @@ void PaintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover);
 // The left ruler or the right strip of the given width: cross-hair line and "C: <close>".
 void PaintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
                     const FormatSettings& settings);
+
+// The close as the side strips write it: "C: " and the close formatted with "%.3n".
+QString closeText(double close, const FormatSettings& settings);
+
+// The width of a side strip that shows the close of every point of the series whole, in the
+// strip font of the given metrics: the widest close text and a pixel on either side of it.
+int sideStripWidth(const QFontMetrics& metrics, const TFList& points,
+                   const FormatSettings& settings);
 
 // A text of the quote file (bytes) as shown: UTF-8, invalid bytes as replacement characters, and
 // at most ShownTextLength characters, a longer text cut and followed by "…".

@@ -17,11 +17,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -29,10 +30,12 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace borvel {
@@ -61,6 +64,10 @@ public:
     QString getOpenFileName(QWidget* parent) override {
         m_beforeModal();
         return m_dialogs.getOpenFileName(parent);
+    }
+    QByteArray getOpenFilePath(QWidget* parent) override {
+        m_beforeModal();
+        return m_dialogs.getOpenFilePath(parent);
     }
     void showMessage(QWidget* parent, const QString& text) override {
         m_beforeModal();
@@ -97,6 +104,11 @@ private:
     QStatusBar& m_statusBar;
 };
 
+// The last part of a path, the file's name without its directory.
+QByteArray fileNameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
 } // namespace
 
 TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
@@ -113,6 +125,7 @@ TForm1::~TForm1() {
     // The controls are destroyed after the state their handlers use: cut them off from it first,
     // so that a focus change or a signal on the way out runs no handler.
     destroyHint();
+    disconnect(qApp, nullptr, this, nullptr);
     for (QObject* child : findChildren<QObject*>()) {
         child->disconnect(this);
         child->removeEventFilter(this);
@@ -145,7 +158,7 @@ void TForm1::connectControls() {
     eBox->installEventFilter(this);
     eReverse->installEventFilter(this);
     Button1->installEventFilter(this);
-    connect(SpinEdit1, &QSpinBox::textChanged, this, handler(&TForm1::SpinEdit1Change));
+    connectMagnitude();
     Memo1->viewport()->installEventFilter(this);
 
     connectPaintBox(pb1, &TForm1::pb1Paint);
@@ -156,6 +169,32 @@ void TForm1::connectControls() {
 
     stb->installEventFilter(this);
     connect(Timer1, &QTimer::timeout, this, handler(&TForm1::Timer1Timer));
+
+    m_rulerWidth = LeftRulerWidth;
+    connect(Splitter3, &QSplitter::splitterMoved, this, [this](int pos) { m_rulerWidth = pos; });
+    // The grid's left edge moves with Splitter3; the grid follows it inside this area.
+    m_gridRow->parentWidget()->installEventFilter(this);
+    watchGrid();
+
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* old, QWidget* now) { menuBarFocusMoved(old, now); });
+}
+
+// Every text change of the spin edit counts, also a typed one that gives the value it had. The
+// spin edit reports a change of its value (typed, stepped or set); its text field reports a typed
+// change, which it first announces as an edit and then, once the spin edit has read its value
+// from it, as a change. A typed change is served there, once.
+void TForm1::connectMagnitude() {
+    auto* magnitudeText = SpinEdit1->findChild<QLineEdit*>();
+    connect(magnitudeText, &QLineEdit::textEdited, this, [this] { m_magnitudeTyped = true; });
+    connect(SpinEdit1, &QSpinBox::textChanged, this, [this] {
+        if (!m_magnitudeTyped)
+            runHandler(&TForm1::SpinEdit1Change);
+    });
+    connect(magnitudeText, &QLineEdit::textChanged, this, [this] {
+        if (std::exchange(m_magnitudeTyped, false))
+            runHandler(&TForm1::SpinEdit1Change);
+    });
 }
 
 void TForm1::connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&)) {
@@ -176,20 +215,23 @@ StringGrid* TForm1::createGrid(int cellSize) {
     return grid;
 }
 
-void TForm1::openFile(const QString& path) {
+void TForm1::openFile(const QByteArray& path) {
     runHandler(&TForm1::openQuoteFile, path);
 }
 
 // ---- Commands ----
 
 void TForm1::Action1Execute() {
-    const QString path = m_dialogs->getOpenFileName(this);
+    const QByteArray path = m_dialogs->getOpenFilePath(this);
     if (path.isEmpty())
         return;
     openQuoteFile(path);
 }
 
-void TForm1::openQuoteFile(const QString& path) {
+// The path stays the bytes the system gave all the way to the file: a name that is not UTF-8
+// would not survive a round trip through text. Only the caption shows it as text, with
+// replacement characters for such bytes.
+void TForm1::openQuoteFile(const QByteArray& path) {
     FPoints.Clear();
     FColumns.Clear();
     forgetChartLinks();
@@ -198,7 +240,7 @@ void TForm1::openQuoteFile(const QString& path) {
         const BusyIndicator busy(*stb);
         // The file's bytes live only while they are read. Running out of memory on the way is
         // reported as such, with the file's name.
-        const std::string name = QFile::encodeName(path).toStdString();
+        const std::string name = path.toStdString();
         whileReading(name, [&] {
             MemoryStream stream = MemoryStream::LoadFromFile(name);
             FPoints.LoadFromStream(stream, m_settings);
@@ -206,7 +248,7 @@ void TForm1::openQuoteFile(const QString& path) {
         ProposeParams();
         ReadParams();
         ShowStats();
-        setWindowTitle(QStringLiteral("Borvel file: ") + QFileInfo(path).fileName());
+        setWindowTitle(QStringLiteral("Borvel file: ") + QFile::decodeName(fileNameOf(path)));
     }
     aRefresh->trigger();
 }
@@ -242,7 +284,9 @@ void TForm1::aAboutExecute() {
 }
 
 void TForm1::SpinEdit1Change() {
-    if (SpinEdit1->text().isEmpty())
+    // A text the spin edit cannot take as a value yet (on the way to another number) changes
+    // nothing either.
+    if (SpinEdit1->text().isEmpty() || !SpinEdit1->hasAcceptableInput())
         return;
     sg->setDefaultColWidth(SpinEdit1->value());
     sg->setDefaultRowHeight(SpinEdit1->value());
@@ -285,7 +329,7 @@ void TForm1::checkParamEdit(QLineEdit* edit, double& field) {
     }
     // Giving the focus back takes it from the control the user went to; that is no exit of its own.
     const QScopedValueRollback checking(m_exitCheckRunning, true);
-    m_dialogs->showMessage(this, fromCore(check.message));
+    m_dialogs->showMessage(this, shortenedMessage(fromCore(check.message)));
     edit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -294,8 +338,13 @@ void TForm1::checkParamEdit(QLineEdit* edit, double& field) {
 void TForm1::BuildChart() {
     const BusyIndicator busy(*stb);
     ShowStats();
-    delete sg;
+    sg->viewport()->removeEventFilter(this);
+    delete std::exchange(sg, nullptr);
     sg = createGrid(SpinEdit1->value());
+    // The new grid takes the old one's place at once, so that the strips compare its place with
+    // the old one's, not with a passing size, and are repainted only where it differs.
+    m_gridRow->activate();
+    watchGrid();
     if (FPoints.Count() > 0) {
         // The build replaces the column records, which the list destroys. Emptying the list here
         // also keeps a build that refuses its price range from leaving the old chart's records
@@ -308,6 +357,21 @@ void TForm1::BuildChart() {
     CellStore chart;
     const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
     BuildColumns(FPoints, FBox, FReversal, chart, FColumns);
+    fitRulersToCloses();
+}
+
+// The left ruler and the right strip show the hovered close right-aligned: at each build they
+// are made wide enough for the widest close of the series, and never narrower than the form's
+// width or the user's last choice.
+void TForm1::fitRulersToCloses() {
+    const int width =
+        std::max(m_rulerWidth, sideStripWidth(pbc->fontMetrics(), FPoints, m_settings));
+    const QList<int> sizes = Splitter3->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    if (pbc->width() != width)
+        Splitter3->setSizes({width, std::max(0, total - width)});
+    if (pbc1->width() != width)
+        pbc1->setFixedWidth(width);
 }
 
 void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
@@ -354,6 +418,25 @@ void TForm1::pb1Paint(QPainter& painter) {
     PaintTopStrip(painter, pbc->width(), hover());
 }
 
+// Every build brings a new grid: its size is watched like the old one's.
+void TForm1::watchGrid() {
+    sg->viewport()->installEventFilter(this);
+    checkGridPlace();
+}
+
+// The histogram and the "Volume" caption of pb, and the cross-hair of pb and pb1, stand where
+// the grid's cells stand: when the grid's viewport moves or changes its width, they are painted
+// anew.
+void TForm1::checkGridPlace() {
+    const QWidget* cells = sg->viewport();
+    const QRect place(cells->mapTo(Panel2, QPoint(0, 0)), cells->size());
+    if (place == m_gridPlace)
+        return;
+    m_gridPlace = place;
+    pb->update();
+    pb1->update();
+}
+
 void TForm1::pbcPaint(QPainter& painter) {
     PaintSideStrip(painter, pbc->width(), hover(), m_settings);
     // The right strip follows the left ruler's width.
@@ -363,6 +446,17 @@ void TForm1::pbcPaint(QPainter& painter) {
 
 void TForm1::pbc1Paint(QPainter& painter) {
     PaintSideStrip(painter, pbc1->width(), hover(), m_settings);
+}
+
+// The menu bar took the focus from an edit, by the keyboard: it hands it back to the edit when
+// it is done, and that was no exit. Going on from the menu bar to another control of the window
+// leaves the edit all the same, and the edit is checked then.
+void TForm1::menuBarFocusMoved(QWidget* old, QWidget* now) {
+    if (!m_editBeforeMenuBar || old != menuBar() || !now || now->window() != this)
+        return;
+    QLineEdit* edit = std::exchange(m_editBeforeMenuBar, nullptr);
+    if (now != edit)
+        runHandler(edit == eBox ? &TForm1::eBoxExit : &TForm1::eReverseExit);
 }
 
 void TForm1::invalidateStrips() {
@@ -467,12 +561,20 @@ bool TForm1::anotherWindowOfOursActive() const {
 // ---- Events ----
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        ((sg && watched == sg->viewport()) || watched == m_gridRow->parentWidget()))
+        checkGridPlace();
     if (event->type() == QEvent::FocusOut && (watched == eBox || watched == eReverse)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving the program or opening a menu does not leave the edit.
+        // Leaving the program or opening a menu, by the mouse or the keyboard (Alt, a menu's
+        // Alt key, F10), does not leave the edit.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
             m_exitCheckRunning)
             return false;
+        if (reason == Qt::MenuBarFocusReason) {
+            m_editBeforeMenuBar = static_cast<QLineEdit*>(watched);
+            return false;
+        }
         auto* edit = static_cast<QLineEdit*>(watched);
         runHandler(edit == eBox ? &TForm1::eBoxExit : &TForm1::eReverseExit);
         // A refused text has taken the focus back already: this focus-out no longer holds.
@@ -498,20 +600,40 @@ bool TForm1::event(QEvent* event) {
     // Switching to another program leaves the hint; another window of ours takes it away.
     if (event->type() == QEvent::WindowDeactivate && anotherWindowOfOursActive())
         runHandler(&TForm1::FormDeactivate);
-    return QMainWindow::event(event);
+    const bool handled = QMainWindow::event(event);
+    // A window manager tells its frame only after the window is on screen, and then moves or
+    // activates it: the outer size is fitted again once the frame is known.
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        if (m_outerSizeFitted)
+            fitOuterSize();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!std::exchange(m_outerSizeFitted, true))
-        fitOuterSize();
+    fitOuterSize();
 }
 
 // The form's size is that of its frame; where the window system adds one, the client area is
-// smaller by it.
+// smaller by it. The size is fitted at the first show and again whenever the frame turns out
+// other than it was fitted for, as long as the window still has the size it was given: once the
+// user or the window manager has resized it, that size stands.
 void TForm1::fitOuterSize() {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    resize(FormOuterSize - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+    if (m_outerSizeFitted && (frame == m_fittedFrame || size() != m_fittedSize))
+        return;
+    m_outerSizeFitted = true;
+    m_fittedFrame = frame;
+    m_fittedSize =
+        FormOuterSize - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    resize(m_fittedSize);
 }
 
 } // namespace borvel

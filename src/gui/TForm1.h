@@ -8,7 +8,10 @@
 #include "MainForm.h"
 #include "TFList.h"
 
+#include <QByteArray>
 #include <QMainWindow>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -41,8 +44,8 @@ public:
     void setAboutBox(TAboutBox* aboutBox) { m_aboutBox = aboutBox; }
 
     // Opens a quote file as if it had been picked in the open dialog; errors reach the error
-    // dialog.
-    void openFile(const QString& path);
+    // dialog. The path is as the system names the file: bytes, not necessarily UTF-8.
+    void openFile(const QByteArray& path);
 
     // The window state.
     const HintWindow* hintWnd() const { return FHintWnd; }
@@ -88,7 +91,11 @@ private:
     void connectControls();
     void connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&));
     void connectGrid(StringGrid* grid);
+    void connectMagnitude();
     StringGrid* createGrid(int cellSize);
+    void watchGrid();
+    void checkGridPlace();
+    void fitRulersToCloses();
     void fitOuterSize();
 
     // Runs a handler body; an error that leaves it goes to the error dialog.
@@ -99,13 +106,14 @@ private:
     // The slot that runs method with the arguments it is given, as runHandler does.
     template <class... Params> auto handler(void (TForm1::*method)(Params...));
 
-    void openQuoteFile(const QString& path);
+    void openQuoteFile(const QByteArray& path);
     void ProposeParams();
     bool ReadParams();
     void ShowStats();
     void BuildChart();
     void forgetChartLinks();
     void checkParamEdit(QLineEdit* edit, double& field);
+    void menuBarFocusMoved(QWidget* old, QWidget* now);
 
     QString CellHint() const;
     void EnsureHintWnd();
@@ -122,7 +130,16 @@ private:
     CommandGuard m_guard;
     TAboutBox* m_aboutBox = nullptr;
     bool m_exitCheckRunning = false;
+    QLineEdit* m_editBeforeMenuBar = nullptr; // the edit the menu bar took the focus from
+    bool m_magnitudeTyped = false; // a typed change of the spin edit's text is on its way
+    // The frame margins and the client size the outer size was last fitted with.
     bool m_outerSizeFitted = false;
+    QMargins m_fittedFrame;
+    QSize m_fittedSize;
+    // The grid's viewport in Panel2 as the bottom and top strips last saw it.
+    QRect m_gridPlace;
+    // The left ruler's width as the form or the user's last drag of Splitter3 set it.
+    int m_rulerWidth = 0;
 
     // State of the window.
     HintWindow* FHintWnd = nullptr;
