@@ -34,7 +34,7 @@ QString shortenedMessage(const QString& message) {
     return message.left(head) + QStringLiteral(" … ") + message.mid(tailStart);
 }
 
-QString ErrorDialogText(const QString& message) {
+QString errorDialogText(const QString& message) {
     // A message that ends in a letter, a digit or the like reads as a sentence and gets its full
     // stop; one that already ends in punctuation below "." (a quote, "!", ")") is left alone.
     const QString shown = shortenedMessage(message);
@@ -53,7 +53,7 @@ void CommandGuard::run(QWidget* parent, const std::function<void()>& command) {
         const std::string shown = displayMessage(message);
         m_dialogs.showError(
             parent, m_title,
-            ErrorDialogText(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()))));
+            errorDialogText(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()))));
     };
     try {
         command();

@@ -18,7 +18,7 @@ QString shortenedMessage(const QString& message);
 
 // The message as the dialog shows it: shortened, and a "." is added when its last character
 // sorts above ".".
-QString ErrorDialogText(const QString& message);
+QString errorDialogText(const QString& message);
 
 // Runs commands and shows any error that leaves one; the command's own cleanup has run by then.
 class CommandGuard {

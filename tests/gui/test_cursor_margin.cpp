@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(Bytes)
 namespace {
 
 // A system height that no measured margin below equals.
-constexpr int systemHeight = 40;
+constexpr int SystemHeight = 40;
 
 MaybeCursor measured(const MonochromeCursor& cursor) {
     return CursorInfo{cursor.hotSpot(), cursor.maskBitmap()};
@@ -92,14 +92,14 @@ void TestCursorMargin::margin_data() {
     QTest::addColumn<MaybeCursor>("cursor");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("no icon information") << MaybeCursor() << systemHeight;
+    QTest::newRow("no icon information") << MaybeCursor() << SystemHeight;
     QTest::newRow("mask cannot be read")
-        << MaybeCursor(CursorInfo{QPoint(5, 5), {}}) << systemHeight;
+        << MaybeCursor(CursorInfo{QPoint(5, 5), {}}) << SystemHeight;
 
     MaskBitmap fourBits = MonochromeCursor::cross().maskBitmap();
     fourBits.biBitCount = 4;
     QTest::newRow("mask not 1 bit per pixel, no hot-spot subtraction")
-        << withMask(QPoint(5, 5), fourBits) << systemHeight;
+        << withMask(QPoint(5, 5), fourBits) << SystemHeight;
 
     MonochromeCursor narrow(16, QPoint(2, 3));
     narrow.setPixel(4, 1, false, false);
@@ -132,10 +132,10 @@ void TestCursorMargin::margin_data() {
     MaskBitmap shortBits = MonochromeCursor::cross().maskBitmap();
     shortBits.bits.pop_back();
     QTest::newRow("bits shorter than the layout")
-        << withMask(QPoint(0, 0), shortBits) << systemHeight;
+        << withMask(QPoint(0, 0), shortBits) << SystemHeight;
     QTest::newRow("bitmap lower than wide")
-        << withMask(QPoint(0, 0), blankBandAboveSetRows(16)) << systemHeight;
-    QTest::newRow("zero width") << withMask(QPoint(0, 0), MaskBitmap{}) << systemHeight;
+        << withMask(QPoint(0, 0), blankBandAboveSetRows(16)) << SystemHeight;
+    QTest::newRow("zero width") << withMask(QPoint(0, 0), MaskBitmap{}) << SystemHeight;
 
     // The grid's cross: the white outline ends 10 rows below the hot spot.
     QTest::newRow("cross cursor") << measured(MonochromeCursor::cross()) << 10;
@@ -144,7 +144,7 @@ void TestCursorMargin::margin_data() {
 void TestCursorMargin::margin() {
     QFETCH(MaybeCursor, cursor);
     QFETCH(int, expected);
-    QCOMPARE(CursorHeightMargin(cursor, systemHeight), expected);
+    QCOMPARE(CursorHeightMargin(cursor, SystemHeight), expected);
 }
 
 void TestCursorMargin::maskBitmapLayout() {
@@ -224,7 +224,7 @@ void TestCursorMargin::systemCursorHeight() {
         qunsetenv("XCURSOR_SIZE");
     else
         qputenv("XCURSOR_SIZE", setting);
-    const int height = SystemCursorHeight();
+    const int height = borvel::systemCursorHeight();
     if (wasSet)
         qputenv("XCURSOR_SIZE", saved);
     else

@@ -38,8 +38,8 @@ FormatSettings separators(char decimal) {
 
 // The statistics of a list in declaration order.
 QList<double> stats(const TFList& list) {
-    return {list.MaxLow,   list.MaxClose, list.MaxHigh,   list.MaxOpen,   list.MinLow,
-            list.MinOpen,  list.MinClose, list.MinHigh,   list.AvgChange, list.MaxVolume};
+    return {list.MaxLow,  list.MaxClose, list.MaxHigh, list.MaxOpen,   list.MinLow,
+            list.MinOpen, list.MinClose, list.MinHigh, list.AvgChange, list.MaxVolume};
 }
 
 QString recordText(const TFPoint& record) {
@@ -106,7 +106,7 @@ void TestWindowSession::windowChartEqualsSession() {
     QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'\n')));
 
     ChartSession session;
-    RunSession(session, MemoryStream::LoadFromFile(QFile::encodeName(path).toStdString()), {},
+    runSession(session, MemoryStream::loadFromFile(QFile::encodeName(path).toStdString()), {},
                settings);
     QVERIFY(session.valid);
 
