@@ -120,13 +120,13 @@ void checkQuoteFile(std::uint8_t selector, std::string_view file) {
     }
     checkLoaded(session.points, file);
     // Bit 3 of the selector: parameters typed by the user rather than proposed after the load.
-    if ((selector & 8) != 0)
-        typeParams(session, file, settings);
     try {
+        if ((selector & 8) != 0)
+            typeParams(session, file, settings);
         refreshSession(session, settings);
     } catch (const BorvelError&) {
-        // A parameter text that does not convert, a range too wide for the grid, an overflowing
-        // volume: all reported to the user, none a fault.
+        // A parameter text that does not convert or overflows a double, a range too wide for the
+        // grid, an overflowing volume: all reported to the user, none a fault.
         return;
     }
     if (session.valid && session.points.Count() > 0)
