@@ -203,14 +203,13 @@ private:
             const Quote& before = m_quotes[i - 1];
             const Quote& quote = m_quotes[i];
             if (newestFirst ? quote.stamp > before.stamp : quote.stamp < before.stamp) {
-                const std::string what =
-                    "the quote " + stampText(quote.stamp) + " is out of " +
-                    "time order: the file runs " + (newestFirst ? "newest" : "oldest") +
-                    " first, and " + lineText(before.line) + " holds " + stampText(before.stamp);
-                const std::size_t line = quote.line;
+                const std::string message =
+                    "'" + stampText(quote.stamp) + "' in " + lineText(quote.line) +
+                    " is out of time order: the file runs " + (newestFirst ? "newest" : "oldest") +
+                    " first, and " + lineText(before.line) + " holds " + stampText(before.stamp) +
+                    " (layout: " + m_description + ")";
                 keepQuotesBefore(i);
-                throw ELayoutError(what + " (" + lineText(line) + ", layout: " + m_description +
-                                   ")");
+                throw ELayoutError(message);
             }
         }
         if (newestFirst)

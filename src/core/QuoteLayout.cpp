@@ -435,6 +435,12 @@ std::vector<std::string_view> windowLines(std::string_view text) {
     return lines;
 }
 
+// Two values in three decide a column or a separator: a footer, a stray line or a malformed
+// field does not hide the layout, and the reader then names the line that does not fit it.
+bool mostly(std::size_t fitting, std::size_t all) noexcept {
+    return fitting > 0 && fitting * 3 >= all * 2;
+}
+
 // The separator that cuts the lines into one number of fields (two or more) most often: tab,
 // ";" and "|" before ",", since a decimal comma inside a ";" or tab file would also cut it.
 std::optional<char> chooseSeparator(const std::vector<std::string_view>& lines) {
@@ -445,8 +451,7 @@ std::optional<char> chooseSeparator(const std::vector<std::string_view>& lines) 
             ++counts[splitter.split(line).size()];
         const auto most = std::max_element(counts.begin(), counts.end(),
                                            [](auto& a, auto& b) { return a.second < b.second; });
-        // Nine lines in ten of one count: a footer or a stray line does not hide the layout.
-        if (most->first >= 2 && most->second * 10 >= lines.size() * 9)
+        if (most->first >= 2 && mostly(most->second, lines.size()))
             return separator;
     }
     return std::nullopt;
@@ -474,7 +479,7 @@ std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values)
             const bool unix = form == DateForm::UnixSeconds || form == DateForm::UnixMillis;
             if (unix && withTime)
                 continue;
-            bool all = true;
+            std::size_t fitting = 0;
             bool firstAbove12 = false;
             bool secondAbove12 = false;
             for (const std::string_view value : values) {
@@ -485,10 +490,8 @@ std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values)
                     const std::size_t digits = v.size();
                     const bool fits = form == DateForm::UnixSeconds ? digits >= 9 && digits <= 11
                                                                     : digits >= 12 && digits <= 13;
-                    if (!fits) {
-                        all = false;
-                        break;
-                    }
+                    if (!fits)
+                        continue;
                 }
                 StampValue stamp = 0;
                 SlashParts slash;
@@ -496,14 +499,13 @@ std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values)
                 const bool read =
                     readDate(v, form, false, withTime, stamp, slash) ||
                     (form == DateForm::SlashMdy && readDate(v, form, true, withTime, stamp, slash));
-                if (!read) {
-                    all = false;
-                    break;
-                }
+                if (!read)
+                    continue;
+                ++fitting;
                 firstAbove12 = firstAbove12 || slash.first > 12;
                 secondAbove12 = secondAbove12 || slash.second > 12;
             }
-            if (!all)
+            if (!mostly(fitting, values.size()))
                 continue;
             DateGuess guess{form, withTime, false, true};
             if (form == DateForm::SlashMdy) {
@@ -524,8 +526,10 @@ std::optional<TimeForm> guessTimes(const std::vector<std::string_view>& values) 
         return std::nullopt;
     for (const TimeForm form : {TimeForm::Compact, TimeForm::Colon}) {
         int hhmmss = 0;
-        if (std::all_of(values.begin(), values.end(),
-                        [&](std::string_view v) { return readTime(v, form, hhmmss); }))
+        const auto fitting = std::count_if(values.begin(), values.end(), [&](std::string_view v) {
+            return readTime(v, form, hhmmss);
+        });
+        if (mostly(static_cast<std::size_t>(fitting), values.size()))
             return form;
     }
     return std::nullopt;
@@ -712,7 +716,9 @@ bool mapByValues(const std::vector<std::vector<std::string>>& rows, std::size_t 
         std::vector<int> numbers;
         for (std::size_t n = next; n < fieldCount; ++n) {
             const auto values = column(rows, n);
-            if (!std::all_of(values.begin(), values.end(), looksNumeric))
+            if (!mostly(static_cast<std::size_t>(
+                            std::count_if(values.begin(), values.end(), looksNumeric)),
+                        values.size()))
                 break;
             numbers.push_back(static_cast<int>(n));
         }
@@ -783,13 +789,13 @@ std::optional<QuoteLayout> detectLayout(std::string_view text) {
         // A first line that the columns found in the others do not read is a header of names
         // that are not known: it is skipped, and the columns go by position.
         QuoteLayout byValues = layout;
-        if (!mapByValues(data, fieldCount, byValues)) {
-            if (data.size() < 2)
-                return std::nullopt;
+        if (!mapByValues(data, fieldCount, byValues))
+            return std::nullopt;
+        const auto firstDate = guessDates({rows.front().size() > std::size_t(byValues.dateColumn)
+                                               ? rows.front()[byValues.dateColumn]
+                                               : std::string_view()});
+        if (!firstDate && data.size() > 1 && rows.front().size() == fieldCount) {
             data.erase(data.begin());
-            byValues = layout;
-            if (!mapByValues(data, fieldCount, byValues))
-                return std::nullopt;
             byValues.header = true;
         }
         layout = byValues;

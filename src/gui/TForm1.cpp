@@ -8,7 +8,9 @@
 #include "HintWindow.h"
 #include "HoverText.h"
 #include "MemoryStream.h"
+#include "MessageText.h"
 #include "PaintBox.h"
+#include "QuoteLoader.h"
 #include "StringGrid.h"
 #include "StripPainter.h"
 #include "UserDialogs.h"
@@ -193,6 +195,7 @@ void TForm1::openQuoteFile(const QString& path) {
     FPoints.Clear();
     FColumns.Clear();
     forgetChartLinks();
+    LoadOutcome loaded;
     {
         // A large file takes a while to read: the hour-glass and the status text show meanwhile.
         const BusyIndicator busy(*stb);
@@ -201,7 +204,7 @@ void TForm1::openQuoteFile(const QString& path) {
         const std::string name = QFile::encodeName(path).toStdString();
         whileReading(name, [&] {
             MemoryStream stream = MemoryStream::LoadFromFile(name);
-            FPoints.LoadFromStream(stream, m_settings);
+            loaded = loadQuotes(FPoints, stream, m_settings);
         });
         ProposeParams();
         ReadParams();
@@ -209,6 +212,12 @@ void TForm1::openQuoteFile(const QString& path) {
         setWindowTitle(QStringLiteral("Borvel file: ") + QFileInfo(path).fileName());
     }
     aRefresh->trigger();
+    // The status bar keeps what was read: the layout of a file in another layout, or why a
+    // file gave no quotes.
+    if (!loaded.warning.empty())
+        stb->showMessage(fromCore(displayMessage(loaded.warning)));
+    else if (loaded.layout)
+        stb->showMessage(QStringLiteral("Layout: ") + fromCore(describeLayout(*loaded.layout)));
 }
 
 // The grid on screen links to points that Open has just destroyed, and the hover state to points
