@@ -11,17 +11,6 @@ namespace borvel {
 
 namespace {
 
-// One quote as read, before the order of the file is known.
-struct Quote {
-    double open;
-    double high;
-    double low;
-    double close;
-    double volume;
-    StampValue stamp;
-    std::size_t line;
-};
-
 // Number fields are rewritten to this form before the conversion, so that the same digits give
 // the same double as in a seven-field file read with a decimal point.
 const FormatSettings PlainNumbers{'.', ""};
@@ -61,74 +50,84 @@ StampValue swapDayAndMonth(StampValue stamp) {
     return (year * 10000 + day * 100 + month) * 1000000 + time;
 }
 
+// Calls take(line, lineNumber) for every data line of text: lines end at LF (a CR before it is
+// dropped), or at CR in a text without LF (the old Mac files); blank lines are passed over, and
+// the first other line when the file has a header.
+template <class Take> void forEachDataLine(std::string_view text, bool header, Take&& take) {
+    const char lineEnd = text.empty() || std::memchr(text.data(), '\n', text.size()) ? '\n' : '\r';
+    bool headerPending = header;
+    std::size_t lineNumber = 0;
+    const char* cursor = text.data();
+    const char* const end = text.data() + text.size();
+    while (cursor < end) {
+        const void* found = std::memchr(cursor, lineEnd, static_cast<std::size_t>(end - cursor));
+        const char* stop = found ? static_cast<const char*>(found) : end;
+        std::string_view line(cursor, static_cast<std::size_t>(stop - cursor));
+        cursor = stop + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        if (headerPending) {
+            headerPending = false;
+            continue;
+        }
+        if (!take(line, lineNumber))
+            return;
+    }
+}
+
+// The line numbers of the data lines at index first and first + 1.
+std::pair<std::size_t, std::size_t> linesOf(std::string_view text, bool header, std::size_t first) {
+    std::pair<std::size_t, std::size_t> lines{0, 0};
+    std::size_t index = 0;
+    forEachDataLine(text, header, [&](std::string_view, std::size_t line) {
+        if (index == first)
+            lines.first = line;
+        if (index == first + 1) {
+            lines.second = line;
+            return false;
+        }
+        ++index;
+        return true;
+    });
+    return lines;
+}
+
 class Reader {
 public:
     Reader(QuoteLayout& layout, TFList& points)
         : m_layout(layout), m_points(points), m_splitter(layout.separator),
           m_description(describeLayout(layout, false)),
           m_dayFirst(layout.dateForm == DateForm::SlashDmy),
-          m_needed(static_cast<std::size_t>(layout.neededFields())) {}
+          m_needed(static_cast<std::size_t>(layout.neededFields())),
+          m_plainNumbers(layout.decimalSeparator == '.' && layout.grouping.empty()) {}
 
     void read(std::string_view text) {
         m_points.ResetStats();
         m_points.Clear();
-        // A text with LF breaks is cut at LF and loses a CR before it; one without LF is cut
-        // at CR (the old Mac files).
-        const char lineEnd =
-            text.empty() || std::memchr(text.data(), '\n', text.size()) ? '\n' : '\r';
-        bool headerPending = m_layout.header;
-        std::size_t lineNumber = 0;
-        const char* cursor = text.data();
-        const char* const end = text.data() + text.size();
-        while (cursor < end) {
-            const void* found =
-                std::memchr(cursor, lineEnd, static_cast<std::size_t>(end - cursor));
-            const char* stop = found ? static_cast<const char*>(found) : end;
-            std::string_view line(cursor, static_cast<std::size_t>(stop - cursor));
-            cursor = stop + 1;
-            ++lineNumber;
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            if (line.find_first_not_of(" \t") == std::string_view::npos)
-                continue;
-            if (headerPending) {
-                headerPending = false;
-                continue;
-            }
-            readLine(line, lineNumber);
-        }
-        putInOrder();
+        forEachDataLine(text, m_layout.header, [&](std::string_view line, std::size_t number) {
+            readLine(line, number);
+            return true;
+        });
+        putInOrder(text);
         m_points.CalcStats();
     }
 
 private:
+    // The points of the lines before the failing one stay, in file order, with the reset
+    // statistics: a point is only added once its whole line has been read.
     [[noreturn]] void fail(const std::string& what, std::size_t line) {
-        keepQuotesBefore(m_quotes.size());
         throw ELayoutError(what + " in " + lineText(line) + " (layout: " + m_description + ")");
-    }
-
-    // The failed load keeps the quotes of the lines before the failure, as the file has them.
-    void keepQuotesBefore(std::size_t count) {
-        m_points.Clear();
-        for (std::size_t i = 0; i < count; ++i)
-            addPoint(m_quotes[i]);
-        m_quotes.clear();
-    }
-
-    void addPoint(const Quote& quote) {
-        TFPoint& point = m_points.AddPoint();
-        point.Open = quote.open;
-        point.High = quote.high;
-        point.Low = quote.low;
-        point.Close = quote.close;
-        point.Volume = quote.volume;
-        writeStamp(point.Stamp, quote.stamp);
     }
 
     double number(const std::vector<std::string_view>& fields, int column, std::size_t line) {
         const std::string_view field = fields[static_cast<std::size_t>(column)];
         const std::string_view plain =
-            plainNumber(field, m_layout.decimalSeparator, m_layout.grouping, m_number);
+            m_plainNumbers
+                ? field
+                : plainNumber(field, m_layout.decimalSeparator, m_layout.grouping, m_number);
         try {
             return TextToDouble(plain, PlainNumbers);
         } catch (const EOverflow&) {
@@ -139,6 +138,18 @@ private:
         }
     }
 
+    // Turns the dates read so far day-first: a month-first reading was taken while every day and
+    // month were 12 or less, so each of them reads the other way too.
+    void turnDayFirst() {
+        m_dayFirst = true;
+        m_layout.dayOrderKnown = true;
+        m_layout.dateForm = DateForm::SlashDmy;
+        for (std::size_t i = 0; i < m_stamps.size(); ++i) {
+            m_stamps[i] = swapDayAndMonth(m_stamps[i]);
+            writeStamp(m_points.GetPoint(static_cast<std::int32_t>(i)).Stamp, m_stamps[i]);
+        }
+    }
+
     StampValue stamp(const std::vector<std::string_view>& fields, std::size_t line) {
         const std::string_view field = fields[static_cast<std::size_t>(m_layout.dateColumn)];
         StampValue value = 0;
@@ -146,14 +157,8 @@ private:
         const DateForm form = m_layout.dateForm;
         bool read = readDate(field, form, m_dayFirst, m_layout.dateHasTime, value, slash);
         if (form == DateForm::SlashMdy && !m_layout.dayOrderKnown) {
-            // Month-first until a day above 12 stands first; the dates read before were all
-            // unambiguous both ways, so they are turned day-first too.
             if (!read && slash.first > 12 && slash.second <= 12) {
-                m_dayFirst = true;
-                m_layout.dayOrderKnown = true;
-                m_layout.dateForm = DateForm::SlashDmy;
-                for (Quote& quote : m_quotes)
-                    quote.stamp = swapDayAndMonth(quote.stamp);
+                turnDayFirst();
                 read = readDate(field, form, true, m_layout.dateHasTime, value, slash);
             } else if (read && slash.second > 12) {
                 m_layout.dayOrderKnown = true;
@@ -178,47 +183,63 @@ private:
             fail("the line has " + std::to_string(fields.size()) + " fields, fewer than the " +
                      std::to_string(m_needed) + " that the columns need",
                  lineNumber);
-        Quote quote{};
-        quote.line = lineNumber;
-        quote.stamp = stamp(fields, lineNumber);
-        quote.close = number(fields, m_layout.closeColumn, lineNumber);
+        const StampValue stampValue = stamp(fields, lineNumber);
+        const double close = number(fields, m_layout.closeColumn, lineNumber);
+        double open = close;
+        double high = close;
+        double low = close;
         if (m_layout.openColumn >= 0) {
-            quote.open = number(fields, m_layout.openColumn, lineNumber);
-            quote.high = number(fields, m_layout.highColumn, lineNumber);
-            quote.low = number(fields, m_layout.lowColumn, lineNumber);
-        } else {
-            quote.open = quote.high = quote.low = quote.close;
+            open = number(fields, m_layout.openColumn, lineNumber);
+            high = number(fields, m_layout.highColumn, lineNumber);
+            low = number(fields, m_layout.lowColumn, lineNumber);
         }
-        quote.volume =
+        const double volume =
             m_layout.volumeColumn >= 0 ? number(fields, m_layout.volumeColumn, lineNumber) : 0.0;
-        m_quotes.push_back(quote);
+        m_stamps.push_back(stampValue);
+        TFPoint& point = m_points.AddPoint();
+        point.Open = open;
+        point.High = high;
+        point.Low = low;
+        point.Close = close;
+        point.Volume = volume;
+        writeStamp(point.Stamp, stampValue);
+    }
+
+    // The list keeps its first count points and loses the rest.
+    void keepFirst(std::size_t count) {
+        std::vector<TFPoint> kept;
+        kept.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            kept.push_back(std::move(m_points.GetPoint(static_cast<std::int32_t>(i))));
+        m_points.Clear();
+        for (TFPoint& point : kept)
+            m_points.AddPoint() = std::move(point);
     }
 
     // Oldest first: a file whose last stamp lies before its first runs newest first and is
     // turned around; equal stamps may follow each other; any other step back is an error.
-    void putInOrder() {
-        const std::size_t count = m_quotes.size();
-        const bool newestFirst = count > 1 && m_quotes.back().stamp < m_quotes.front().stamp;
+    void putInOrder(std::string_view text) {
+        const std::size_t count = m_stamps.size();
+        const bool newestFirst = count > 1 && m_stamps.back() < m_stamps.front();
         for (std::size_t i = 1; i < count; ++i) {
-            const Quote& before = m_quotes[i - 1];
-            const Quote& quote = m_quotes[i];
-            if (newestFirst ? quote.stamp > before.stamp : quote.stamp < before.stamp) {
-                const std::string message =
-                    "'" + stampText(quote.stamp) + "' in " + lineText(quote.line) +
-                    " is out of time order: the file runs " + (newestFirst ? "newest" : "oldest") +
-                    " first, and " + lineText(before.line) + " holds " + stampText(before.stamp) +
-                    " (layout: " + m_description + ")";
-                keepQuotesBefore(i);
-                throw ELayoutError(message);
+            const StampValue before = m_stamps[i - 1];
+            const StampValue stamp = m_stamps[i];
+            if (newestFirst ? stamp > before : stamp < before) {
+                const auto [beforeLine, line] = linesOf(text, m_layout.header, i - 1);
+                keepFirst(i);
+                throw ELayoutError("'" + stampText(stamp) + "' in " + lineText(line) +
+                                   " is out of time order: the file runs " +
+                                   (newestFirst ? "newest" : "oldest") + " first, and " +
+                                   lineText(beforeLine) + " holds " + stampText(before) +
+                                   " (layout: " + m_description + ")");
             }
         }
-        if (newestFirst)
-            std::reverse(m_quotes.begin(), m_quotes.end());
+        if (newestFirst) {
+            for (std::size_t i = 0; i < count / 2; ++i)
+                std::swap(m_points.GetPoint(static_cast<std::int32_t>(i)),
+                          m_points.GetPoint(static_cast<std::int32_t>(count - 1 - i)));
+        }
         m_layout.reversed = newestFirst;
-        for (const Quote& quote : m_quotes)
-            addPoint(quote);
-        m_quotes.clear();
-        m_quotes.shrink_to_fit();
     }
 
     QuoteLayout& m_layout;
@@ -227,7 +248,8 @@ private:
     std::string m_description;
     bool m_dayFirst;
     std::size_t m_needed;
-    std::vector<Quote> m_quotes;
+    bool m_plainNumbers;
+    std::vector<StampValue> m_stamps;
     std::string m_number;
 };
 

@@ -76,6 +76,29 @@ std::string firstLine(std::string_view text) {
     return quoted;
 }
 
+// False when the seven-field reader would surely give no point and no error: the text after its
+// first line (up to the first NUL, where the text ends) holds fewer than the six ";" of a single
+// seven-field line. Much cheaper than a run of that reader over a large comma file.
+bool mayHoldSevenFieldLines(std::string_view bytes) {
+    if (bytes.empty())
+        return false;
+    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
+        bytes =
+            bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+    const std::size_t lineEnd = bytes.find_first_of("\r\n");
+    if (lineEnd == std::string_view::npos)
+        return false;
+    const char* cursor = bytes.data() + lineEnd;
+    const char* const end = bytes.data() + bytes.size();
+    for (int found = 0; found < 6; ++found) {
+        const void* semicolon = std::memchr(cursor, ';', static_cast<std::size_t>(end - cursor));
+        if (semicolon == nullptr)
+            return false;
+        cursor = static_cast<const char*>(semicolon) + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string noQuotesSentence(std::string_view bytes, bool cutAtNul) {
@@ -116,9 +139,15 @@ LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSetting
             outcome.layout = std::move(layout);
             return outcome;
         }
-        points.LoadFromStream(stream, settings);
-        if (points.Count() > 0)
-            return outcome;
+        if (mayHoldSevenFieldLines(bytes)) {
+            points.LoadFromStream(stream, settings);
+            if (points.Count() > 0)
+                return outcome;
+        } else {
+            points.ResetStats();
+            points.Clear();
+            points.CalcStats();
+        }
     }
     const DecodedText decoded = decodeQuoteText(bytes);
     std::optional<QuoteLayout> layout = detectLayout(decoded.text);
