@@ -94,6 +94,8 @@ QJsonObject layoutJson(const ChartSession& session) {
     if (!session.loaded.layout)
         return {{"kind", "seven-field"}, {"separator", ";"}, {"header", true}};
     const QuoteLayout& layout = *session.loaded.layout;
+    const bool unixTime =
+        layout.dateForm == DateForm::UnixSeconds || layout.dateForm == DateForm::UnixMillis;
     QJsonObject columns;
     const auto add = [&](const char* name, int column) {
         if (column >= 0)
@@ -112,8 +114,8 @@ QJsonObject layoutJson(const ChartSession& session) {
         {"decimalSeparator", text(std::string(1, layout.decimalSeparator))},
         {"grouping", text(layout.grouping)},
         {"dateForm", text(dateFormName(layout.dateForm, layout.dayOrderKnown))},
-        {"timeForm",
-         layout.dateHasTime ? "in the date field" : text(timeFormName(layout.timeForm))},
+        {"timeForm", layout.dateHasTime || unixTime ? "in the date field"
+                                                    : text(timeFormName(layout.timeForm))},
         {"columns", columns},
         {"header", layout.header},
         {"reversed", layout.reversed},

@@ -127,10 +127,11 @@ LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSetting
     // UTF-16 can hold no seven-field line, so its text goes to the detector straight away.
     const bool utf16 = startsWithUtf16Mark(bytes);
     if (!utf16) {
-        // Case (a) is decided by the detector's window (a byte more, so that it knows the
-        // window's last line may be cut); only a file it takes is decoded whole.
+        // Case (a) is decided by the detector's window; twice its bytes are decoded, so that
+        // the decoded text still runs past the window (a mark dropped) and the detector knows
+        // the window's last line may be cut. Only a file it takes is decoded whole.
         std::optional<QuoteLayout> layout =
-            detectLayout(decodeQuoteText(bytes.substr(0, LayoutWindow + 1)).text);
+            detectLayout(decodeQuoteText(bytes.substr(0, 2 * LayoutWindow)).text);
         if (layout && isForeignHeaderLayout(*layout)) {
             const DecodedText decoded = decodeQuoteText(bytes);
             layout->encoding = decoded.encoding;
