@@ -409,10 +409,6 @@ Role roleOf(std::string_view name) {
     return found == Roles.end() ? Role::Other : found->second;
 }
 
-struct SampleLine {
-    std::vector<std::string> fields;
-};
-
 // The lines of the window, without empty ones; a line cut by the window's end is left out.
 std::vector<std::string_view> windowLines(std::string_view text) {
     const bool cut = text.size() > LayoutWindow;
@@ -617,10 +613,6 @@ std::optional<NumberFormat> guessNumbers(const std::vector<std::string_view>& va
     return format;
 }
 
-struct Rows {
-    std::vector<std::vector<std::string>> fields;
-};
-
 std::vector<std::string_view> column(const std::vector<std::vector<std::string>>& rows,
                                      std::size_t index) {
     std::vector<std::string_view> values;
@@ -632,7 +624,7 @@ std::vector<std::string_view> column(const std::vector<std::vector<std::string>>
 }
 
 // Columns mapped from a header's names; false unless a date and a close are among them.
-bool mapHeader(const std::vector<std::string>& names, QuoteLayout& layout, bool& timeAsDate) {
+bool mapHeader(const std::vector<std::string>& names, QuoteLayout& layout) {
     int date = -1;
     int dateTime = -1;
     int time = -1;
@@ -681,12 +673,10 @@ bool mapHeader(const std::vector<std::string>& names, QuoteLayout& layout, bool&
             break;
         }
     }
-    timeAsDate = false;
     if (date < 0 && dateTime < 0 && time >= 0) {
         // "time" alone names the moment of a bar: a date-time or Unix seconds.
         dateTime = time;
         time = -1;
-        timeAsDate = true;
     }
     layout.dateColumn = date >= 0 ? date : dateTime;
     layout.timeColumn = date >= 0 ? time : -1;
@@ -773,9 +763,8 @@ std::optional<QuoteLayout> detectLayout(std::string_view text) {
             return a.second < b.second;
         })->first;
 
-    bool timeAsDate = false;
     QuoteLayout byHeader = layout;
-    if (mapHeader(rows.front(), byHeader, timeAsDate)) {
+    if (mapHeader(rows.front(), byHeader)) {
         layout = byHeader;
         layout.header = true;
     }
@@ -806,6 +795,21 @@ std::optional<QuoteLayout> detectLayout(std::string_view text) {
     }
     if (data.empty())
         return std::nullopt;
+    if (layout.header && layout.volumeColumn >= 0) {
+        // A terminal's export of currency pairs has a real volume column of zeros beside the
+        // tick volume: the tick volume is then the one that says something.
+        const auto volumes = column(data, static_cast<std::size_t>(layout.volumeColumn));
+        const bool allZero = std::all_of(volumes.begin(), volumes.end(), [](std::string_view v) {
+            v = trimBlanks(v);
+            return !v.empty() && v.find_first_not_of("0.,") == std::string_view::npos;
+        });
+        for (std::size_t i = 0; allZero && i < layout.headerNames.size(); ++i) {
+            if (roleOf(layout.headerNames[i]) == Role::TickVolume) {
+                layout.volumeColumn = static_cast<int>(i);
+                break;
+            }
+        }
+    }
     const std::optional<DateGuess> dates = guessDates(column(data, layout.dateColumn));
     if (!dates)
         return std::nullopt;
@@ -831,7 +835,6 @@ std::optional<QuoteLayout> detectLayout(std::string_view text) {
         return std::nullopt;
     layout.decimalSeparator = format->decimal;
     layout.grouping = format->grouping;
-    (void)timeAsDate;
     return layout;
 }
 
@@ -852,9 +855,8 @@ bool isForeignHeaderLayout(const QuoteLayout& layout) {
             role == Role::Other || role == PartOrder[i] || (i == 6 && role == Role::TickVolume);
     }
     // Only a header of known names counts: one the detector skipped as unknown says nothing.
-    bool timeAsDate = false;
     QuoteLayout mapped;
-    return !partOrder && mapHeader(names, mapped, timeAsDate);
+    return !partOrder && mapHeader(names, mapped);
 }
 
 std::string_view dateFormName(DateForm form, bool dayOrderKnown) {

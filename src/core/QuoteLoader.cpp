@@ -21,7 +21,7 @@ struct Signature {
 
 // What the first bytes of a file say it is, when it is no text.
 const char* binaryKind(std::string_view bytes) {
-    static constexpr std::array<Signature, 10> Signatures = {{
+    static constexpr std::array<Signature, 9> Signatures = {{
         {"PK\x03\x04", "a ZIP archive (a spreadsheet workbook such as .xlsx or .ods is one)"},
         {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "an Excel 97-2003 workbook (.xls)"},
         {"\x89PNG", "a PNG image"},
@@ -31,10 +31,9 @@ const char* binaryKind(std::string_view bytes) {
         {"\x1F\x8B", "a gzip archive"},
         {"7z\xBC\xAF\x27\x1C", "a 7-Zip archive"},
         {"Rar!", "a RAR archive"},
-        {"BM", nullptr}, // too short a mark to name; the control bytes below decide
     }};
     for (const Signature& signature : Signatures) {
-        if (signature.what != nullptr && bytes.starts_with(signature.start))
+        if (bytes.starts_with(signature.start))
             return signature.what;
     }
     return nullptr;

@@ -352,6 +352,14 @@ TEST(QuoteLayouts, ErrorsNameTheFieldTheLineAndTheLayout) {
     }
 }
 
+TEST(QuoteLayouts, TickVolumeStandsInForAVolumeOfZeros) {
+    const std::string header = "<DATE>\t<TIME>\t<OPEN>\t<HIGH>\t<LOW>\t<CLOSE>\t<TICKVOL>\t<VOL>\n";
+    const ChartSession currency = sessionOf(header + "2024.01.02\t09:30:00\t1\t2\t1\t1\t120\t0\n");
+    EXPECT_EQ(currency.points.GetPoint(0).Volume, 120.0);
+    const ChartSession stock = sessionOf(header + "2024.01.02\t09:30:00\t1\t2\t1\t1\t120\t75\n");
+    EXPECT_EQ(stock.points.GetPoint(0).Volume, 75.0);
+}
+
 TEST(QuoteLayouts, DatesAndNumbersAreDecidedByTheWholeFile) {
     // Every day and month 12 or less: month-first, and the layout says it was assumed.
     ChartSession assumed = sessionOf("Date,Close\n1/2/2024,1\n1/3/2024,2\n");
