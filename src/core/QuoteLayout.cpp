@@ -911,14 +911,28 @@ std::string_view separatorName(char separator) {
     return "other";
 }
 
+std::string_view groupingName(std::string_view grouping) {
+    if (grouping == ",")
+        return "comma";
+    if (grouping == ".")
+        return "point";
+    if (grouping == " ")
+        return "blank";
+    if (grouping == "'")
+        return "apostrophe";
+    if (grouping == "\xC2\xA0")
+        return "no-break space";
+    return grouping.empty() ? "none" : "other";
+}
+
 std::string describeLayout(const QuoteLayout& layout, bool withOrder) {
     std::string text = std::string(separatorName(layout.separator)) + "-separated";
     text += layout.header ? ", header" : ", no header";
     text += layout.decimalSeparator == ',' ? ", decimal comma" : ", decimal point";
+    // The grouping is named in words: a quote character here would read as the end of the
+    // quoted field in an error message.
     if (!layout.grouping.empty())
-        text += ", grouping '" +
-                (layout.grouping == "\xC2\xA0" ? std::string("no-break space") : layout.grouping) +
-                "'";
+        text += ", grouping " + std::string(groupingName(layout.grouping));
     text += ", dates " + std::string(dateFormName(layout.dateForm, layout.dayOrderKnown));
     if (layout.dateHasTime)
         text += " with time";

@@ -72,7 +72,7 @@ std::optional<QuoteLayout> detectLayout(std::string_view text);
 // date;time;open;high;low;close;volume: such a file is read by its header, not by position.
 bool isForeignHeaderLayout(const QuoteLayout& layout);
 
-// One line for people: "comma-separated, header, decimal point, grouping ',', dates YYYY-MM-DD,
+// One line for people: "comma-separated, header, decimal point, grouping comma, dates YYYY-MM-DD,
 // no time, columns date=1 open=2 high=3 low=4 close=5 volume=7, newest first reversed, UTF-8".
 // Error messages leave the order out (withOrder false): it is known only after the whole file.
 std::string describeLayout(const QuoteLayout& layout, bool withOrder = true);
@@ -81,6 +81,7 @@ std::string describeLayout(const QuoteLayout& layout, bool withOrder = true);
 std::string_view dateFormName(DateForm form, bool dayOrderKnown);
 std::string_view timeFormName(TimeForm form);
 std::string_view separatorName(char separator);
+std::string_view groupingName(std::string_view grouping);
 
 // Cuts one line into its fields at the separator. Lines without a double quote are cut in
 // place; a line with one is read as RFC 4180 text ("a ""b""", separators inside quotes) by

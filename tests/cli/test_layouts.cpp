@@ -43,7 +43,8 @@ TEST_F(Layouts, EveryFamilyPrintsTheSevenFieldChart) {
          "2024-01-04,12.25,12.5,9.25,9.5,1,980\n"
          "2024-01-03,10.75,12.5,10.5,12.25,1,\"1,234,567\"\n"
          "2024-01-02,10.5,11.25,10,10.75,1,\"1,500\"\n",
-         "Layout: comma-separated, header, decimal point, grouping ',', dates YYYY-MM-DD, no time, "
+         "Layout: comma-separated, header, decimal point, grouping comma, dates YYYY-MM-DD, no "
+         "time, "
          "columns date=1 open=2 high=3 low=4 close=5 volume=7, newest first (reversed), UTF-8"},
         {"ticker in front",
          "<TICKER>;<PER>;<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\r\n"
@@ -58,7 +59,7 @@ TEST_F(Layouts, EveryFamilyPrintsTheSevenFieldChart) {
          "03.01.2024\t10,75\t12,5\t10,5\t12,25\t1.234.567\n"
          "04.01.2024\t12,25\t12,5\t9,25\t9,5\t980\n"
          "05.01.2024\t9,5\t12,875\t9,5\t12,75\t45.000\n",
-         "Layout: tab-separated, no header, decimal comma, grouping '.', dates DD.MM.YYYY, no "
+         "Layout: tab-separated, no header, decimal comma, grouping point, dates DD.MM.YYYY, no "
          "time, columns date=1 open=2 high=3 low=4 close=5 volume=6, oldest first, UTF-8"},
         {"UTF-16 Unicode text", QByteArray("\xFF\xFE", 2), ""},
     };
@@ -67,9 +68,10 @@ TEST_F(Layouts, EveryFamilyPrintsTheSevenFieldChart) {
     const QByteArray tab = cases[2].file;
     for (const char c : tab)
         all.back().file += QByteArray(1, c) + QByteArray(1, '\0');
-    all.back().layoutLine = "Layout: tab-separated, no header, decimal comma, grouping '.', dates "
-                            "DD.MM.YYYY, no time, columns date=1 open=2 high=3 low=4 close=5 "
-                            "volume=6, oldest first, UTF-16LE with BOM";
+    all.back().layoutLine =
+        "Layout: tab-separated, no header, decimal comma, grouping point, dates "
+        "DD.MM.YYYY, no time, columns date=1 open=2 high=3 low=4 close=5 "
+        "volume=6, oldest first, UTF-16LE with BOM";
     for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         const QString file = write("layout.csv", c.file);

@@ -263,12 +263,12 @@ TEST(QuoteLayouts, EveryFamilyGivesTheSeriesOfTheSevenFieldFile) {
 TEST(QuoteLayouts, TheLayoutLineSaysWhatWasRead) {
     const ChartSession web = sessionOf(yahoo());
     EXPECT_EQ(describeLayout(*web.loaded.layout),
-              "comma-separated, header, decimal point, grouping ',', dates YYYY-MM-DD, no time, "
+              "comma-separated, header, decimal point, grouping comma, dates YYYY-MM-DD, no time, "
               "columns date=1 open=2 high=3 low=4 close=5 volume=7, newest first (reversed), "
               "UTF-8");
     const ChartSession german = sessionOf(utf16(germanTab(), false));
     EXPECT_EQ(describeLayout(*german.loaded.layout),
-              "tab-separated, header, decimal comma, grouping '.', dates DD.MM.YYYY, no time, "
+              "tab-separated, header, decimal comma, grouping point, dates DD.MM.YYYY, no time, "
               "columns date=1 open=2 high=3 low=4 close=5 volume=6, oldest first, UTF-16BE with "
               "BOM");
     const ChartSession terminal = sessionOf(terminalHistory("\n"));
