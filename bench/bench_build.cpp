@@ -33,7 +33,7 @@ TFPoint& addQuote(TFList& points) {
 }
 
 TFList withStats(TFList points) {
-    points.ResetStats();
+    points.resetStats();
     points.CalcStats();
     return points;
 }

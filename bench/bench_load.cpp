@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_load QUOTE_FILE [benchmark options]\n");
         return 2;
     }
-    MemoryStream stream = MemoryStream::LoadFromFile(argv[1]);
+    MemoryStream stream = MemoryStream::loadFromFile(argv[1]);
     g_stream = &stream;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

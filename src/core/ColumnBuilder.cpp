@@ -122,14 +122,14 @@ private:
     void step(std::int32_t index) {
         const TFPoint& point = m_points.GetPoint(index);
         const double close = point.Close;
-        const double move = StoreDouble(std::fabs(Extended{close} - m_reference));
+        const double move = storeDouble(std::fabs(Extended{close} - m_reference));
         // A move of exactly one box is small. As the box is positive, so is every larger move,
         // and the close then lies strictly above or below the reference price.
         if (move <= m_box) {
             updateRecord(point);
             return;
         }
-        const std::int32_t boxes = Low32(Trunc(Extended{move} / m_box));
+        const std::int32_t boxes = low32(Trunc(Extended{move} / m_box));
         const bool withColumn = m_rising ? close > m_reference : close < m_reference;
         if (withColumn) {
             extend(index, boxes);
@@ -154,7 +154,7 @@ private:
                       index);
         m_row = end;
         const Extended shift = static_cast<Extended>(boxes) * m_box;
-        m_reference = StoreDouble(m_rising ? m_reference + shift : m_reference - shift);
+        m_reference = storeDouble(m_rising ? m_reference + shift : m_reference - shift);
     }
 
     // A new column beside the current one, in the other direction, starting one row beyond the
@@ -208,7 +208,7 @@ private:
             record.SetHigh(point.High);
         if (point.Low < record.Low)
             record.SetLow(point.Low);
-        record.SetVolume(StoreDouble(Extended{record.Volume} + point.Volume));
+        record.SetVolume(storeDouble(Extended{record.Volume} + point.Volume));
     }
 
     // The point's stamp and the suffix of the current direction, in a buffer kept for the build.
@@ -244,7 +244,7 @@ PriceScale chartScale(const TFList& points, double box) {
     return PriceScale::ofRange(points.MinClose, points.MaxClose, box);
 }
 
-void BuildColumns(const TFList& points, double box, double reversal, CellStore& grid,
+void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
                   TFList& columns) {
     if (points.Count() < 1)
         return;
@@ -255,7 +255,7 @@ void BuildColumns(const TFList& points, double box, double reversal, CellStore& 
     grid.SetRowCount(scale.rowCount());
     grid.SetColCount(1);
     ColumnBuild(points, scale, reversal, grid, columns).run();
-    columns.ResetStats();
+    columns.resetStats();
     columns.CalcStats();
 }
 

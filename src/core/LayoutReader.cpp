@@ -105,7 +105,7 @@ public:
           m_plainNumbers(layout.decimalSeparator == '.' && layout.grouping.empty()) {}
 
     void read(std::string_view text) {
-        m_points.ResetStats();
+        m_points.resetStats();
         m_points.Clear();
         forEachDataLine(text, m_layout.header, [&](std::string_view line, std::size_t number) {
             readLine(line, number);
@@ -129,7 +129,7 @@ private:
                 ? field
                 : plainNumber(field, m_layout.decimalSeparator, m_layout.grouping, m_number);
         try {
-            return TextToDouble(plain, PlainNumbers);
+            return textToDouble(plain, PlainNumbers);
         } catch (const EOverflow&) {
             fail("'" + std::string(field) + "' is beyond the range of a floating point value",
                  line);

@@ -144,7 +144,7 @@ LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSetting
             if (points.Count() > 0)
                 return outcome;
         } else {
-            points.ResetStats();
+            points.resetStats();
             points.Clear();
             points.CalcStats();
         }

@@ -13,9 +13,9 @@ namespace {
 // The cross of the chart grid: a black line of 19 pixels each way through the hot spot, outlined
 // in white so that it shows on dark and light cells alike. The rows below the outline stay
 // transparent, so the visible image ends 10 rows below the hot spot.
-constexpr int crossSize = 32;
-constexpr int crossCentre = 15;
-constexpr int crossArm = 9;
+constexpr int CrossSize = 32;
+constexpr int CrossCentre = 15;
+constexpr int CrossArm = 9;
 
 // Qt takes a bitmap cursor as two 1-bit images, each row padded to whole bytes, leftmost pixel in
 // the lowest bit.
@@ -36,20 +36,20 @@ MonochromeCursor::MonochromeCursor(int size, QPoint hotSpot)
       m_xor(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), false) {}
 
 MonochromeCursor MonochromeCursor::cross() {
-    MonochromeCursor cursor(crossSize, QPoint(crossCentre, crossCentre));
-    const int first = crossCentre - crossArm;
-    const int last = crossCentre + crossArm;
+    MonochromeCursor cursor(CrossSize, QPoint(CrossCentre, CrossCentre));
+    const int first = CrossCentre - CrossArm;
+    const int last = CrossCentre + CrossArm;
     // The outline first: a white band three pixels thick around each line, one pixel longer at
     // both ends; the black lines are then drawn over its middle.
     for (int along = first - 1; along <= last + 1; ++along) {
-        for (int across = crossCentre - 1; across <= crossCentre + 1; ++across) {
+        for (int across = CrossCentre - 1; across <= CrossCentre + 1; ++across) {
             cursor.setPixel(across, along, false, true);
             cursor.setPixel(along, across, false, true);
         }
     }
     for (int along = first; along <= last; ++along) {
-        cursor.setPixel(crossCentre, along, false, false);
-        cursor.setPixel(along, crossCentre, false, false);
+        cursor.setPixel(CrossCentre, along, false, false);
+        cursor.setPixel(along, CrossCentre, false, false);
     }
     return cursor;
 }

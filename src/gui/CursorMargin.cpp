@@ -9,7 +9,7 @@ namespace borvel {
 
 namespace {
 
-constexpr int defaultCursorHeight = 32;
+constexpr int DefaultCursorHeight = 32;
 
 // The index, counted from the top of the mask's first band, of the row that decides the margin;
 // none when the mask cannot be examined.
@@ -44,17 +44,17 @@ std::optional<std::int64_t> decidingRow(const std::optional<MaskBitmap>& mask) {
 
 } // namespace
 
-int SystemCursorHeight() {
+int systemCursorHeight() {
     // The X cursor themes take their size from XCURSOR_SIZE; without a usable value the desktop
     // draws cursors 32 pixels high.
     const char* setting = std::getenv("XCURSOR_SIZE");
     if (setting == nullptr)
-        return defaultCursorHeight;
+        return DefaultCursorHeight;
     const std::string_view text(setting);
     int size = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
     if (error != std::errc() || end != text.data() + text.size() || size <= 0)
-        return defaultCursorHeight;
+        return DefaultCursorHeight;
     return size;
 }
 

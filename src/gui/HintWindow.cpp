@@ -13,9 +13,9 @@ namespace borvel {
 namespace {
 
 // The border is one pixel wide; the text starts 2 pixels inside the area it encloses.
-constexpr int borderWidth = 1;
-constexpr int textIndent = 2;
-constexpr int extraHeight = 4;
+constexpr int BorderWidth = 1;
+constexpr int TextIndent = 2;
+constexpr int ExtraHeight = 4;
 
 QRect availableArea(const QRect& rect, const QWidget& window) {
     if (const QScreen* screen = QGuiApplication::screenAt(rect.topLeft()))
@@ -71,7 +71,7 @@ int HintWindow::textHeight(const QString&) const {
 
 void HintWindow::ActivateHint(QRect rect, const QString& text) {
     m_text = text;
-    rect.setHeight(rect.height() + extraHeight);
+    rect.setHeight(rect.height() + ExtraHeight);
     setGeometry(keptInside(rect, availableArea(rect, *this)));
     show();
     raise();
@@ -83,12 +83,12 @@ void HintWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), m_color);
     painter.setPen(palette().color(QPalette::ToolTipText));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    const QRect client = rect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth);
+    const QRect client = rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
     // Qt's text layout breaks only at LF and shows a CR as a blank, so the lines are cut here by
     // the hint's own line rules and handed over one per LF.
-    painter.drawText(client.adjusted(textIndent, textIndent, 0, 0),
+    painter.drawText(client.adjusted(TextIndent, TextIndent, 0, 0),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     HintLines(m_text).join(u'\n'));
+                     hintLines(m_text).join(u'\n'));
 }
 
 } // namespace borvel

@@ -53,16 +53,16 @@ TEST(ChartSession, OpenProposesAndRefreshBuilds) {
     EXPECT_EQ(session.columns.Count(), 3);
     EXPECT_EQ(session.scale().rowOfClose(12), 2);
 
-    // RunSession is the same two steps with the texts as overrides.
+    // runSession is the same two steps with the texts as overrides.
     ChartSession run;
-    RunSession(run, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
+    runSession(run, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
     EXPECT_EQ(runsOf(run.grid), runsOf(session.grid));
     EXPECT_EQ(run.report, session.report);
 }
 
 TEST(ChartSession, InvalidParametersBuildNothing) {
     ChartSession session;
-    RunSession(session, MemoryStream(FourQuotes), {"0.001", std::nullopt}, PointLocale);
+    runSession(session, MemoryStream(FourQuotes), {"0.001", std::nullopt}, PointLocale);
     EXPECT_FALSE(session.valid);
     EXPECT_EQ(session.box, 0.001);
     EXPECT_EQ(session.reversalText, "7.500");

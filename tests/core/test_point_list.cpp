@@ -133,7 +133,7 @@ TEST(PointList, CalcStatsFoldsIntoTheCurrentValues) {
     list.CalcStats();
     EXPECT_EQ(list.MinClose, 5.0);
     EXPECT_EQ(list.MaxClose, 12.0);
-    list.ResetStats();
+    list.resetStats();
     expectResetStats(list);
 }
 

@@ -222,7 +222,7 @@ std::vector<std::vector<CellRun>> runsOf(const CellStore& grid) {
 
 ChartSession sessionOf(const std::string& file) {
     ChartSession session;
-    RunSession(session, MemoryStream(file), {"0.5", "2"}, PointLocale);
+    runSession(session, MemoryStream(file), {"0.5", "2"}, PointLocale);
     return session;
 }
 
@@ -445,7 +445,7 @@ TEST(QuoteLayouts, UnicodeFilesAreReadPastTheirNulBytes) {
     const std::string bytes = utf16(yahoo(), true);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    MemoryStream stream = MemoryStream::LoadFromFile(path);
+    MemoryStream stream = MemoryStream::loadFromFile(path);
     EXPECT_EQ(stream.size(), bytes.size());
     EXPECT_FALSE(stream.cutAtNul());
     TFList points;
