@@ -1,6 +1,8 @@
 // Times the quote reader against a baseline that does only the unavoidable work (cut the same
 // bytes into lines, split each line at ";" and convert the five numbers into doubles), and the
-// chart build of the loaded series with the proposed box and reversal. Besides the given file:
+// chart build of the loaded series with the proposed box and reversal, and a comma file of
+// 1,000,000 lines through the layout detector and the general reader beside the same quotes in
+// the seven-field layout. Besides the given file:
 // one file of 1,000,000 lines written with LF, CR LF and CR-only breaks (the three must take
 // the same time), and a text beyond 4 GiB held by a price point's text type.
 //
@@ -9,6 +11,7 @@
 #include "ChartSession.h"
 #include "CompactText.h"
 #include "MemoryStream.h"
+#include "QuoteLoader.h"
 #include "TFList.h"
 
 #include <benchmark/benchmark.h>
@@ -131,6 +134,66 @@ void BM_LoadLineBreaks(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
 
+// 1,000,000 quotes one minute apart, as a seven-field file (the reader's own layout) or as a
+// comma file with a header, ISO dates and HH:MM:SS times (what the detector and the general
+// reader take). The general reader's goal: within twice the time of the seven-field reader.
+std::string minuteQuotes(bool comma) {
+    std::string text = comma ? "Date,Time,Open,High,Low,Close,Volume\n"
+                             : "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\n";
+    int year = 2000;
+    int month = 1;
+    int day = 3;
+    static constexpr int MonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    char line[160];
+    for (int i = 0; i < 1000000; ++i) {
+        const int minute = i % 1440;
+        if (i > 0 && minute == 0 && ++day > MonthDays[month - 1] - (month == 2 && year % 4 != 0)) {
+            day = 1;
+            if (++month > 12) {
+                month = 1;
+                ++year;
+            }
+        }
+        const int close = 12400 + i % 97;
+        const int volume = 1000 + i % 13;
+        if (comma)
+            std::snprintf(line, sizeof line,
+                          "%04d-%02d-%02d,%02d:%02d:00,12450.5,12452.25,12448.75,%d.5,%d\n", year,
+                          month, day, minute / 60, minute % 60, close, volume);
+        else
+            std::snprintf(line, sizeof line,
+                          "%04d%02d%02d;%02d%02d00;12450.5;12452.25;12448.75;%d.5;%d\n", year,
+                          month, day, minute / 60, minute % 60, close, volume);
+        text += line;
+    }
+    return text;
+}
+
+// Arg 0: the seven-field file through TFList::LoadFromStream; arg 1: the comma file through
+// loadQuotes, the load both programs use (the seven-field reader finds no quote, the detector
+// decides, the general reader reads).
+void BM_LoadLayouts(benchmark::State& state) {
+    const FormatSettings settings{'.', ""};
+    const bool comma = state.range(0) == 1;
+    MemoryStream stream(minuteQuotes(comma));
+    for (auto _ : state) {
+        TFList points;
+        stream.seek(0);
+        if (comma)
+            loadQuotes(points, stream, settings);
+        else
+            points.LoadFromStream(stream, settings);
+        benchmark::DoNotOptimize(points.AvgChange);
+        state.PauseTiming();
+        if (points.Count() != 1000000)
+            state.SkipWithError("the file did not give 1,000,000 points");
+        points.Clear();
+        state.ResumeTiming();
+    }
+    state.SetLabel(comma ? "comma file, general reader" : "seven-field file");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
 // A text one byte beyond 4 GiB: its size must survive, not wrap to 1. The source is an
 // untouched anonymous mapping (zero pages cost no memory), so the run needs the 4 GiB of the
 // copy only.
@@ -164,6 +227,7 @@ BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLineBreaks)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLayouts)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextBeyond4GiB)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -88,13 +88,48 @@ void writeChart(std::ostream& out, const ChartSession& session) {
     out << '}';
 }
 
+// The layout the file was read by: the seven ";"-separated fields, or what the detector found
+// (column numbers count from 1).
+QJsonObject layoutJson(const ChartSession& session) {
+    if (!session.loaded.layout)
+        return {{"kind", "seven-field"}, {"separator", ";"}, {"header", true}};
+    const QuoteLayout& layout = *session.loaded.layout;
+    const bool unixTime =
+        layout.dateForm == DateForm::UnixSeconds || layout.dateForm == DateForm::UnixMillis;
+    QJsonObject columns;
+    const auto add = [&](const char* name, int column) {
+        if (column >= 0)
+            columns[name] = column + 1;
+    };
+    add("date", layout.dateColumn);
+    add("time", layout.timeColumn);
+    add("open", layout.openColumn);
+    add("high", layout.highColumn);
+    add("low", layout.lowColumn);
+    add("close", layout.closeColumn);
+    add("volume", layout.volumeColumn);
+    return {
+        {"kind", "detected"},
+        {"separator", text(std::string(1, layout.separator))},
+        {"decimalSeparator", text(std::string(1, layout.decimalSeparator))},
+        {"grouping", text(layout.grouping)},
+        {"dateForm", text(dateFormName(layout.dateForm, layout.dayOrderKnown))},
+        {"timeForm", layout.dateHasTime || unixTime ? "in the date field"
+                                                    : text(timeFormName(layout.timeForm))},
+        {"columns", columns},
+        {"header", layout.header},
+        {"reversed", layout.reversed},
+        {"encoding", text(encodingName(layout.encoding))},
+    };
+}
+
 } // namespace
 
 void writeSessionJson(std::ostream& out, const ChartSession& session) {
     QJsonArray report;
     for (const std::string& line : session.report)
         report.append(text(line));
-    const QJsonObject head{
+    QJsonObject head{
         {"points", session.points.Count()},
         {"stats", statsJson(session.points)},
         {"boxText", text(session.boxText)},
@@ -103,8 +138,11 @@ void writeSessionJson(std::ostream& out, const ChartSession& session) {
         {"reversal", session.reversal},
         {"valid", session.valid},
         {"report", report},
+        {"layout", layoutJson(session)},
     };
     // The head without its closing brace, then the chart.
+    if (!session.loaded.warning.empty())
+        head["warning"] = text(session.loaded.warning);
     const QByteArray headText = compact(head);
     writeBytes(out, headText.left(headText.size() - 1));
     out << R"(,"chart":)";

@@ -34,6 +34,11 @@ constexpr const char* Usage =
     "  --json                    the whole computed state as one JSON object\n"
     "  --full                    the whole chart, however large\n"
     "  --help                    this text\n"
+    "FILE is read as date;time;open;high;low;close;volume lines after a first line that is\n"
+    "skipped; other layouts are detected: \",\" \";\" tab \"|\" separators, quoted fields,\n"
+    "headers in any column order, dates YYYYMMDD YYYY-MM-DD DD.MM.YYYY M/D/YYYY and Unix\n"
+    "time, decimal commas and grouped digits, close-only price lists, newest-first files,\n"
+    "UTF-16 and Windows-1252 (see the README). The layout read is printed first.\n"
     "An option's value may follow it as the next argument or after \"=\" (--box=2.5); -- ends\n"
     "the options.\n";
 
@@ -185,6 +190,8 @@ void printError(std::string_view message) {
 }
 
 void printText(std::ostream& out, const ChartSession& session, const Options& options) {
+    if (session.loaded.layout)
+        out << "Layout: " << describeLayout(*session.loaded.layout) << '\n';
     for (const std::string& line : session.report)
         out << line << '\n';
     out << '\n';
@@ -212,6 +219,10 @@ int run(std::ostream& out, const Options& options) {
             printError(error.message());
         return 1;
     }
+    // A file without quotes is no error, but the user learns why the chart is empty: on stderr
+    // beside the text, in the JSON's "warning" (as errors go to the JSON too).
+    if (!session.loaded.warning.empty() && !options.json)
+        printError(session.loaded.warning);
     if (options.json)
         writeSessionJson(out, session);
     else

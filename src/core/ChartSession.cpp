@@ -16,8 +16,9 @@ void openSession(ChartSession& session, MemoryStream stream, const FormatSetting
     session.columns.Clear();
     session.grid = CellStore();
     session.valid = false;
+    session.loaded = LoadOutcome();
     // The points hold all that is needed of the file, so its bytes go as soon as it is read.
-    session.points.LoadFromStream(stream, settings);
+    session.loaded = loadQuotes(session.points, stream, settings);
     stream.release();
     ParamTexts texts = ProposeParams(session.points.AvgChange, settings);
     session.boxText = std::move(texts.box);

@@ -6,6 +6,7 @@
 #include "FormatSettings.h"
 #include "MemoryStream.h"
 #include "PriceScale.h"
+#include "QuoteLoader.h"
 #include "TFList.h"
 
 #include <optional>
@@ -25,6 +26,9 @@ struct ChartSession {
     double reversal = 0.0;
     bool valid = false;
     std::vector<std::string> report;
+    // The layout the file was read by, when it was not the seven ";"-separated fields, and the
+    // sentence for a file that gave no quotes.
+    LoadOutcome loaded;
 
     // The map between closes and rows of the grid, as the last refresh built it (meaningful
     // when it was valid and the series holds points).
@@ -38,9 +42,9 @@ struct ParamOverrides {
 };
 
 // Open: drops the chart of an earlier file (records, grid, valid), loads the stream into
-// session.points and frees it, and writes the proposed parameter texts. A load error propagates
-// before the proposal, with the points read before the failing line and the reset statistics,
-// as the window keeps them.
+// session.points by loadQuotes (its outcome into session.loaded) and frees it, and writes the
+// proposed parameter texts. A load error propagates before the proposal, with the points read
+// before the failing line and the reset statistics, as the window keeps them.
 void openSession(ChartSession& session, MemoryStream stream, const FormatSettings& settings);
 
 // Refresh: reads the parameter texts into box and reversal, writes the report, and when both

@@ -31,6 +31,14 @@ public:
     EOverflow() : BorvelError("Floating point overflow") {}
 };
 
+// A file of another layout whose line does not read as that layout (a number, a date, a field
+// count) or whose quotes are out of time order. It is a conversion error as the seven-field
+// reader's malformed number is, and leaves the list as that one does.
+class ELayoutError : public EConvertError {
+public:
+    using EConvertError::EConvertError;
+};
+
 // An index outside a point list.
 class EListError : public BorvelError {
 public:

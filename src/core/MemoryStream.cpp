@@ -1,6 +1,7 @@
 #include "MemoryStream.h"
 
 #include "Errors.h"
+#include "TextEncoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -95,9 +96,11 @@ private:
 };
 
 // Fills buffer[used, want) from fd, stopping early at the end or at a NUL byte: the quote text
-// ends at its first NUL, so nothing after it is needed. Returns the bytes kept.
+// ends at its first NUL, so nothing after it is needed. A text that starts with the mark of
+// UTF-16 has a NUL in every ASCII character and is read whole. Returns the bytes kept; nulCut
+// tells that a NUL ended them.
 std::size_t readInto(int fd, Buffer& buffer, std::size_t used, std::size_t want,
-                     const std::string& name, bool& ended) {
+                     const std::string& name, bool& ended, bool& nulCut) {
     ended = false;
     while (used < want) {
         const std::size_t got = readSome(fd, buffer.data() + used, want - used, name);
@@ -106,8 +109,12 @@ std::size_t readInto(int fd, Buffer& buffer, std::size_t used, std::size_t want,
             break;
         }
         if (const void* nul = std::memchr(buffer.data() + used, '\0', got)) {
-            ended = true;
-            return static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.data());
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer.data());
+            if (at < 2 || !startsWithUtf16Mark(std::string_view(buffer.data(), 2))) {
+                ended = true;
+                nulCut = true;
+                return at;
+            }
         }
         used += got;
     }
@@ -116,16 +123,18 @@ std::size_t readInto(int fd, Buffer& buffer, std::size_t used, std::size_t want,
 
 // A regular file: one buffer of the size it has now, so that the file is never held twice and a
 // file that grows while it is read is read up to the size it had.
-std::size_t readRegular(int fd, std::uint64_t size, const std::string& name, Buffer& buffer) {
+std::size_t readRegular(int fd, std::uint64_t size, const std::string& name, Buffer& buffer,
+                        bool& nulCut) {
     if (size > std::numeric_limits<std::size_t>::max() / 2)
         throw std::bad_alloc();
     buffer.resize(static_cast<std::size_t>(size));
     bool ended = false;
-    return readInto(fd, buffer, 0, buffer.capacity(), name, ended);
+    return readInto(fd, buffer, 0, buffer.capacity(), name, ended, nulCut);
 }
 
 // A stream: the buffer doubles as the stream delivers, up to the limit.
-std::size_t readStream(int fd, std::uint64_t limit, const std::string& name, Buffer& buffer) {
+std::size_t readStream(int fd, std::uint64_t limit, const std::string& name, Buffer& buffer,
+                       bool& nulCut) {
     std::size_t used = 0;
     for (;;) {
         if (used == buffer.capacity()) {
@@ -142,7 +151,7 @@ std::size_t readStream(int fd, std::uint64_t limit, const std::string& name, Buf
             buffer.resize(static_cast<std::size_t>(grown));
         }
         bool ended = false;
-        used = readInto(fd, buffer, used, buffer.capacity(), name, ended);
+        used = readInto(fd, buffer, used, buffer.capacity(), name, ended, nulCut);
         if (ended)
             return used;
     }
@@ -208,6 +217,7 @@ MemoryStream MemoryStream::readDescriptor(int fd, const std::string& name,
         failRead(name, errno);
     Buffer buffer;
     std::size_t size = 0;
+    bool nulCut = false;
     // A regular file of size 0 may still deliver bytes (the files of /proc say 0): it is read
     // as a stream.
     if (S_ISREG(info.st_mode) && info.st_size > 0) {
@@ -215,13 +225,15 @@ MemoryStream MemoryStream::readDescriptor(int fd, const std::string& name,
         const off_t position = ::lseek(fd, 0, SEEK_CUR);
         const auto fileSize = static_cast<std::uint64_t>(info.st_size);
         const std::uint64_t from = position > 0 ? static_cast<std::uint64_t>(position) : 0;
-        size = readRegular(fd, from < fileSize ? fileSize - from : 0, name, buffer);
+        size = readRegular(fd, from < fileSize ? fileSize - from : 0, name, buffer, nulCut);
     } else {
-        size = readStream(fd, streamLimit, name, buffer);
+        size = readStream(fd, streamLimit, name, buffer, nulCut);
     }
     // Gives back what a NUL, an early end or the stream's last doubling left unused.
     buffer.resize(size);
-    return MemoryStream(buffer.take(), size);
+    MemoryStream stream(buffer.take(), size);
+    stream.m_cutAtNul = nulCut;
+    return stream;
 }
 
 std::uint64_t MemoryStream::defaultStreamLimit() {
@@ -238,6 +250,7 @@ MemoryStream::MemoryStream(std::string_view bytes) {
 }
 
 void MemoryStream::release() noexcept {
+    m_cutAtNul = false;
     m_bytes.reset();
     m_size = 0;
     m_position = 0;

@@ -17,10 +17,10 @@ public:
     explicit MemoryStream(std::string_view bytes);
 
     // Reads a regular file up to the size it had when it was opened, or up to its first NUL
-    // byte (the quote text ends there). A path that names something else (a FIFO, a device) is
-    // refused with EFileError "PATH is not a regular file", unless it is this process's standard
-    // input (/dev/stdin), which is read as a stream. Raises EFileError naming the file and the
-    // reason when it cannot be opened or read.
+    // byte (the quote text ends there), unless the file starts with the mark of UTF-16. A path that
+    // names something else (a FIFO, a device) is refused with EFileError "PATH is not a regular
+    // file", unless it is this process's standard input (/dev/stdin), which is read as a stream.
+    // Raises EFileError naming the file and the reason when it cannot be opened or read.
     static MemoryStream loadFromFile(const std::string& path);
 
     // Reads standard input to its end or its first NUL byte; a stream that goes on beyond
@@ -42,6 +42,9 @@ public:
     void seek(std::size_t position) noexcept { m_position = position < m_size ? position : m_size; }
     std::size_t size() const noexcept { return m_size; }
 
+    // True when reading stopped at a NUL byte, which a text file does not hold.
+    bool cutAtNul() const noexcept { return m_cutAtNul; }
+
     // Gives the bytes back to the system; the stream is empty afterwards.
     void release() noexcept;
 
@@ -59,6 +62,7 @@ private:
     Bytes m_bytes;
     std::size_t m_size = 0;
     std::size_t m_position = 0;
+    bool m_cutAtNul = false;
 };
 
 // How messages call standard input.

@@ -8,7 +8,9 @@
 #include "HintWindow.h"
 #include "HoverText.h"
 #include "MemoryStream.h"
+#include "MessageText.h"
 #include "PaintBox.h"
+#include "QuoteLoader.h"
 #include "StringGrid.h"
 #include "StripPainter.h"
 #include "UserDialogs.h"
@@ -235,6 +237,7 @@ void TForm1::openQuoteFile(const QByteArray& path) {
     FPoints.Clear();
     FColumns.Clear();
     forgetChartLinks();
+    LoadOutcome loaded;
     {
         // A large file takes a while to read: the hour-glass and the status text show meanwhile.
         const BusyIndicator busy(*stb);
@@ -243,7 +246,7 @@ void TForm1::openQuoteFile(const QByteArray& path) {
         const std::string name = path.toStdString();
         whileReading(name, [&] {
             MemoryStream stream = MemoryStream::loadFromFile(name);
-            FPoints.LoadFromStream(stream, m_settings);
+            loaded = loadQuotes(FPoints, stream, m_settings);
         });
         ProposeParams();
         ReadParams();
@@ -251,6 +254,12 @@ void TForm1::openQuoteFile(const QByteArray& path) {
         setWindowTitle(QStringLiteral("Borvel file: ") + QFile::decodeName(fileNameOf(path)));
     }
     aRefresh->trigger();
+    // The status bar keeps what was read: the layout of a file in another layout, or why a
+    // file gave no quotes.
+    if (!loaded.warning.empty())
+        stb->showMessage(fromCore(displayMessage(loaded.warning)));
+    else if (loaded.layout)
+        stb->showMessage(QStringLiteral("Layout: ") + fromCore(describeLayout(*loaded.layout)));
 }
 
 // The grid on screen links to points that Open has just destroyed, and the hover state to points

@@ -1,0 +1,262 @@
+#include "LayoutReader.h"
+
+#include "Errors.h"
+#include "NumberText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace borvel {
+
+namespace {
+
+// Number fields are rewritten to this form before the conversion, so that the same digits give
+// the same double as in a seven-field file read with a decimal point.
+const FormatSettings PlainNumbers{'.', ""};
+
+std::string lineText(std::size_t line) {
+    return "line " + std::to_string(line);
+}
+
+std::string stampText(StampValue stamp) {
+    char text[16];
+    const auto date = static_cast<unsigned long long>(stamp / 1000000);
+    const auto time = static_cast<unsigned long long>(stamp % 1000000);
+    std::snprintf(text, sizeof text, "%08llu %06llu", date, time);
+    return text;
+}
+
+// "YYYYMMDD HHMMSS" into the point's stamp, without a format call per quote.
+void writeStamp(CompactText& target, StampValue stamp) {
+    char text[15];
+    auto date = static_cast<std::uint64_t>(stamp / 1000000);
+    auto time = static_cast<std::uint64_t>(stamp % 1000000);
+    for (int i = 7; i >= 0; --i, date /= 10)
+        text[i] = static_cast<char>('0' + date % 10);
+    text[8] = ' ';
+    for (int i = 14; i >= 9; --i, time /= 10)
+        text[i] = static_cast<char>('0' + time % 10);
+    target = std::string_view(text, sizeof text);
+}
+
+// The day and month of a stamp swapped: a month-first reading turned day-first.
+StampValue swapDayAndMonth(StampValue stamp) {
+    const StampValue time = stamp % 1000000;
+    const StampValue date = stamp / 1000000;
+    const StampValue day = date % 100;
+    const StampValue month = date / 100 % 100;
+    const StampValue year = date / 10000;
+    return (year * 10000 + day * 100 + month) * 1000000 + time;
+}
+
+// Calls take(line, lineNumber) for every data line of text: lines end at LF (a CR before it is
+// dropped), or at CR in a text without LF (the old Mac files); blank lines are passed over, and
+// the first other line when the file has a header.
+template <class Take> void forEachDataLine(std::string_view text, bool header, Take&& take) {
+    const char lineEnd = text.empty() || std::memchr(text.data(), '\n', text.size()) ? '\n' : '\r';
+    bool headerPending = header;
+    std::size_t lineNumber = 0;
+    const char* cursor = text.data();
+    const char* const end = text.data() + text.size();
+    while (cursor < end) {
+        const void* found = std::memchr(cursor, lineEnd, static_cast<std::size_t>(end - cursor));
+        const char* stop = found ? static_cast<const char*>(found) : end;
+        std::string_view line(cursor, static_cast<std::size_t>(stop - cursor));
+        cursor = stop + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        if (headerPending) {
+            headerPending = false;
+            continue;
+        }
+        if (!take(line, lineNumber))
+            return;
+    }
+}
+
+// The line numbers of the data lines at index first and first + 1.
+std::pair<std::size_t, std::size_t> linesOf(std::string_view text, bool header, std::size_t first) {
+    std::pair<std::size_t, std::size_t> lines{0, 0};
+    std::size_t index = 0;
+    forEachDataLine(text, header, [&](std::string_view, std::size_t line) {
+        if (index == first)
+            lines.first = line;
+        if (index == first + 1) {
+            lines.second = line;
+            return false;
+        }
+        ++index;
+        return true;
+    });
+    return lines;
+}
+
+class Reader {
+public:
+    Reader(QuoteLayout& layout, TFList& points)
+        : m_layout(layout), m_points(points), m_splitter(layout.separator),
+          m_description(describeLayout(layout, false)),
+          m_dayFirst(layout.dateForm == DateForm::SlashDmy),
+          m_needed(static_cast<std::size_t>(layout.neededFields())),
+          m_plainNumbers(layout.decimalSeparator == '.' && layout.grouping.empty()) {}
+
+    void read(std::string_view text) {
+        m_points.resetStats();
+        m_points.Clear();
+        forEachDataLine(text, m_layout.header, [&](std::string_view line, std::size_t number) {
+            readLine(line, number);
+            return true;
+        });
+        putInOrder(text);
+        m_points.CalcStats();
+    }
+
+private:
+    // The points of the lines before the failing one stay, in file order, with the reset
+    // statistics: a point is only added once its whole line has been read.
+    [[noreturn]] void fail(const std::string& what, std::size_t line) {
+        throw ELayoutError(what + " in " + lineText(line) + " (layout: " + m_description + ")");
+    }
+
+    double number(const std::vector<std::string_view>& fields, int column, std::size_t line) {
+        const std::string_view field = fields[static_cast<std::size_t>(column)];
+        const std::string_view plain =
+            m_plainNumbers
+                ? field
+                : plainNumber(field, m_layout.decimalSeparator, m_layout.grouping, m_number);
+        try {
+            return textToDouble(plain, PlainNumbers);
+        } catch (const EOverflow&) {
+            fail("'" + std::string(field) + "' is beyond the range of a floating point value",
+                 line);
+        } catch (const EConvertError&) {
+            fail("'" + std::string(field) + "' is not a valid floating point value", line);
+        }
+    }
+
+    // Turns the dates read so far day-first: a month-first reading was taken while every day and
+    // month were 12 or less, so each of them reads the other way too.
+    void turnDayFirst() {
+        m_dayFirst = true;
+        m_layout.dayOrderKnown = true;
+        m_layout.dateForm = DateForm::SlashDmy;
+        for (std::size_t i = 0; i < m_stamps.size(); ++i) {
+            m_stamps[i] = swapDayAndMonth(m_stamps[i]);
+            writeStamp(m_points.GetPoint(static_cast<std::int32_t>(i)).Stamp, m_stamps[i]);
+        }
+    }
+
+    StampValue stamp(const std::vector<std::string_view>& fields, std::size_t line) {
+        const std::string_view field = fields[static_cast<std::size_t>(m_layout.dateColumn)];
+        StampValue value = 0;
+        SlashParts slash;
+        const DateForm form = m_layout.dateForm;
+        bool read = readDate(field, form, m_dayFirst, m_layout.dateHasTime, value, slash);
+        if (form == DateForm::SlashMdy && !m_layout.dayOrderKnown) {
+            if (!read && slash.first > 12 && slash.second <= 12) {
+                turnDayFirst();
+                read = readDate(field, form, true, m_layout.dateHasTime, value, slash);
+            } else if (read && slash.second > 12) {
+                m_layout.dayOrderKnown = true;
+            }
+        }
+        if (!read)
+            fail("'" + std::string(field) + "' is not a valid date", line);
+        if (m_layout.timeColumn >= 0) {
+            const std::string_view timeField =
+                fields[static_cast<std::size_t>(m_layout.timeColumn)];
+            int hhmmss = 0;
+            if (!readTime(timeField, m_layout.timeForm, hhmmss))
+                fail("'" + std::string(timeField) + "' is not a valid time", line);
+            value += hhmmss;
+        }
+        return value;
+    }
+
+    void readLine(std::string_view line, std::size_t lineNumber) {
+        const std::vector<std::string_view>& fields = m_splitter.split(line);
+        if (fields.size() < m_needed)
+            fail("the line has " + std::to_string(fields.size()) + " fields, fewer than the " +
+                     std::to_string(m_needed) + " that the columns need",
+                 lineNumber);
+        const StampValue stampValue = stamp(fields, lineNumber);
+        const double close = number(fields, m_layout.closeColumn, lineNumber);
+        double open = close;
+        double high = close;
+        double low = close;
+        if (m_layout.openColumn >= 0) {
+            open = number(fields, m_layout.openColumn, lineNumber);
+            high = number(fields, m_layout.highColumn, lineNumber);
+            low = number(fields, m_layout.lowColumn, lineNumber);
+        }
+        const double volume =
+            m_layout.volumeColumn >= 0 ? number(fields, m_layout.volumeColumn, lineNumber) : 0.0;
+        m_stamps.push_back(stampValue);
+        TFPoint& point = m_points.AddPoint();
+        point.Open = open;
+        point.High = high;
+        point.Low = low;
+        point.Close = close;
+        point.Volume = volume;
+        writeStamp(point.Stamp, stampValue);
+    }
+
+    // The list keeps its first count points and loses the rest.
+    void keepFirst(std::size_t count) {
+        std::vector<TFPoint> kept;
+        kept.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            kept.push_back(std::move(m_points.GetPoint(static_cast<std::int32_t>(i))));
+        m_points.Clear();
+        for (TFPoint& point : kept)
+            m_points.AddPoint() = std::move(point);
+    }
+
+    // Oldest first: a file whose last stamp lies before its first runs newest first and is
+    // turned around; equal stamps may follow each other; any other step back is an error.
+    void putInOrder(std::string_view text) {
+        const std::size_t count = m_stamps.size();
+        const bool newestFirst = count > 1 && m_stamps.back() < m_stamps.front();
+        for (std::size_t i = 1; i < count; ++i) {
+            const StampValue before = m_stamps[i - 1];
+            const StampValue stamp = m_stamps[i];
+            if (newestFirst ? stamp > before : stamp < before) {
+                const auto [beforeLine, line] = linesOf(text, m_layout.header, i - 1);
+                keepFirst(i);
+                throw ELayoutError("'" + stampText(stamp) + "' in " + lineText(line) +
+                                   " is out of time order: the file runs " +
+                                   (newestFirst ? "newest" : "oldest") + " first, and " +
+                                   lineText(beforeLine) + " holds " + stampText(before) +
+                                   " (layout: " + m_description + ")");
+            }
+        }
+        if (newestFirst) {
+            for (std::size_t i = 0; i < count / 2; ++i)
+                std::swap(m_points.GetPoint(static_cast<std::int32_t>(i)),
+                          m_points.GetPoint(static_cast<std::int32_t>(count - 1 - i)));
+        }
+        m_layout.reversed = newestFirst;
+    }
+
+    QuoteLayout& m_layout;
+    TFList& m_points;
+    FieldSplitter m_splitter;
+    std::string m_description;
+    bool m_dayFirst;
+    std::size_t m_needed;
+    bool m_plainNumbers;
+    std::vector<StampValue> m_stamps;
+    std::string m_number;
+};
+
+} // namespace
+
+void readLayoutQuotes(std::string_view text, QuoteLayout& layout, TFList& points) {
+    Reader(layout, points).read(text);
+}
+
+} // namespace borvel

@@ -1,0 +1,130 @@
+#pragma once
+// The layouts of quote files beyond the seven ";"-separated fields: what a file's first 64 KiB
+// tell of its separator, columns, dates and numbers, and the pieces that read its fields.
+
+#include "TextEncoding.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace borvel {
+
+// How a date is written. The slash form with the year last is month-first (M/D/YYYY) or
+// day-first (D/M/YYYY); which one the values of the file decide.
+enum class DateForm {
+    Compact,  // YYYYMMDD
+    DashYmd,  // YYYY-MM-DD
+    DotYmd,   // YYYY.MM.DD
+    SlashYmd, // YYYY/MM/DD
+    DotDmy,   // DD.MM.YYYY
+    DashDmy,  // DD-MM-YYYY
+    SlashMdy, // M/D/YYYY
+    SlashDmy, // D/M/YYYY
+    UnixSeconds,
+    UnixMillis,
+};
+
+enum class TimeForm {
+    None,    // daily data: the time is 000000
+    Compact, // HHMMSS
+    Colon,   // HH:MM or HH:MM:SS
+};
+
+struct QuoteLayout {
+    char separator = ',';
+    char decimalSeparator = '.';
+    std::string grouping; // the digit grouping of the numbers, "" for none
+    DateForm dateForm = DateForm::Compact;
+    // The slash form's order is not yet known when every day and month seen is 12 or less;
+    // the reader then takes month-first until a value decides it.
+    bool dayOrderKnown = true;
+    bool dateHasTime = false; // the date field carries the time too ("2024-01-02 09:30:00")
+    TimeForm timeForm = TimeForm::None;
+    int dateColumn = -1;
+    int timeColumn = -1;
+    int openColumn = -1; // -1 for open, high and low: a price list, they are the close
+    int highColumn = -1;
+    int lowColumn = -1;
+    int closeColumn = -1;
+    int volumeColumn = -1; // -1: volume 0
+    bool header = false;
+    std::vector<std::string> headerNames; // the header's fields, when there is one
+    bool reversed = false;                // the file ran newest first (the reader sets it)
+    TextEncoding encoding = TextEncoding::Utf8;
+
+    // The columns a data line must have.
+    int neededFields() const noexcept;
+};
+
+// The bytes the detector looks at to decide a layout.
+inline constexpr std::size_t LayoutWindow = std::size_t{64} << 10;
+
+// The layout of the text (UTF-8, no mark), decided from its first LayoutWindow bytes, or
+// nothing when no layout fits: no separator cuts the lines into the same number of fields, or
+// no column holds dates, or the columns after it are no prices. The encoding is left to the
+// caller.
+std::optional<QuoteLayout> detectLayout(std::string_view text);
+
+// True when the layout comes from a header whose order is not the seven ";"-separated fields
+// date;time;open;high;low;close;volume: such a file is read by its header, not by position.
+bool isForeignHeaderLayout(const QuoteLayout& layout);
+
+// One line for people: "comma-separated, header, decimal point, grouping comma, dates YYYY-MM-DD,
+// no time, columns date=1 open=2 high=3 low=4 close=5 volume=7, newest first reversed, UTF-8".
+// Error messages leave the order out (withOrder false): it is known only after the whole file.
+std::string describeLayout(const QuoteLayout& layout, bool withOrder = true);
+
+// Names of the forms and separators, as describeLayout and the JSON write them.
+std::string_view dateFormName(DateForm form, bool dayOrderKnown);
+std::string_view timeFormName(TimeForm form);
+std::string_view separatorName(char separator);
+std::string_view groupingName(std::string_view grouping);
+
+// Cuts one line into its fields at the separator. Lines without a double quote are cut in
+// place; a line with one is read as RFC 4180 text ("a ""b""", separators inside quotes) by
+// libcsv, whose unquoted fields are held by the splitter until the next line.
+class FieldSplitter {
+public:
+    explicit FieldSplitter(char separator);
+    ~FieldSplitter();
+    FieldSplitter(const FieldSplitter&) = delete;
+    FieldSplitter& operator=(const FieldSplitter&) = delete;
+
+    const std::vector<std::string_view>& split(std::string_view line);
+
+private:
+    struct Parser;
+    char m_separator;
+    Parser* m_parser = nullptr;
+    std::vector<std::string_view> m_fields;
+    std::string m_unquoted;
+    std::vector<std::pair<std::size_t, std::size_t>> m_spans;
+};
+
+// A date and time as one number YYYYMMDDHHMMSS, so that stamps compare as times do.
+using StampValue = std::int64_t;
+
+// Reads a date field of the form (with its time where dateHasTime), giving the date as
+// YYYYMMDD*1000000 plus HHMMSS. For the slash forms with the year last, first and second are
+// the two leading numbers, so that the caller can decide and check the day order; dayFirst
+// says how to read them. False for a field that is no such date.
+struct SlashParts {
+    int first = 0;
+    int second = 0;
+};
+bool readDate(std::string_view field, DateForm form, bool dayFirst, bool withTime,
+              StampValue& stamp, SlashParts& slash);
+
+// Reads a time field of the form into HHMMSS; false for a field that is no such time.
+bool readTime(std::string_view field, TimeForm form, int& hhmmss);
+
+// The number text of a field, rewritten for the number conversion with a point as its decimal
+// separator and no grouping: grouping removed, the decimal separator made a point. Writes into
+// out and returns the view of it (out is grown when the field is long).
+std::string_view plainNumber(std::string_view field, char decimalSeparator,
+                             std::string_view grouping, std::string& out);
+
+} // namespace borvel

@@ -1,0 +1,168 @@
+#include "QuoteLoader.h"
+
+#include "LayoutReader.h"
+#include "TextEncoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace borvel {
+
+namespace {
+
+// The characters of the first line that the sentence quotes.
+constexpr std::size_t QuotedLineCharacters = 80;
+
+struct Signature {
+    std::string_view start;
+    const char* what;
+};
+
+// What the first bytes of a file say it is, when it is no text.
+const char* binaryKind(std::string_view bytes) {
+    static constexpr std::array<Signature, 9> Signatures = {{
+        {"PK\x03\x04", "a ZIP archive (a spreadsheet workbook such as .xlsx or .ods is one)"},
+        {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "an Excel 97-2003 workbook (.xls)"},
+        {"\x89PNG", "a PNG image"},
+        {"\xFF\xD8\xFF", "a JPEG image"},
+        {"GIF8", "a GIF image"},
+        {"%PDF", "a PDF document"},
+        {"\x1F\x8B", "a gzip archive"},
+        {"7z\xBC\xAF\x27\x1C", "a 7-Zip archive"},
+        {"Rar!", "a RAR archive"},
+    }};
+    for (const Signature& signature : Signatures) {
+        if (bytes.starts_with(signature.start))
+            return signature.what;
+    }
+    return nullptr;
+}
+
+bool isWebPage(std::string_view text) {
+    std::string head(text.substr(0, 1024));
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::size_t start = head.find_first_not_of(" \t\r\n");
+    return start != std::string::npos &&
+           (head.compare(start, 9, "<!doctype") == 0 || head.compare(start, 5, "<html") == 0 ||
+            head.find("<html") != std::string::npos);
+}
+
+// Control bytes other than tab and the line breaks, counted in the first 4 KiB.
+bool mostlyControlBytes(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, 4096);
+    const auto controls = std::count_if(head.begin(), head.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && c != '\t' && c != '\r' && c != '\n';
+    });
+    return !head.empty() && static_cast<std::size_t>(controls) * 10 > head.size();
+}
+
+std::string firstLine(std::string_view text) {
+    std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+    std::string quoted;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        // Counts characters, not bytes, so a UTF-8 sequence is never cut.
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 &&
+            ++characters > QuotedLineCharacters) {
+            quoted += "…";
+            break;
+        }
+        quoted += line[i];
+    }
+    return quoted;
+}
+
+// False when the seven-field reader would surely give no point and no error: the text after its
+// first line (up to the first NUL, where the text ends) holds fewer than the six ";" of a single
+// seven-field line. Much cheaper than a run of that reader over a large comma file.
+bool mayHoldSevenFieldLines(std::string_view bytes) {
+    if (bytes.empty())
+        return false;
+    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
+        bytes =
+            bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+    const std::size_t lineEnd = bytes.find_first_of("\r\n");
+    if (lineEnd == std::string_view::npos)
+        return false;
+    const char* cursor = bytes.data() + lineEnd;
+    const char* const end = bytes.data() + bytes.size();
+    for (int found = 0; found < 6; ++found) {
+        const void* semicolon = std::memchr(cursor, ';', static_cast<std::size_t>(end - cursor));
+        if (semicolon == nullptr)
+            return false;
+        cursor = static_cast<const char*>(semicolon) + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string noQuotesSentence(std::string_view bytes, bool cutAtNul) {
+    if (const char* kind = binaryKind(bytes))
+        return std::string("No quotes: the file is ") + kind + ", not a text file of quotes";
+    const DecodedText decoded = decodeQuoteText(bytes);
+    const bool nul =
+        !startsWithUtf16Mark(bytes) &&
+        (cutAtNul || (!bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size())));
+    if (nul || mostlyControlBytes(decoded.text))
+        return "No quotes: the file is binary (it holds NUL or control bytes), not a text file "
+               "of quotes";
+    if (isWebPage(decoded.text))
+        return "No quotes: the file is a web page (HTML), not the quote file itself";
+    if (decoded.text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return "No quotes: the file is empty";
+    return "No quotes: no line has the seven fields date;time;open;high;low;close;volume, and "
+           "no other layout was recognised (first line: \"" +
+           firstLine(decoded.text.substr(decoded.text.find_first_not_of(" \t\r\n"))) + "\")";
+}
+
+LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings) {
+    LoadOutcome outcome;
+    const std::string_view bytes = stream.remaining();
+    const bool cutAtNul = stream.cutAtNul();
+    // UTF-16 can hold no seven-field line, so its text goes to the detector straight away.
+    const bool utf16 = startsWithUtf16Mark(bytes);
+    if (!utf16) {
+        // Case (a) is decided by the detector's window; twice its bytes are decoded, so that
+        // the decoded text still runs past the window (a mark dropped) and the detector knows
+        // the window's last line may be cut. Only a file it takes is decoded whole.
+        std::optional<QuoteLayout> layout =
+            detectLayout(decodeQuoteText(bytes.substr(0, 2 * LayoutWindow)).text);
+        if (layout && isForeignHeaderLayout(*layout)) {
+            const DecodedText decoded = decodeQuoteText(bytes);
+            layout->encoding = decoded.encoding;
+            readLayoutQuotes(decoded.text, *layout, points);
+            stream.seek(stream.size());
+            outcome.layout = std::move(layout);
+            return outcome;
+        }
+        if (mayHoldSevenFieldLines(bytes)) {
+            points.LoadFromStream(stream, settings);
+            if (points.Count() > 0)
+                return outcome;
+        } else {
+            points.resetStats();
+            points.Clear();
+            points.CalcStats();
+        }
+    }
+    const DecodedText decoded = decodeQuoteText(bytes);
+    std::optional<QuoteLayout> layout = detectLayout(decoded.text);
+    if (layout) {
+        layout->encoding = decoded.encoding;
+        readLayoutQuotes(decoded.text, *layout, points);
+        outcome.layout = std::move(layout);
+    } else if (utf16) {
+        // No layout fits: the result is the seven-field reader's, as for any other file.
+        points.LoadFromStream(stream, settings);
+    }
+    stream.seek(stream.size());
+    if (points.Count() == 0)
+        outcome.warning = noQuotesSentence(bytes, cutAtNul);
+    return outcome;
+}
+
+} // namespace borvel

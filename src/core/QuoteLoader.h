@@ -1,0 +1,38 @@
+#pragma once
+// The load that both programs use: the seven-field reader for its own files, and the layout
+// detector with the general reader for the files of other layouts.
+
+#include "FormatSettings.h"
+#include "MemoryStream.h"
+#include "QuoteLayout.h"
+#include "TFList.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace borvel {
+
+// What a load found besides the points.
+struct LoadOutcome {
+    // The layout the file was read by, when it was not the seven ";"-separated fields.
+    std::optional<QuoteLayout> layout;
+    // When the file gave no quotes: one sentence that says why.
+    std::string warning;
+};
+
+// Loads the stream into points. The seven-field reader (TFList::LoadFromStream) reads the file,
+// with its results and errors, unless
+//   (a) the first line is a header whose names map the columns in another order than
+//       date;time;open;high;low;close;volume, or
+//   (b) that reader gives no point and no error;
+// then the layout the detector finds reads it (readLayoutQuotes). A file that gives no quotes
+// gets its warning. Errors propagate as the readers raise them.
+LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings);
+
+// The sentence for a file that gives no quotes, from its bytes (cutAtNul: the read stopped at a
+// NUL byte): a binary file or a web page is named as such, an empty one too; otherwise the
+// sentence quotes the first line.
+std::string noQuotesSentence(std::string_view bytes, bool cutAtNul);
+
+} // namespace borvel
