@@ -16,6 +16,7 @@ void openSession(ChartSession& session, MemoryStream stream, const FormatSetting
     session.columns.Clear();
     session.grid = CellStore();
     session.valid = false;
+    session.analysis.reset();
     // The points hold all that is needed of the file, so its bytes go as soon as it is read.
     session.points.LoadFromStream(stream, settings);
     stream.release();
@@ -28,11 +29,15 @@ void refreshSession(ChartSession& session, const FormatSettings& settings) {
     session.valid =
         ReadParams(session.boxText, session.reversalText, session.box, session.reversal, settings);
     session.report = StatsReport(session.points, session.box, session.reversal, settings);
+    session.analysis.reset();
     if (!session.valid)
         return;
     // Every build starts from a fresh grid, an empty series included.
     session.grid = CellStore();
     BuildColumns(session.points, session.box, session.reversal, session.grid, session.columns);
+    if (session.withAnalysis)
+        session.analysis = analyzeChart(session.points, session.columns, session.grid,
+                                        session.scale(), session.reversal, settings);
 }
 
 void RunSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,

@@ -1,0 +1,528 @@
+#include "ChartAnalysis.h"
+
+#include "ColumnStep.h"
+#include "NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <span>
+
+// The grid's conventions. Row 0 is the top row and a higher price has a smaller row number.
+// Column 0 rises, and the kinds alternate: even columns rise ("x"), odd ones fall ("0"). Column 0
+// counts as a real rising column even when it holds only the first close. Each column's extent
+// is the top and foot row the builder computed for it, so a foot below the grid takes part.
+//
+// Marks are counted as the chart draws them: a column of a move of A boxes holds A + 1 marks,
+// one more than on a chart whose columns start one box beyond the previous one. Comparisons of
+// tops with tops and of feet with feet do not depend on it.
+
+namespace borvel {
+
+namespace {
+
+struct PatternInfo {
+    std::string_view name;
+    Side side;
+};
+
+constexpr std::array<PatternInfo, 24> Patterns{{
+    {"double_top_breakout", Side::Bullish},
+    {"double_bottom_breakdown", Side::Bearish},
+    {"triple_top_breakout", Side::Bullish},
+    {"triple_bottom_breakdown", Side::Bearish},
+    {"quadruple_top_breakout", Side::Bullish},
+    {"quadruple_bottom_breakdown", Side::Bearish},
+    {"spread_triple_top_breakout", Side::Bullish},
+    {"spread_triple_bottom_breakdown", Side::Bearish},
+    {"ascending_triple_top_breakout", Side::Bullish},
+    {"descending_triple_bottom_breakdown", Side::Bearish},
+    {"bullish_catapult", Side::Bullish},
+    {"bearish_catapult", Side::Bearish},
+    {"bearish_signal_reversed", Side::Bullish},
+    {"bullish_signal_reversed", Side::Bearish},
+    {"bullish_triangle", Side::Bullish},
+    {"bearish_triangle", Side::Bearish},
+    {"long_tail_down", Side::Bearish},
+    {"long_tail_down_reversal", Side::Bullish},
+    {"high_pole", Side::Bearish},
+    {"low_pole", Side::Bullish},
+    {"shakeout_action", Side::Bullish},
+    {"shakeout_completed", Side::Bullish},
+    {"bull_trap", Side::Bearish},
+    {"bear_trap", Side::Bullish},
+}};
+
+// The pattern that names a signal among the events of its column, the most specific first.
+constexpr std::array BuyNames{
+    Pattern::BullishCatapult,
+    Pattern::BearishSignalReversed,
+    Pattern::ShakeoutCompleted,
+    Pattern::SpreadTripleTopBreakout,
+    Pattern::QuadrupleTopBreakout,
+    Pattern::TripleTopBreakout,
+    Pattern::AscendingTripleTopBreakout,
+    Pattern::BullishTriangle,
+    Pattern::DoubleTopBreakout,
+};
+constexpr std::array SellNames{
+    Pattern::BearishCatapult,
+    Pattern::BullishSignalReversed,
+    Pattern::SpreadTripleBottomBreakdown,
+    Pattern::QuadrupleBottomBreakdown,
+    Pattern::TripleBottomBreakdown,
+    Pattern::DescendingTripleBottomBreakdown,
+    Pattern::BearishTriangle,
+    Pattern::DoubleBottomBreakdown,
+};
+
+// A column that falls 20 marks or more is a long tail.
+constexpr std::int64_t LongTailMarks = 20;
+// A pole exceeds the column of its kind before it by at least this many boxes.
+constexpr std::int64_t PoleExcess = 3;
+// The narrowest base that gives a horizontal count.
+constexpr std::int32_t MinCountWidth = 5;
+
+// The top and foot rows of every column.
+class Extents {
+public:
+    explicit Extents(const TFList& columns) {
+        const std::int32_t count = columns.Count();
+        m_top.reserve(static_cast<std::size_t>(count));
+        m_foot.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t c = 0; c < count; ++c) {
+            const TFPoint& record = columns.GetPoint(c);
+            m_top.push_back(record.topRow);
+            m_foot.push_back(record.bottomRow);
+        }
+    }
+    std::int32_t count() const noexcept { return static_cast<std::int32_t>(m_top.size()); }
+    std::int64_t t(std::int32_t c) const noexcept { return m_top[static_cast<std::size_t>(c)]; }
+    std::int64_t b(std::int32_t c) const noexcept { return m_foot[static_cast<std::size_t>(c)]; }
+    std::int64_t len(std::int32_t c) const noexcept { return b(c) - t(c) + 1; }
+
+private:
+    std::vector<std::int64_t> m_top;
+    std::vector<std::int64_t> m_foot;
+};
+
+bool isRising(std::int32_t column) noexcept {
+    return column % 2 == 0;
+}
+
+struct Firing {
+    Pattern pattern;
+    std::int64_t row;
+};
+
+// The patterns of rising column c; before is the signal state after column c - 2.
+void risingPatterns(const Extents& e, std::int32_t c, Signal before, std::vector<Firing>& out) {
+    const auto t = [&e](std::int32_t k) { return e.t(k); };
+    const auto b = [&e](std::int32_t k) { return e.b(k); };
+    if (c >= 2 && t(c) < t(c - 2)) {
+        const std::int64_t row = t(c - 2) - 1;
+        out.push_back({Pattern::DoubleTopBreakout, row});
+        if (c >= 4 && t(c - 2) == t(c - 4))
+            out.push_back({Pattern::TripleTopBreakout, row});
+        if (c >= 6 && t(c - 2) == t(c - 4) && t(c - 4) == t(c - 6))
+            out.push_back({Pattern::QuadrupleTopBreakout, row});
+        if (c >= 4 && t(c - 2) < t(c - 4))
+            out.push_back({Pattern::AscendingTripleTopBreakout, row});
+        // A triple top broken at c - 2, a pullback to a higher bottom, and a second breakout.
+        if (c >= 6 && t(c - 2) < t(c - 4) && t(c - 4) == t(c - 6) && b(c - 1) < b(c - 3))
+            out.push_back({Pattern::BullishCatapult, row});
+        // Lower tops and lower bottoms over the last seven columns, then a breakout.
+        if (c >= 6 && t(c - 6) < t(c - 4) && t(c - 4) < t(c - 2) && b(c - 5) < b(c - 3) &&
+            b(c - 3) < b(c - 1))
+            out.push_back({Pattern::BearishSignalReversed, row});
+        if (c >= 4 && t(c - 2) > t(c - 4) && b(c - 1) < b(c - 3))
+            out.push_back({Pattern::BullishTriangle, row});
+    }
+    // Two equal tops and one lower between them or after the second, broken together.
+    if (c >= 6) {
+        const std::int64_t r = std::min({t(c - 2), t(c - 4), t(c - 6)});
+        if (t(c - 6) == r && (t(c - 2) == r) != (t(c - 4) == r) && t(c) < r)
+            out.push_back({Pattern::SpreadTripleTopBreakout, r - 1});
+    }
+    if (c >= 2 && e.len(c - 1) >= LongTailMarks)
+        out.push_back({Pattern::LongTailDownReversal, b(c)});
+    // The retracing column starts one row above the pole's foot, so its marks are also the rows
+    // it has retraced; more than half of the pole's marks makes the pattern.
+    if (c >= 4 && b(c - 1) >= b(c - 3) + PoleExcess) {
+        const std::int64_t pole = e.len(c - 1);
+        if (2 * e.len(c) > pole)
+            out.push_back({Pattern::LowPole, b(c - 1) - pole / 2 - 1});
+    }
+    // A double top, then a sell signal that breaks an uptrend's double bottom; the reversal up
+    // is the action point, a rise beyond the two tops completes it.
+    if (c >= 4 && t(c - 4) == t(c - 2) && b(c - 1) > b(c - 3) && before == Signal::Buy) {
+        out.push_back({Pattern::ShakeoutAction, b(c)});
+        if (t(c) < t(c - 2))
+            out.push_back({Pattern::ShakeoutCompleted, t(c - 2) - 1});
+    }
+    if (c >= 6 && b(c - 1) == b(c - 3) + 1 && b(c - 3) == b(c - 5))
+        out.push_back({Pattern::BearTrap, b(c)});
+}
+
+// The patterns of falling column c: the rising ones turned upside down.
+void fallingPatterns(const Extents& e, std::int32_t c, std::vector<Firing>& out) {
+    const auto t = [&e](std::int32_t k) { return e.t(k); };
+    const auto b = [&e](std::int32_t k) { return e.b(k); };
+    if (c >= 3 && b(c) > b(c - 2)) {
+        const std::int64_t row = b(c - 2) + 1;
+        out.push_back({Pattern::DoubleBottomBreakdown, row});
+        if (c >= 5 && b(c - 2) == b(c - 4))
+            out.push_back({Pattern::TripleBottomBreakdown, row});
+        if (c >= 7 && b(c - 2) == b(c - 4) && b(c - 4) == b(c - 6))
+            out.push_back({Pattern::QuadrupleBottomBreakdown, row});
+        if (c >= 5 && b(c - 2) > b(c - 4))
+            out.push_back({Pattern::DescendingTripleBottomBreakdown, row});
+        if (c >= 7 && b(c - 2) > b(c - 4) && b(c - 4) == b(c - 6) && t(c - 1) > t(c - 3))
+            out.push_back({Pattern::BearishCatapult, row});
+        if (c >= 7 && b(c - 6) > b(c - 4) && b(c - 4) > b(c - 2) && t(c - 5) > t(c - 3) &&
+            t(c - 3) > t(c - 1))
+            out.push_back({Pattern::BullishSignalReversed, row});
+        if (c >= 5 && b(c - 2) < b(c - 4) && t(c - 1) > t(c - 3))
+            out.push_back({Pattern::BearishTriangle, row});
+    }
+    if (c >= 7) {
+        const std::int64_t r = std::max({b(c - 2), b(c - 4), b(c - 6)});
+        if (b(c - 6) == r && (b(c - 2) == r) != (b(c - 4) == r) && b(c) > r)
+            out.push_back({Pattern::SpreadTripleBottomBreakdown, r + 1});
+    }
+    if (e.len(c) >= LongTailMarks)
+        out.push_back({Pattern::LongTailDown, t(c) + LongTailMarks - 1});
+    if (c >= 3 && t(c - 1) <= t(c - 3) - PoleExcess) {
+        const std::int64_t pole = e.len(c - 1);
+        if (2 * e.len(c) > pole)
+            out.push_back({Pattern::HighPole, t(c - 1) + pole / 2 + 1});
+    }
+    if (c >= 5 && t(c - 1) == t(c - 3) - 1 && t(c - 3) == t(c - 5))
+        out.push_back({Pattern::BullTrap, t(c)});
+}
+
+// The anchor of a line that comes into force at column current, among the columns of the
+// line's kind in [from, current) whose own line no column after them up to current breaks: the
+// lowest foot for a support line, the highest top for a resistance line. A support line from
+// foot b(a) is broken by column k when b(k) > b(a) + 1 - (k - a), that is when b(k) + k exceeds
+// b(a) + a + 1; so one walk back from current, keeping the largest b(k) + k seen, finds every
+// qualifying candidate. The column before current always qualifies.
+std::int32_t lineAnchor(const Extents& e, bool support, std::int32_t from, std::int32_t current) {
+    std::int32_t best = -1;
+    if (support) {
+        std::int64_t reach = e.b(current) + current;
+        for (std::int32_t a = current - 1; a >= from; --a) {
+            const std::int64_t own = e.b(a) + a;
+            if (!isRising(a) && own + 1 >= reach && (best < 0 || e.b(a) > e.b(best)))
+                best = a;
+            reach = std::max(reach, own);
+        }
+    } else {
+        std::int64_t reach = e.t(current) - current;
+        for (std::int32_t a = current - 1; a >= from; --a) {
+            const std::int64_t own = e.t(a) - a;
+            if (isRising(a) && own - 1 <= reach && (best < 0 || e.t(a) < e.t(best)))
+                best = a;
+            reach = std::min(reach, own);
+        }
+    }
+    return best;
+}
+
+TrendLine lineFrom(const Extents& e, bool support, std::int32_t from, std::int32_t current) {
+    const std::int32_t anchor = lineAnchor(e, support, from, current);
+    const std::int64_t row = support ? e.b(anchor) + 1 : e.t(anchor) - 1;
+    return {support, anchor, row, current, std::nullopt};
+}
+
+// A mark beyond the line's cell breaks it; a mark on the cell keeps the trend.
+bool breaksLine(const Extents& e, const TrendLine& line, std::int32_t column) {
+    const std::int64_t row = line.rowIn(column);
+    return line.support ? e.b(column) > row : e.t(column) < row;
+}
+
+// The month of a stamp whose first field is a date YYYYMMDD, as year * 12 + month - 1; -1
+// without one.
+std::int64_t stampMonth(std::string_view stamp) {
+    const std::string_view date = stamp.substr(0, stamp.find(' '));
+    if (date.size() != 8)
+        return -1;
+    std::int64_t digits = 0;
+    for (const char c : date) {
+        if (c < '0' || c > '9')
+            return -1;
+        digits = digits * 10 + (c - '0');
+    }
+    const std::int64_t month = digits / 100 % 100;
+    if (month < 1 || month > 12)
+        return -1;
+    return digits / 10000 * 12 + month - 1;
+}
+
+char monthCharacter(std::int64_t month) {
+    constexpr std::string_view Characters = "123456789ABC";
+    return Characters[static_cast<std::size_t>(month % 12)];
+}
+
+std::string yearText(std::int64_t month) {
+    std::string text = FormatInt(month / 12);
+    return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
+}
+
+// Replays the builder's walk through the closes: a point that draws at least one new box in
+// another month than the last point that drew one marks the first new box it draws. A box
+// outside the grid gets no marker, but its month has started all the same. Points without a
+// date leave the month as it is.
+void placeMonths(const TFList& points, const PriceScale& scale, double reversal,
+                 std::int32_t columnCount, ChartAnalysis& analysis) {
+    const std::int32_t rowCount = scale.rowCount();
+    const double box = scale.box();
+    std::int64_t current = -1;
+    std::int64_t lastYear = -1;
+    const auto drawn = [&](std::int32_t index, std::int32_t column, std::int64_t row) {
+        const std::int64_t month = stampMonth(points.GetPoint(index).Stamp.view());
+        if (month < 0 || month == current)
+            return;
+        current = month;
+        if (row < 0 || row >= rowCount || column >= columnCount)
+            return;
+        analysis.months.push_back({column, static_cast<std::int32_t>(row), monthCharacter(month)});
+        if (month / 12 != lastYear) {
+            lastYear = month / 12;
+            analysis.years.push_back({column, yearText(month)});
+        }
+    };
+    double reference = points.GetPoint(0).Close;
+    std::int64_t row = scale.rowOfClose(reference);
+    std::int32_t column = 0;
+    bool rising = true;
+    drawn(0, column, row);
+    for (std::int32_t index = 1; index < points.Count(); ++index) {
+        const ColumnStep step =
+            columnStep(points.GetPoint(index).Close, reference, rising, box, reversal);
+        if (step.kind == StepKind::Small || step.kind == StepKind::Hold)
+            continue;
+        if (step.kind == StepKind::Reverse) {
+            ++column;
+            rising = !rising;
+            // The new column's first cell is new, one row beyond the current one.
+            row += rising ? -1 : 1;
+            drawn(index, column, row);
+        } else {
+            // The current cell is written again; the first new box lies beyond it.
+            drawn(index, column, row + (rising ? -1 : 1));
+        }
+        row += (rising ? -std::int64_t{1} : 1) * step.boxes;
+        reference = movedReference(reference, rising, step.boxes, box);
+    }
+}
+
+std::string levelText(const PriceScale& scale, std::int64_t row, const FormatSettings& settings) {
+    return FormatNumber3(scale.levelOfRow(row), settings);
+}
+
+std::string statusText(const ChartAnalysis& analysis, const Extents& e, const PriceScale& scale,
+                       const FormatSettings& settings) {
+    const std::int32_t last = e.count() - 1;
+    std::string text;
+    // The latest signal, named by the most specific pattern of its column.
+    const auto signal = std::find_if(analysis.events.rbegin(), analysis.events.rend(),
+                                     [](const AnalysisEvent& event) {
+                                         return event.pattern == Pattern::DoubleTopBreakout ||
+                                                event.pattern == Pattern::DoubleBottomBreakdown;
+                                     });
+    if (signal == analysis.events.rend()) {
+        text = "No signal";
+    } else {
+        const bool buy = signal->pattern == Pattern::DoubleTopBreakout;
+        const std::span<const Pattern> names =
+            buy ? std::span<const Pattern>(BuyNames) : std::span<const Pattern>(SellNames);
+        const AnalysisEvent* named = nullptr;
+        for (const Pattern pattern : names) {
+            for (const AnalysisEvent& event : analysis.events)
+                if (event.column == signal->column && event.pattern == pattern)
+                    named = &event;
+            if (named != nullptr)
+                break;
+        }
+        text = std::string(buy ? "Buy signal: " : "Sell signal: ") + patternWords(named->pattern) +
+               " at " + FormatNumber3(named->level, settings) + " (column " +
+               FormatInt(named->column) + ")";
+    }
+    if (analysis.trendLines.empty()) {
+        text += " | Trend: none";
+    } else {
+        const TrendLine& line = analysis.trendLines.back();
+        text += line.support ? " | Trend: positive, bullish support line at "
+                             : " | Trend: negative, bearish resistance line at ";
+        text += levelText(scale, line.rowIn(last), settings);
+        if (analysis.reversalBoxes == 1)
+            text += " (1-box chart)";
+    }
+    const auto count =
+        std::find_if(analysis.verticalCounts.rbegin(), analysis.verticalCounts.rend(),
+                     [](const VerticalCount& c) { return c.complete; });
+    if (count == analysis.verticalCounts.rend()) {
+        text += " | Objective: none";
+    } else {
+        text += " | Objective: " + FormatNumber3(count->targetLevel, settings) + " (" +
+                (count->bullish ? "bullish" : "bearish") + " vertical count, column " +
+                FormatInt(count->column) + ", " + (count->reached ? "reached" : "open") + ")";
+    }
+    // The patterns of the last column, each once, in the order of the pattern list.
+    std::array<bool, Patterns.size()> alert{};
+    for (auto event = analysis.events.rbegin();
+         event != analysis.events.rend() && event->column == last; ++event)
+        alert[static_cast<std::size_t>(event->pattern)] = true;
+    const char* separator = " | Alerts: ";
+    for (std::size_t p = 0; p < alert.size(); ++p) {
+        if (!alert[p])
+            continue;
+        text += separator + patternWords(static_cast<Pattern>(p));
+        separator = ", ";
+    }
+    return text;
+}
+
+} // namespace
+
+std::string_view patternName(Pattern pattern) noexcept {
+    return Patterns[static_cast<std::size_t>(pattern)].name;
+}
+
+std::string patternWords(Pattern pattern) {
+    std::string words(patternName(pattern));
+    std::replace(words.begin(), words.end(), '_', ' ');
+    return words;
+}
+
+Side patternSide(Pattern pattern) noexcept {
+    return Patterns[static_cast<std::size_t>(pattern)].side;
+}
+
+std::int64_t reversalBoxes(double box, double reversal) noexcept {
+    const Extended boxes = std::floor(Extended{reversal} / box + 0.5L + 1e-9L);
+    // A reversal beyond any grid's height reverses nothing; the bound keeps the counts' products
+    // inside 64 bits.
+    if (!(boxes >= 1))
+        return 1;
+    return boxes >= INT32_MAX ? INT32_MAX : static_cast<std::int64_t>(boxes);
+}
+
+ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
+                           const PriceScale& scale, double reversal,
+                           const FormatSettings& settings) {
+    ChartAnalysis analysis;
+    const std::int64_t n = reversalBoxes(scale.box(), reversal);
+    analysis.reversalBoxes = n;
+    const Extents e(columns);
+    const std::int32_t count = e.count();
+    if (points.Count() == 0 || count == 0) {
+        analysis.status = "No signal | Trend: none | Objective: none";
+        return analysis;
+    }
+
+    // The lowest top and the highest foot of the columns from c on, for the objectives reached.
+    std::vector<std::int64_t> laterTop(static_cast<std::size_t>(count));
+    std::vector<std::int64_t> laterFoot(static_cast<std::size_t>(count));
+    for (std::int32_t c = count - 1; c >= 0; --c) {
+        const auto at = static_cast<std::size_t>(c);
+        const bool lastOne = c == count - 1;
+        laterTop[at] = lastOne ? e.t(c) : std::min(e.t(c), laterTop[at + 1]);
+        laterFoot[at] = lastOne ? e.b(c) : std::max(e.b(c), laterFoot[at + 1]);
+    }
+
+    // The signal state after the column before the previous one, and after the previous one.
+    Signal beforePrevious = Signal::None;
+    Signal previous = Signal::None;
+    Signal countSide = Signal::None;
+    std::vector<Firing> firings;
+    for (std::int32_t c = 0; c < count; ++c) {
+        firings.clear();
+        if (isRising(c))
+            risingPatterns(e, c, beforePrevious, firings);
+        else
+            fallingPatterns(e, c, firings);
+        const std::size_t firstEvent = analysis.events.size();
+        Signal fired = Signal::None;
+        for (const Firing& firing : firings) {
+            const bool inGrid = firing.row >= 0 && firing.row < grid.RowCount();
+            const std::int32_t point =
+                inGrid ? grid.cell(c, static_cast<std::int32_t>(firing.row)).link : NoLink;
+            analysis.events.push_back({firing.pattern, patternSide(firing.pattern), c, firing.row,
+                                       scale.levelOfRow(firing.row), point});
+            if (firing.pattern == Pattern::DoubleTopBreakout)
+                fired = Signal::Buy;
+            if (firing.pattern == Pattern::DoubleBottomBreakdown)
+                fired = Signal::Sell;
+        }
+        std::sort(analysis.events.begin() + static_cast<std::ptrdiff_t>(firstEvent),
+                  analysis.events.end(), [](const AnalysisEvent& x, const AnalysisEvent& y) {
+                      if (x.row != y.row)
+                          return x.row < y.row;
+                      return patternName(x.pattern) < patternName(y.pattern);
+                  });
+
+        // The trend: the first signal draws the first line; afterwards a column that breaks the
+        // line in force ends it and starts the opposite one, anchored since the broken anchor.
+        if (analysis.trendLines.empty()) {
+            if (fired != Signal::None)
+                analysis.trendLines.push_back(lineFrom(e, fired == Signal::Buy, 0, c));
+        } else if (breaksLine(e, analysis.trendLines.back(), c)) {
+            TrendLine& broken = analysis.trendLines.back();
+            broken.endColumn = c;
+            const TrendLine next = lineFrom(e, !broken.support, broken.anchorColumn, c);
+            analysis.trendLines.push_back(next);
+        }
+
+        if (fired != Signal::None) {
+            const bool buy = fired == Signal::Buy;
+            // The first signal of a side after the other side's makes a vertical count.
+            if (n > 1 && fired != countSide) {
+                countSide = fired;
+                const std::int64_t marks = e.len(c);
+                const std::int64_t base = buy ? e.b(c) : e.t(c);
+                const std::int64_t target = buy ? base - marks * n : base + marks * n;
+                const bool complete = c + 1 < count;
+                const auto later = static_cast<std::size_t>(c + 1);
+                const bool reached =
+                    complete && (buy ? laterTop[later] <= target : laterFoot[later] >= target);
+                analysis.verticalCounts.push_back({buy, c, marks, base, scale.levelOfRow(base),
+                                                   target, scale.levelOfRow(target), complete,
+                                                   reached});
+            }
+            // The widest row of the base, unbroken up to the signal column: the columns back
+            // from c that all share one row.
+            std::int64_t top = e.t(c);
+            std::int64_t foot = e.b(c);
+            std::int32_t width = 1;
+            for (std::int32_t k = c - 1; k >= 0; --k) {
+                top = std::max(top, e.t(k));
+                foot = std::min(foot, e.b(k));
+                if (top > foot)
+                    break;
+                ++width;
+            }
+            if (width >= MinCountWidth) {
+                const std::int32_t first = c - width + 1;
+                std::int64_t base = buy ? e.b(c) : e.t(c);
+                for (std::int32_t k = first; k < c; ++k)
+                    base = buy ? std::max(base, e.b(k)) : std::min(base, e.t(k));
+                const std::int64_t target = buy ? base - width * n : base + width * n;
+                analysis.horizontalCounts.push_back({buy, c, width, first, base,
+                                                     scale.levelOfRow(base), target,
+                                                     scale.levelOfRow(target)});
+            }
+        }
+        beforePrevious = previous;
+        if (fired != Signal::None)
+            analysis.signal = fired;
+        previous = analysis.signal;
+    }
+    placeMonths(points, scale, reversal, count, analysis);
+    analysis.status = statusText(analysis, e, scale, settings);
+    return analysis;
+}
+
+} // namespace borvel
