@@ -33,6 +33,8 @@ constexpr const char* Usage =
     "  --thousands-separator S   the thousands separator, may be empty (default: the locale's)\n"
     "  --json                    the whole computed state as one JSON object\n"
     "  --full                    the whole chart, however large\n"
+    "  --no-analysis             no signals, trend lines, objectives or month markers\n"
+    "  --no-months               plain marks in the text chart, without month characters\n"
     "  --help                    this text\n"
     "An option's value may follow it as the next argument or after \"=\" (--box=2.5); -- ends\n"
     "the options.\n";
@@ -43,6 +45,8 @@ struct Options {
     FormatSettings settings = FormatSettings::fromUserLocale();
     bool json = false;
     bool full = false;
+    bool analysis = true;
+    bool months = true;
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -157,6 +161,10 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.json = flag();
         } else if (name == "--full") {
             options.full = flag();
+        } else if (name == "--no-analysis") {
+            options.analysis = !flag();
+        } else if (name == "--no-months") {
+            options.months = !flag();
         } else if (name == "--box") {
             options.overrides.boxText = value();
         } else if (name == "--reversal") {
@@ -187,14 +195,17 @@ void printError(std::string_view message) {
 void printText(std::ostream& out, const ChartSession& session, const Options& options) {
     for (const std::string& line : session.report)
         out << line << '\n';
+    if (session.analysis)
+        out << session.analysis->status << '\n';
     out << '\n';
-    WriteTextChart(out, session, options.full, options.settings);
+    WriteTextChart(out, session, options.full, options.settings, options.months);
 }
 
 int run(std::ostream& out, const Options& options) {
     const bool standardInput = options.file == "-";
     const std::string name = standardInput ? std::string(StandardInputName) : options.file;
     ChartSession session;
+    session.withAnalysis = options.analysis;
     try {
         whileReading(name, [&] {
             MemoryStream stream = standardInput ? MemoryStream::loadFromStandardInput()

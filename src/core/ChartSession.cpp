@@ -35,7 +35,8 @@ void refreshSession(ChartSession& session, const FormatSettings& settings) {
     // Every build starts from a fresh grid, an empty series included.
     session.grid = CellStore();
     BuildColumns(session.points, session.box, session.reversal, session.grid, session.columns);
-    if (session.withAnalysis)
+    // A series without quotes has no chart to read.
+    if (session.withAnalysis && session.points.Count() > 0)
         session.analysis = analyzeChart(session.points, session.columns, session.grid,
                                         session.scale(), session.reversal, settings);
 }

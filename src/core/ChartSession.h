@@ -27,7 +27,8 @@ struct ChartSession {
     bool valid = false;
     std::vector<std::string> report;
     // The analysis of the chart, made after every build while withAnalysis holds; empty when
-    // there is no chart, or when it was not asked for.
+    // there is no chart (the parameters are not valid, or the series holds no quotes), or when
+    // it was not asked for.
     bool withAnalysis = true;
     std::optional<ChartAnalysis> analysis;
 
