@@ -1,12 +1,13 @@
 #include "ChartAnalysis.h"
 
-#include "ColumnStep.h"
 #include "NumberText.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 // The grid's conventions. Row 0 is the top row and a higher price has a smaller row number.
@@ -245,11 +246,11 @@ bool breaksLine(const Extents& e, const TrendLine& line, std::int32_t column) {
 // The month of a stamp whose first field is a date YYYYMMDD, as year * 12 + month - 1; -1
 // without one.
 std::int64_t stampMonth(std::string_view stamp) {
-    const std::string_view date = stamp.substr(0, stamp.find(' '));
-    if (date.size() != 8)
+    constexpr std::size_t DateSize = 8;
+    if (stamp.size() < DateSize || (stamp.size() > DateSize && stamp[DateSize] != ' '))
         return -1;
     std::int64_t digits = 0;
-    for (const char c : date) {
+    for (const char c : stamp.substr(0, DateSize)) {
         if (c < '0' || c > '9')
             return -1;
         digits = digits * 10 + (c - '0');
@@ -270,52 +271,99 @@ std::string yearText(std::int64_t month) {
     return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
 }
 
-// Replays the builder's walk through the closes: a point that draws at least one new box in
-// another month than the last point that drew one marks the first new box it draws. A box
-// outside the grid gets no marker, but its month has started all the same. Points without a
-// date leave the month as it is.
-void placeMonths(const TFList& points, const PriceScale& scale, double reversal,
-                 std::int32_t columnCount, ChartAnalysis& analysis) {
-    const std::int32_t rowCount = scale.rowCount();
-    const double box = scale.box();
-    std::int64_t current = -1;
-    std::int64_t lastYear = -1;
-    const auto drawn = [&](std::int32_t index, std::int32_t column, std::int64_t row) {
-        const std::int64_t month = stampMonth(points.GetPoint(index).Stamp.view());
-        if (month < 0 || month == current)
-            return;
-        current = month;
-        if (row < 0 || row >= rowCount || column >= columnCount)
-            return;
-        analysis.months.push_back({column, static_cast<std::int32_t>(row), monthCharacter(month)});
-        if (month / 12 != lastYear) {
-            lastYear = month / 12;
-            analysis.years.push_back({column, yearText(month)});
-        }
-    };
-    double reference = points.GetPoint(0).Close;
-    std::int64_t row = scale.rowOfClose(reference);
-    std::int32_t column = 0;
-    bool rising = true;
-    drawn(0, column, row);
-    for (std::int32_t index = 1; index < points.Count(); ++index) {
-        const ColumnStep step =
-            columnStep(points.GetPoint(index).Close, reference, rising, box, reversal);
-        if (step.kind == StepKind::Small || step.kind == StepKind::Hold)
-            continue;
-        if (step.kind == StepKind::Reverse) {
-            ++column;
-            rising = !rising;
-            // The new column's first cell is new, one row beyond the current one.
-            row += rising ? -1 : 1;
-            drawn(index, column, row);
-        } else {
-            // The current cell is written again; the first new box lies beyond it.
-            drawn(index, column, row + (rising ? -1 : 1));
-        }
-        row += (rising ? -std::int64_t{1} : 1) * step.boxes;
-        reference = movedReference(reference, rising, step.boxes, box);
+// The month markers: a point that draws at least one new box in another month than the last
+// point that drew one marks the first new box it draws. A box outside the grid gets no marker,
+// but its month has started all the same. Points without a date leave the month as it is.
+//
+// The cells tell which point drew which boxes, without a second walk through all the points:
+// every point that draws keeps a run of cells linked to it. A reversal writes its column's
+// first cell and the boxes beyond it, and keeps them all but the last; a continuation writes the
+// column's end again and the boxes beyond it, and keeps all but its own last one, which the next
+// continuation writes again. So, in the order the column grows, the first run of a column
+// after the first starts with the reversal's first new box, and every other run starts with the
+// cell before its point's first new box. The first point marks its own cell, which the first
+// continuation writes again. Cells that lost their link to a move against the column are the
+// column's end and belong to no later point of it.
+class MonthMarkers {
+public:
+    MonthMarkers(const TFList& points, const CellStore& grid, const PriceScale& scale,
+                 std::int32_t columnCount, ChartAnalysis& analysis)
+        : m_points(points), m_grid(grid), m_rowCount(scale.rowCount()), m_columnCount(columnCount),
+          m_analysis(analysis) {
+        drawn(0, 0, scale.rowOfClose(points.GetPoint(0).Close));
+        for (std::int32_t column = 0; column < Ahead; ++column)
+            prefetch(column);
     }
+
+    // The markers of column, whose runs are runs; columns come in order.
+    void place(std::int32_t column, std::span<const CellRun> runs) {
+        prefetch(column + Ahead);
+        const bool rising = isRising(column);
+        bool reversal = column > 0;
+        const auto visit = [&](const CellRun& run) {
+            if (run.link == NoLink || (column == 0 && run.link == 0))
+                return;
+            const std::int64_t first = rising ? run.lastRow : run.firstRow;
+            drawn(run.link, column, reversal ? first : first + (rising ? -1 : 1));
+            reversal = false;
+        };
+        if (rising)
+            std::for_each(runs.rbegin(), runs.rend(), visit);
+        else
+            std::for_each(runs.begin(), runs.end(), visit);
+    }
+
+private:
+    // The points are read a few columns ahead of their use: they lie far apart in memory, and
+    // waiting for each in turn would take most of the time of the whole analysis.
+    static constexpr std::int32_t Ahead = 8;
+
+    void prefetch(std::int32_t column) const {
+        if (column >= m_columnCount)
+            return;
+        for (const CellRun& run : m_grid.runs(column))
+            if (run.link != NoLink)
+                __builtin_prefetch(&m_points.GetPoint(run.link).Stamp);
+    }
+
+    void drawn(std::int32_t index, std::int32_t column, std::int64_t row) {
+        const std::string_view stamp = m_points.GetPoint(index).Stamp.view();
+        // Most points lie in the current month: the same year and month digits, a day.
+        if (m_current >= 0 && stamp.size() >= 8 && (stamp.size() == 8 || stamp[8] == ' ') &&
+            std::memcmp(stamp.data(), m_currentDigits.data(), m_currentDigits.size()) == 0 &&
+            std::isdigit(static_cast<unsigned char>(stamp[6])) != 0 &&
+            std::isdigit(static_cast<unsigned char>(stamp[7])) != 0)
+            return;
+        const std::int64_t month = stampMonth(stamp);
+        if (month < 0 || month == m_current)
+            return;
+        std::memcpy(m_currentDigits.data(), stamp.data(), m_currentDigits.size());
+        m_current = month;
+        if (row < 0 || row >= m_rowCount)
+            return;
+        m_analysis.months.push_back(
+            {column, static_cast<std::int32_t>(row), monthCharacter(month)});
+        if (month / 12 != m_lastYear) {
+            m_lastYear = month / 12;
+            m_analysis.years.push_back({column, yearText(month)});
+        }
+    }
+
+    const TFList& m_points;
+    const CellStore& m_grid;
+    const std::int32_t m_rowCount;
+    const std::int32_t m_columnCount;
+    ChartAnalysis& m_analysis;
+    std::int64_t m_current = -1; // year * 12 + month - 1 of the last point that drew
+    std::array<char, 6> m_currentDigits{};
+    std::int64_t m_lastYear = -1;
+};
+
+// The link of the cell at row among a column's runs; NoLink where nothing is written.
+std::int32_t linkAt(std::span<const CellRun> runs, std::int64_t row) {
+    const auto run = std::partition_point(runs.begin(), runs.end(),
+                                          [row](const CellRun& r) { return r.lastRow < row; });
+    return run != runs.end() && run->firstRow <= row ? run->link : NoLink;
 }
 
 std::string levelText(const PriceScale& scale, std::int64_t row, const FormatSettings& settings) {
@@ -338,11 +386,18 @@ std::string statusText(const ChartAnalysis& analysis, const Extents& e, const Pr
         const bool buy = signal->pattern == Pattern::DoubleTopBreakout;
         const std::span<const Pattern> names =
             buy ? std::span<const Pattern>(BuyNames) : std::span<const Pattern>(SellNames);
+        // The events of the signal's column stand together, around the signal itself.
+        auto first = signal.base() - 1;
+        while (first != analysis.events.begin() && (first - 1)->column == signal->column)
+            --first;
+        auto last = signal.base() - 1;
+        while (last + 1 != analysis.events.end() && (last + 1)->column == signal->column)
+            ++last;
         const AnalysisEvent* named = nullptr;
         for (const Pattern pattern : names) {
-            for (const AnalysisEvent& event : analysis.events)
-                if (event.column == signal->column && event.pattern == pattern)
-                    named = &event;
+            for (auto event = first; event <= last && named == nullptr; ++event)
+                if (event->pattern == pattern)
+                    named = &*event;
             if (named != nullptr)
                 break;
         }
@@ -438,7 +493,12 @@ ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const Ce
     Signal previous = Signal::None;
     Signal countSide = Signal::None;
     std::vector<Firing> firings;
+    // Most columns fire one pattern or none; the room for them is made at once.
+    analysis.events.reserve(static_cast<std::size_t>(count) + count / 2);
+    MonthMarkers months(points, grid, scale, count, analysis);
     for (std::int32_t c = 0; c < count; ++c) {
+        const std::span<const CellRun> runs = grid.runs(c);
+        months.place(c, runs);
         firings.clear();
         if (isRising(c))
             risingPatterns(e, c, beforePrevious, firings);
@@ -447,9 +507,7 @@ ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const Ce
         const std::size_t firstEvent = analysis.events.size();
         Signal fired = Signal::None;
         for (const Firing& firing : firings) {
-            const bool inGrid = firing.row >= 0 && firing.row < grid.RowCount();
-            const std::int32_t point =
-                inGrid ? grid.cell(c, static_cast<std::int32_t>(firing.row)).link : NoLink;
+            const std::int32_t point = linkAt(runs, firing.row);
             analysis.events.push_back({firing.pattern, patternSide(firing.pattern), c, firing.row,
                                        scale.levelOfRow(firing.row), point});
             if (firing.pattern == Pattern::DoubleTopBreakout)
@@ -520,7 +578,6 @@ ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const Ce
             analysis.signal = fired;
         previous = analysis.signal;
     }
-    placeMonths(points, scale, reversal, count, analysis);
     analysis.status = statusText(analysis, e, scale, settings);
     return analysis;
 }

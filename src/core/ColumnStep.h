@@ -1,7 +1,7 @@
 #pragma once
 // The rule of one step of the column walk: what a new close does to the current column. The
-// builder follows it to write the cells, and the analysis replays it to learn which point drew
-// which box, so the rule is written once.
+// builder follows it to write the cells; whoever needs to know which point drew which box
+// without the cells (a check of the month markers, say) replays it, so the rule is written once.
 
 #include "Extended.h"
 

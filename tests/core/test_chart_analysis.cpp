@@ -1,5 +1,6 @@
 #include "ChartAnalysis.h"
 #include "ColumnBuilder.h"
+#include "ColumnStep.h"
 
 #include <gtest/gtest.h>
 
@@ -370,25 +371,73 @@ TEST(MonthMarkers, FirstNewBoxOfEachMonth) {
     EXPECT_TRUE(chartOf(seriesOf({10, 12, 14})).analysis.months.empty());
 }
 
-// On random dated series every marker sits on a marked cell, one per month at most.
-TEST(MonthMarkers, SitOnDrawnCells) {
-    std::mt19937 random(11);
-    std::uniform_int_distribution<int> change(-5, 5);
-    std::vector<double> closes{50};
-    std::vector<std::string> stamps{"20200101 000000"};
-    for (int i = 1; i < 2000; ++i) {
-        closes.push_back(std::max(1.0, closes.back() + change(random) * 0.5));
-        const int day = i / 7;
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "%04d%02d%02d 000000", 2020 + day / 336,
-                      day / 28 % 12 + 1, day % 28 + 1);
-        stamps.push_back(stamp);
+// The markers that a walk through all the points places, stepping as the builder steps: the
+// reading of the cells must agree with it.
+std::vector<MonthMarker> walkedMonths(const Chart& chart, double reversal) {
+    std::vector<MonthMarker> markers;
+    const TFList& points = chart.points;
+    const double box = chart.scale.box();
+    std::string current;
+    const auto drawn = [&](std::int32_t index, std::int32_t column, std::int64_t row) {
+        const std::string stamp(points.GetPoint(index).Stamp.view());
+        const std::string date = stamp.substr(0, stamp.find(' '));
+        const bool dated = date.size() == 8 &&
+                           date.find_first_not_of("0123456789") == std::string::npos &&
+                           date.substr(4, 2) >= "01" && date.substr(4, 2) <= "12";
+        if (!dated || date.substr(0, 6) == current)
+            return;
+        current = date.substr(0, 6);
+        if (row >= 0 && row < chart.grid.RowCount())
+            markers.push_back({column, static_cast<std::int32_t>(row),
+                               "123456789ABC"[std::stoi(date.substr(4, 2)) - 1]});
+    };
+    double reference = points.GetPoint(0).Close;
+    std::int64_t row = chart.scale.rowOfClose(reference);
+    std::int32_t column = 0;
+    bool rising = true;
+    drawn(0, column, row);
+    for (std::int32_t index = 1; index < points.Count(); ++index) {
+        const ColumnStep step =
+            columnStep(points.GetPoint(index).Close, reference, rising, box, reversal);
+        if (step.kind == StepKind::Reverse) {
+            ++column;
+            rising = !rising;
+            row += rising ? -1 : 1;
+            drawn(index, column, row);
+        } else if (step.kind == StepKind::Extend) {
+            drawn(index, column, row + (rising ? -1 : 1));
+        } else {
+            continue;
+        }
+        row += (rising ? -1 : 1) * std::int64_t{step.boxes};
+        reference = movedReference(reference, rising, step.boxes, box);
     }
-    const Chart chart = chartOf(seriesOf(closes, stamps), 1, 3);
-    ASSERT_GT(chart.analysis.months.size(), 10u);
-    for (const MonthMarker& marker : chart.analysis.months) {
-        const Mark mark = chart.grid.cell(marker.column, marker.row).mark;
-        EXPECT_EQ(mark, marker.column % 2 == 0 ? Mark::Up : Mark::Down)
-            << marker.column << "," << marker.row;
+    return markers;
+}
+
+// On random dated series (moves of every size, holds against the column, feet below the grid,
+// a few stamps without a date) the markers agree with the walk and sit on marked cells.
+TEST(MonthMarkers, AgreeWithAWalkThroughThePoints) {
+    std::mt19937 random(11);
+    for (const double reversal : {3.0, 1.0, 2.5}) {
+        std::uniform_int_distribution<int> change(-7, 7);
+        std::vector<double> closes{50};
+        std::vector<std::string> stamps{"20200101 000000"};
+        for (int i = 1; i < 3000; ++i) {
+            closes.push_back(std::clamp(closes.back() + change(random) * 0.5, 20.0, 80.0));
+            const int day = i / 2;
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%04d%02d%02d 000000", 2020 + day / 336,
+                          day / 28 % 12 + 1, day % 28 + 1);
+            stamps.push_back(i % 97 == 0 ? "undated" : stamp);
+        }
+        const Chart chart = chartOf(seriesOf(closes, stamps), 1, reversal);
+        ASSERT_GT(chart.analysis.months.size(), 40u);
+        EXPECT_EQ(chart.analysis.months, walkedMonths(chart, reversal)) << reversal;
+        for (const MonthMarker& marker : chart.analysis.months) {
+            const Mark mark = chart.grid.cell(marker.column, marker.row).mark;
+            EXPECT_EQ(mark, marker.column % 2 == 0 ? Mark::Up : Mark::Down)
+                << marker.column << "," << marker.row;
+        }
     }
 }
