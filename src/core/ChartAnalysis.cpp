@@ -275,22 +275,26 @@ std::string yearText(std::int64_t month) {
 // point that drew one marks the first new box it draws. A box outside the grid gets no marker,
 // but its month has started all the same. Points without a date leave the month as it is.
 //
-// The cells tell which point drew which boxes, without a second walk through all the points:
-// every point that draws keeps a run of cells linked to it. A reversal writes its column's
-// first cell and the boxes beyond it, and keeps them all but the last; a continuation writes the
-// column's end again and the boxes beyond it, and keeps all but its own last one, which the next
-// continuation writes again. So, in the order the column grows, the first run of a column
-// after the first starts with the reversal's first new box, and every other run starts with the
-// cell before its point's first new box. The first point marks its own cell, which the first
-// continuation writes again. Cells that lost their link to a move against the column are the
-// column's end and belong to no later point of it.
+// The chart tells which point drew which boxes, without a second walk through all the points.
+// A column after the first starts with a reversal: its record names the point's stamp, and its
+// first new box is the column's computed first row. Every point that draws keeps a run of cells
+// linked to it: a reversal writes the column's first cell and the boxes beyond it and keeps them
+// all but the last; a continuation writes the column's end again and the boxes beyond it, and
+// keeps all but its own last one, which the next continuation writes again. So, in the order
+// the column grows, the run that holds a visible first row is the reversal's, and every other
+// run starts with the cell before its point's first new box. (Where the first row lies below the
+// grid, a run left of the reversal reads as one more box of the same month, which changes
+// nothing.) The first point marks its own cell, which the first continuation writes again. Cells
+// that lost their link to a move against the column are the column's end and belong to no later
+// point of it.
 class MonthMarkers {
 public:
-    MonthMarkers(const TFList& points, const CellStore& grid, const PriceScale& scale,
-                 std::int32_t columnCount, ChartAnalysis& analysis)
-        : m_points(points), m_grid(grid), m_rowCount(scale.rowCount()), m_columnCount(columnCount),
+    MonthMarkers(const TFList& points, const TFList& columns, const CellStore& grid,
+                 const PriceScale& scale, ChartAnalysis& analysis)
+        : m_points(points), m_columns(columns), m_grid(grid), m_rowCount(scale.rowCount()),
           m_analysis(analysis) {
-        drawn(0, 0, scale.rowOfClose(points.GetPoint(0).Close));
+        const TFPoint& first = points.GetPoint(0);
+        drawn(first.Stamp.view(), 0, scale.rowOfClose(first.Close));
         for (std::int32_t column = 0; column < Ahead; ++column)
             prefetch(column);
     }
@@ -299,35 +303,57 @@ public:
     void place(std::int32_t column, std::span<const CellRun> runs) {
         prefetch(column + Ahead);
         const bool rising = isRising(column);
-        bool reversal = column > 0;
-        const auto visit = [&](const CellRun& run) {
-            if (run.link == NoLink || (column == 0 && run.link == 0))
+        const TFPoint* const* const drawers = m_drawers.data() + m_next;
+        m_next += runs.size();
+        if (column > 0) {
+            const TFPoint& record = m_columns.GetPoint(column);
+            drawn(record.TrendStart.view(), column, rising ? record.bottomRow : record.topRow);
+        }
+        const auto visit = [&](std::size_t i) {
+            if (drawers[i] == nullptr)
                 return;
+            const CellRun& run = runs[i];
             const std::int64_t first = rising ? run.lastRow : run.firstRow;
-            drawn(run.link, column, reversal ? first : first + (rising ? -1 : 1));
-            reversal = false;
+            drawn(drawers[i]->Stamp.view(), column, first + (rising ? -1 : 1));
         };
         if (rising)
-            std::for_each(runs.rbegin(), runs.rend(), visit);
+            for (std::size_t i = runs.size(); i-- > 0;)
+                visit(i);
         else
-            std::for_each(runs.begin(), runs.end(), visit);
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                visit(i);
     }
 
 private:
     // The points are read a few columns ahead of their use: they lie far apart in memory, and
-    // waiting for each in turn would take most of the time of the whole analysis.
+    // waiting for each in turn would take most of the time of the whole analysis. m_drawers
+    // holds, from m_next on, the continuing point of each run of the columns read ahead (null
+    // for a run without a link, for the reversal's run and for the first point's).
     static constexpr std::int32_t Ahead = 8;
+    static constexpr std::size_t DrawersKept = 4096;
 
-    void prefetch(std::int32_t column) const {
-        if (column >= m_columnCount)
+    void prefetch(std::int32_t column) {
+        if (column >= m_columns.Count())
             return;
-        for (const CellRun& run : m_grid.runs(column))
-            if (run.link != NoLink)
-                __builtin_prefetch(&m_points.GetPoint(run.link).Stamp);
+        if (m_next > DrawersKept) {
+            m_drawers.erase(m_drawers.begin(),
+                            m_drawers.begin() + static_cast<std::ptrdiff_t>(m_next));
+            m_next = 0;
+        }
+        const std::span<const CellRun> runs = m_grid.runs(column);
+        const TFPoint& record = m_columns.GetPoint(column);
+        const std::int64_t start = isRising(column) ? record.bottomRow : record.topRow;
+        for (const CellRun& run : runs) {
+            const bool reversal = column > 0 && run.firstRow <= start && start <= run.lastRow;
+            const bool skip = run.link == NoLink || reversal || (column == 0 && run.link == 0);
+            const TFPoint* point = skip ? nullptr : &m_points.GetPoint(run.link);
+            if (point != nullptr)
+                __builtin_prefetch(&point->Stamp);
+            m_drawers.push_back(point);
+        }
     }
 
-    void drawn(std::int32_t index, std::int32_t column, std::int64_t row) {
-        const std::string_view stamp = m_points.GetPoint(index).Stamp.view();
+    void drawn(std::string_view stamp, std::int32_t column, std::int64_t row) {
         // Most points lie in the current month: the same year and month digits, a day.
         if (m_current >= 0 && stamp.size() >= 8 && (stamp.size() == 8 || stamp[8] == ' ') &&
             std::memcmp(stamp.data(), m_currentDigits.data(), m_currentDigits.size()) == 0 &&
@@ -350,13 +376,15 @@ private:
     }
 
     const TFList& m_points;
+    const TFList& m_columns;
     const CellStore& m_grid;
     const std::int32_t m_rowCount;
-    const std::int32_t m_columnCount;
     ChartAnalysis& m_analysis;
     std::int64_t m_current = -1; // year * 12 + month - 1 of the last point that drew
     std::array<char, 6> m_currentDigits{};
     std::int64_t m_lastYear = -1;
+    std::vector<const TFPoint*> m_drawers;
+    std::size_t m_next = 0;
 };
 
 // The link of the cell at row among a column's runs; NoLink where nothing is written.
@@ -495,7 +523,7 @@ ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const Ce
     std::vector<Firing> firings;
     // Most columns fire one pattern or none; the room for them is made at once.
     analysis.events.reserve(static_cast<std::size_t>(count) + count / 2);
-    MonthMarkers months(points, grid, scale, count, analysis);
+    MonthMarkers months(points, columns, grid, scale, analysis);
     for (std::int32_t c = 0; c < count; ++c) {
         const std::span<const CellRun> runs = grid.runs(c);
         months.place(c, runs);
@@ -515,12 +543,13 @@ ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const Ce
             if (firing.pattern == Pattern::DoubleBottomBreakdown)
                 fired = Signal::Sell;
         }
-        std::sort(analysis.events.begin() + static_cast<std::ptrdiff_t>(firstEvent),
-                  analysis.events.end(), [](const AnalysisEvent& x, const AnalysisEvent& y) {
-                      if (x.row != y.row)
-                          return x.row < y.row;
-                      return patternName(x.pattern) < patternName(y.pattern);
-                  });
+        if (analysis.events.size() - firstEvent > 1)
+            std::sort(analysis.events.begin() + static_cast<std::ptrdiff_t>(firstEvent),
+                      analysis.events.end(), [](const AnalysisEvent& x, const AnalysisEvent& y) {
+                          if (x.row != y.row)
+                              return x.row < y.row;
+                          return patternName(x.pattern) < patternName(y.pattern);
+                      });
 
         // The trend: the first signal draws the first line; afterwards a column that breaks the
         // line in force ends it and starts the opposite one, anchored since the broken anchor.
