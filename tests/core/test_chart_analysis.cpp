@@ -157,8 +157,11 @@ const PatternCase PatternCases[] = {
      {10, 20, 12, 18, 14, 19},
      {"4 19 bullish_triangle", "4 19 double_top_breakout"}},
     {"high pole", {10, 15, 12, 22, 17}, {"2 16 double_top_breakout", "3 16 high_pole"}},
-    // Retracing 5 of the pole's 11 marks is not more than half.
-    {"high pole, retrace too short", {10, 15, 12, 22, 18}, {"2 16 double_top_breakout"}},
+    // Retracing 6 of the pole's 12 marks is only half; 7 is more.
+    {"high pole, half retraced", {10, 15, 12, 23, 18}, {"2 16 double_top_breakout"}},
+    {"high pole, more than half",
+     {10, 15, 12, 23, 17},
+     {"2 16 double_top_breakout", "3 16 high_pole"}},
     {"bull trap",
      {10, 14, 11, 14, 11, 15, 11},
      {"4 15 double_top_breakout", "4 15 triple_top_breakout", "5 14 bull_trap"}},
