@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <span>
 
 // The grid's conventions. Row 0 is the top row and a higher price has a smaller row number.
@@ -242,6 +243,50 @@ bool breaksLine(const Extents& e, const TrendLine& line, std::int32_t column) {
     const std::int64_t row = line.rowIn(column);
     return line.support ? e.b(column) > row : e.t(column) < row;
 }
+
+// The widest base that ends at the latest column: the columns back from it that all hold one
+// common row, with the lowest foot and the highest top among them. Adding a column can only move
+// the base's first column to the right, so the window slides, and each column enters and leaves
+// the four queues of extremes once: the cost stays linear however wide the bases grow.
+class BaseWindow {
+public:
+    explicit BaseWindow(const Extents& e) : m_e(e) {}
+
+    void add(std::int32_t c) {
+        const auto push = [c](std::deque<std::int32_t>& queue, auto worse) {
+            while (!queue.empty() && worse(queue.back()))
+                queue.pop_back();
+            queue.push_back(c);
+        };
+        push(m_lowestTop, [&](std::int32_t k) { return m_e.t(k) <= m_e.t(c); });
+        push(m_highestFoot, [&](std::int32_t k) { return m_e.b(k) >= m_e.b(c); });
+        push(m_highestTop, [&](std::int32_t k) { return m_e.t(k) >= m_e.t(c); });
+        push(m_lowestFoot, [&](std::int32_t k) { return m_e.b(k) <= m_e.b(c); });
+        // The common rows run from the lowest top to the highest foot.
+        while (m_e.t(m_lowestTop.front()) > m_e.b(m_highestFoot.front())) {
+            ++m_first;
+            for (std::deque<std::int32_t>* queue :
+                 {&m_lowestTop, &m_highestFoot, &m_highestTop, &m_lowestFoot})
+                if (queue->front() < m_first)
+                    queue->pop_front();
+        }
+    }
+
+    std::int32_t first() const noexcept { return m_first; }
+    std::int64_t lowestFootRow() const { return m_e.b(m_lowestFoot.front()); }
+    std::int64_t highestTopRow() const { return m_e.t(m_highestTop.front()); }
+
+private:
+    const Extents& m_e;
+    std::int32_t m_first = 0;
+    // Columns of the window whose extreme no later column beats, the extreme in front: the
+    // largest top row (the lowest top), the smallest foot row, the smallest top row and the
+    // largest foot row.
+    std::deque<std::int32_t> m_lowestTop;
+    std::deque<std::int32_t> m_highestFoot;
+    std::deque<std::int32_t> m_highestTop;
+    std::deque<std::int32_t> m_lowestFoot;
+};
 
 // The month of a stamp whose first field is a date YYYYMMDD, as year * 12 + month - 1; -1
 // without one.
@@ -524,7 +569,9 @@ ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const Ce
     // Most columns fire one pattern or none; the room for them is made at once.
     analysis.events.reserve(static_cast<std::size_t>(count) + count / 2);
     MonthMarkers months(points, columns, grid, scale, analysis);
+    BaseWindow base(e);
     for (std::int32_t c = 0; c < count; ++c) {
+        base.add(c);
         const std::span<const CellRun> runs = grid.runs(c);
         months.place(c, runs);
         firings.clear();
@@ -581,24 +628,12 @@ ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const Ce
             }
             // The widest row of the base, unbroken up to the signal column: the columns back
             // from c that all share one row.
-            std::int64_t top = e.t(c);
-            std::int64_t foot = e.b(c);
-            std::int32_t width = 1;
-            for (std::int32_t k = c - 1; k >= 0; --k) {
-                top = std::max(top, e.t(k));
-                foot = std::min(foot, e.b(k));
-                if (top > foot)
-                    break;
-                ++width;
-            }
+            const std::int32_t width = c - base.first() + 1;
             if (width >= MinCountWidth) {
-                const std::int32_t first = c - width + 1;
-                std::int64_t base = buy ? e.b(c) : e.t(c);
-                for (std::int32_t k = first; k < c; ++k)
-                    base = buy ? std::max(base, e.b(k)) : std::min(base, e.t(k));
-                const std::int64_t target = buy ? base - width * n : base + width * n;
-                analysis.horizontalCounts.push_back({buy, c, width, first, base,
-                                                     scale.levelOfRow(base), target,
+                const std::int64_t baseRow = buy ? base.lowestFootRow() : base.highestTopRow();
+                const std::int64_t target = buy ? baseRow - width * n : baseRow + width * n;
+                analysis.horizontalCounts.push_back({buy, c, width, base.first(), baseRow,
+                                                     scale.levelOfRow(baseRow), target,
                                                      scale.levelOfRow(target)});
             }
         }

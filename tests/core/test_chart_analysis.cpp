@@ -348,6 +348,56 @@ TEST(ChartAnalysis, HorizontalCountsNeedFiveColumnsSharingARow) {
     EXPECT_EQ(count.targetLevel, 25);
     // A double top is only three columns wide.
     EXPECT_TRUE(chartOf(seriesOf({10, 14, 11, 15})).analysis.horizontalCounts.empty());
+    // Columns 1 to 6 have a single row in common, which is enough.
+    const Chart narrow =
+        chartOf(seriesOf({50, 45, 50, 47, 49, 53, 54, 52, 49, 55, 61, 58, 62, 62}));
+    ASSERT_FALSE(narrow.analysis.horizontalCounts.empty());
+    EXPECT_EQ(narrow.analysis.horizontalCounts[0].column, 6);
+    EXPECT_EQ(narrow.analysis.horizontalCounts[0].width, 6);
+}
+
+// On random series every signal column's horizontal count spans the widest run of columns
+// back from it that share a row, as counted row by row.
+TEST(ChartAnalysis, HorizontalCountsAgreeWithCountingRowByRow) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> change(-4, 4);
+    std::vector<double> closes{50};
+    for (int i = 0; i < 3000; ++i)
+        closes.push_back(std::clamp(closes.back() + change(random), 40.0, 60.0));
+    for (const int reversal : {1, 2, 3}) {
+        const Chart chart = chartOf(seriesOf(closes), 1, reversal);
+        const auto top = [&](int c) { return chart.columns.GetPoint(c).topRow; };
+        const auto foot = [&](int c) { return chart.columns.GetPoint(c).bottomRow; };
+        std::vector<std::int32_t> signalColumns;
+        for (const AnalysisEvent& event : chart.analysis.events)
+            if (event.pattern == Pattern::DoubleTopBreakout ||
+                event.pattern == Pattern::DoubleBottomBreakdown)
+                signalColumns.push_back(event.column);
+        std::size_t next = 0;
+        for (const std::int32_t c : signalColumns) {
+            int width = 0;
+            for (std::int64_t row = top(c); row <= foot(c); ++row) {
+                int k = c;
+                while (k >= 0 && top(k) <= row && row <= foot(k))
+                    --k;
+                width = std::max(width, c - k);
+            }
+            if (width < 5)
+                continue;
+            ASSERT_LT(next, chart.analysis.horizontalCounts.size()) << reversal;
+            const HorizontalCount& count = chart.analysis.horizontalCounts[next++];
+            EXPECT_EQ(count.column, c) << reversal;
+            EXPECT_EQ(count.width, width) << reversal << " column " << c;
+            std::int64_t base = count.bullish ? foot(c) : top(c);
+            for (int k = c - width + 1; k <= c; ++k)
+                base = count.bullish ? std::max(base, foot(k)) : std::min(base, top(k));
+            EXPECT_EQ(count.baseRow, base) << reversal << " column " << c;
+            EXPECT_EQ(count.targetRow,
+                      count.bullish ? base - reversal * width : base + reversal * width);
+        }
+        EXPECT_EQ(next, chart.analysis.horizontalCounts.size()) << reversal;
+        EXPECT_GT(next, 10u) << reversal;
+    }
 }
 
 TEST(MonthMarkers, FirstNewBoxOfEachMonth) {
