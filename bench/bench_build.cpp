@@ -37,7 +37,7 @@ TFPoint& addQuote(TFList& points) {
 }
 
 TFList withStats(TFList points) {
-    points.ResetStats();
+    points.resetStats();
     points.CalcStats();
     return points;
 }
@@ -90,21 +90,21 @@ void build(benchmark::State& state, ChartSession& session) {
     state.counters["runs"] = static_cast<double>(grid.runCount());
     state.counters["store_bytes_per_step"] = static_cast<double>(grid.memoryBytes()) / steps;
     state.counters["time_per_step"] = benchmark::Counter(
-        steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        steps, benchmark::Counter::IsIterationInvariantRate | benchmark::Counter::Invert);
 }
 
 void BM_BuildSteadyRise(benchmark::State& state) {
     static ChartSession session = sessionOf(steadyRise(), "1", "3");
     build(state, session);
 }
-BENCHMARK(BM_BuildSteadyRise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSteadyRise)->Unit(benchmark::Millisecond);
 
 // 0 to 21474836 in boxes of 0.01: about 2.1 billion marks, just inside a 32-bit row count.
 void BM_BuildWidestRange(benchmark::State& state) {
     static ChartSession session = sessionOf(twoQuotes(0.0, 21474836.0), "0.01", "0.03");
     build(state, session);
 }
-BENCHMARK(BM_BuildWidestRange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildWidestRange)->Unit(benchmark::Microsecond);
 
 // The session of the quote file, opened once with the proposed parameters and built.
 ChartSession* g_file = nullptr;
@@ -173,13 +173,13 @@ int main(int argc, char** argv) {
     }
     ChartSession file;
     if (argc == 2) {
-        openSession(file, MemoryStream::LoadFromFile(argv[1]), PointNumbers);
+        openSession(file, MemoryStream::loadFromFile(argv[1]), PointNumbers);
         g_file = &file;
-        benchmark::RegisterBenchmark("BM_BuildFile", BM_BuildFile)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_BuildFile", BM_BuildFile)->Unit(benchmark::Millisecond);
         benchmark::RegisterBenchmark("BM_AnalyzeFile", BM_AnalyzeFile)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::Millisecond);
         benchmark::RegisterBenchmark("BM_AnalysisShare", BM_AnalysisShare)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::Millisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

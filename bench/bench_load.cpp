@@ -161,11 +161,11 @@ void BM_TextBeyond4GiB(benchmark::State& state) {
     ::munmap(source, Size);
 }
 
-BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildColumns)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLineBreaks)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextBeyond4GiB)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline)->Unit(benchmark::Millisecond);
+BENCHMARK(BM_LoadFromStream)->Unit(benchmark::Millisecond);
+BENCHMARK(BM_BuildColumns)->Unit(benchmark::Millisecond);
+BENCHMARK(BM_LoadLineBreaks)->DenseRange(0, 2)->Unit(benchmark::Millisecond);
+BENCHMARK(BM_TextBeyond4GiB)->Iterations(1)->Repetitions(1)->Unit(benchmark::Millisecond);
 
 } // namespace
 
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_load QUOTE_FILE [benchmark options]\n");
         return 2;
     }
-    MemoryStream stream = MemoryStream::LoadFromFile(argv[1]);
+    MemoryStream stream = MemoryStream::loadFromFile(argv[1]);
     g_stream = &stream;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -248,7 +248,7 @@ void BM_RepaintWindow(benchmark::State& state) {
 BENCHMARK(BM_RepaintWindow)
     ->ArgsProduct({{Tiny, Filling, Big}, {0, 1}})
     ->ArgNames({"chart", "hover"})
-    ->Unit(benchmark::kMicrosecond)
+    ->Unit(benchmark::Microsecond)
     ->UseRealTime();
 
 // What a timed repaint covers: the whole window, or the parts that tell where its time goes.
@@ -293,7 +293,7 @@ void BM_RepaintRatio(benchmark::State& state) {
 BENCHMARK(BM_RepaintRatio)
     ->ArgsProduct({{Window, Cells, ScrollBars}, {0, 1}})
     ->ArgNames({"part", "hover"})
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::Microsecond);
 
 } // namespace
 

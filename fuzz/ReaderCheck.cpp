@@ -82,8 +82,8 @@ void typeParams(ChartSession& session, std::string_view file, const FormatSettin
     session.reversalText = semicolon == std::string_view::npos
                                ? std::string()
                                : std::string(line.substr(semicolon + 1));
-    CheckParamText(session.boxText, settings);
-    CheckParamText(session.reversalText, settings);
+    checkParamText(session.boxText, settings);
+    checkParamText(session.reversalText, settings);
 }
 
 // A Refresh after a failed load: the edits still hold what the window starts them with, which is

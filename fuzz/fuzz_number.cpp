@@ -16,27 +16,27 @@ namespace {
 
 using namespace borvel;
 
-const FormatSettings kPoint{'.', ","};
-const FormatSettings kComma{',', "\xc2\xa0"};
+const FormatSettings Point{'.', ","};
+const FormatSettings Comma{',', "\xc2\xa0"};
 
 void formatBoth(Extended value) {
-    for (const FormatSettings* settings : {&kPoint, &kComma}) {
-        FormatFixed3(value, *settings);
-        FormatNumber3(value, *settings);
+    for (const FormatSettings* settings : {&Point, &Comma}) {
+        formatFixed3(value, *settings);
+        formatNumber3(value, *settings);
     }
 }
 
 void convert(std::string_view text, const FormatSettings& settings) {
     try {
-        formatBoth(TextToExtended(text, settings));
+        formatBoth(textToExtended(text, settings));
     } catch (const BorvelError&) {
     }
     try {
-        formatBoth(TextToDouble(text, settings));
+        formatBoth(textToDouble(text, settings));
     } catch (const BorvelError&) {
     }
     try {
-        CheckParamText(text, settings);
+        checkParamText(text, settings);
     } catch (const BorvelError&) {
     }
 }
@@ -45,7 +45,7 @@ void convert(std::string_view text, const FormatSettings& settings) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    convert(text, kPoint);
-    convert(text, kComma);
+    convert(text, Point);
+    convert(text, Comma);
     return 0;
 }

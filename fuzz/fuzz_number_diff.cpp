@@ -3,19 +3,19 @@
 //
 // Conversion. The text is parsed by this target's own reading of the number syntax, and its
 // value taken from the C library's correctly rounded strtod and strtold (in the "C" locale that
-// the process keeps). TextToDouble must give exactly the correctly rounded double. TextToExtended
+// the process keeps). textToDouble must give exactly the correctly rounded double. textToExtended
 // must give the nearest extended value for texts of up to 19 significant digits, and one at most
-// a unit in the last place away beyond. StoreDouble must round an extended value as the hardware
+// a unit in the last place away beyond. storeDouble must round an extended value as the hardware
 // does and overflow exactly where that reaches infinity; as the value has then been rounded
 // twice, it may lie one unit in the last place from the correctly rounded double, and a value
 // within half an extended unit below the double overflow edge may overflow. Malformed texts and
 // values beyond the extended range raise EConvertError naming the whole text; values beyond a
-// double raise EOverflow in TextToDouble.
+// double raise EOverflow in textToDouble.
 //
 // "%.3f". The converted values, and an extended and a double taken from the input bytes, are
 // formatted. The text must be the value's exact decimal expansion brought to 18 significant
 // digits and then cut to three decimals, a remaining half going away from zero; "%.3n" must be
-// the same text grouped by three; and TextToExtended must read the text back as the extended
+// the same text grouped by three; and textToExtended must read the text back as the extended
 // value nearest to that decimal.
 
 #include "Errors.h"
@@ -213,66 +213,66 @@ void checkExtended(const Outcome& got, const Expected& expected, std::string_vie
                      "a value beyond the extended range is malformed", text);
         return;
     }
-    require(got.kind == Kind::Value, "TextToExtended converts a well-formed text in range", text);
+    require(got.kind == Kind::Value, "textToExtended converts a well-formed text in range", text);
     const Extended nearest = expected.nearestExtended;
     if (nearest != 0 && std::fabs(nearest) < LDBL_MIN) {
         // Below the normal extended range the conversion may give up and flush to zero.
         require(neighbours(got.value, nearest) || identical(got.value, nearest * 0),
-                "TextToExtended of a tiny value is the nearest extended or zero", text);
+                "textToExtended of a tiny value is the nearest extended or zero", text);
     } else if (expected.significant <= 19) {
         require(identical(got.value, nearest),
-                "TextToExtended of up to 19 significant digits is the nearest extended", text);
+                "textToExtended of up to 19 significant digits is the nearest extended", text);
     } else {
         require(neighbours(got.value, nearest),
-                "TextToExtended is within one unit in the last place", text);
+                "textToExtended is within one unit in the last place", text);
     }
 }
 
 void checkDouble(const Outcome& got, const Expected& expected, std::string_view text) {
     if (expected.doubleKind == Kind::Malformed) {
         requireError(got, Kind::Malformed, malformedMessage(text),
-                     "TextToDouble of a value beyond the extended range is malformed", text);
+                     "textToDouble of a value beyond the extended range is malformed", text);
     } else if (expected.doubleKind == Kind::Overflow) {
         requireError(got, Kind::Overflow, "Floating point overflow",
-                     "TextToDouble of a value beyond a double overflows", text);
+                     "textToDouble of a value beyond a double overflows", text);
     } else {
         require(got.kind == Kind::Value &&
                     identical(static_cast<double>(got.value), expected.nearestDouble),
-                "TextToDouble is the correctly rounded double", text);
+                "textToDouble is the correctly rounded double", text);
     }
 }
 
-// StoreDouble rounds as the hardware does and overflows exactly where that rounding reaches
+// storeDouble rounds as the hardware does and overflows exactly where that rounding reaches
 // infinity. Against the correctly rounded double the stored value has been rounded twice.
 void checkStoredExtended(const Outcome& extended, const Expected& expected, std::string_view text) {
     if (extended.kind != Kind::Value)
         return;
-    const Outcome stored = outcomeOf([&] { return StoreDouble(extended.value); });
+    const Outcome stored = outcomeOf([&] { return storeDouble(extended.value); });
     const double rounded = static_cast<double>(extended.value);
     if (std::isinf(rounded)) {
         requireError(stored, Kind::Overflow, "Floating point overflow",
-                     "StoreDouble overflows where the rounding reaches infinity", text);
+                     "storeDouble overflows where the rounding reaches infinity", text);
         require(expected.doubleKind == Kind::Overflow ||
                     std::fabs(expected.nearestDouble) == DBL_MAX,
                 "only a value next to the largest double may overflow when rounded twice", text);
         return;
     }
     require(stored.kind == Kind::Value && identical(static_cast<double>(stored.value), rounded),
-            "StoreDouble rounds to nearest", text);
+            "storeDouble rounds to nearest", text);
     require(expected.doubleKind == Kind::Value && neighbours(rounded, expected.nearestDouble),
             "the stored extended value is within one unit in the last place", text);
 }
 
 // Checks both conversions of text; returns the values they gave, for the format checks.
 std::vector<Extended> checkConversion(std::string_view text, const FormatSettings& settings) {
-    const Outcome extended = outcomeOf([&] { return TextToExtended(text, settings); });
-    const Outcome asDouble = outcomeOf([&] { return TextToDouble(text, settings); });
+    const Outcome extended = outcomeOf([&] { return textToExtended(text, settings); });
+    const Outcome asDouble = outcomeOf([&] { return textToDouble(text, settings); });
     const std::optional<Reading> reading = readNumber(text, settings.decimalSeparator);
     if (!reading) {
         requireError(extended, Kind::Malformed, malformedMessage(text),
-                     "TextToExtended refuses a text outside the syntax", text);
+                     "textToExtended refuses a text outside the syntax", text);
         requireError(asDouble, Kind::Malformed, malformedMessage(text),
-                     "TextToDouble refuses a text outside the syntax", text);
+                     "textToDouble refuses a text outside the syntax", text);
         return {};
     }
     const Expected expected = expectedConversion(*reading);
@@ -299,17 +299,17 @@ struct Decimal {
 
 // A big integer in base 10^9, least significant limb first.
 using Limbs = std::vector<std::uint32_t>;
-constexpr std::uint64_t kLimbBase = 1000000000;
+constexpr std::uint64_t LimbBase = 1000000000;
 
 void multiply(Limbs& limbs, std::uint32_t factor) {
     std::uint64_t carry = 0;
     for (std::uint32_t& limb : limbs) {
         const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-        limb = static_cast<std::uint32_t>(product % kLimbBase);
-        carry = product / kLimbBase;
+        limb = static_cast<std::uint32_t>(product % LimbBase);
+        carry = product / LimbBase;
     }
-    for (; carry != 0; carry /= kLimbBase)
-        limbs.push_back(static_cast<std::uint32_t>(carry % kLimbBase));
+    for (; carry != 0; carry /= LimbBase)
+        limbs.push_back(static_cast<std::uint32_t>(carry % LimbBase));
 }
 
 std::string decimalDigits(const Limbs& limbs) {
@@ -334,8 +334,8 @@ Decimal exactDecimal(Extended magnitude) {
     for (; (mantissa & 1) == 0; mantissa >>= 1)
         ++exponent;
     Limbs limbs;
-    for (; mantissa != 0; mantissa /= kLimbBase)
-        limbs.push_back(static_cast<std::uint32_t>(mantissa % kLimbBase));
+    for (; mantissa != 0; mantissa /= LimbBase)
+        limbs.push_back(static_cast<std::uint32_t>(mantissa % LimbBase));
     Decimal exact;
     if (exponent >= 0) {
         for (; exponent >= 31; exponent -= 31)
@@ -343,9 +343,9 @@ Decimal exactDecimal(Extended magnitude) {
         multiply(limbs, std::uint32_t{1} << exponent);
     } else {
         exact.power = exponent;
-        constexpr std::uint32_t kFivePow13 = 1220703125;
+        constexpr std::uint32_t FivePow13 = 1220703125;
         for (exponent = -exponent; exponent >= 13; exponent -= 13)
-            multiply(limbs, kFivePow13);
+            multiply(limbs, FivePow13);
         for (; exponent > 0; --exponent)
             multiply(limbs, 5);
     }
@@ -366,11 +366,11 @@ void increment(std::string& digits) {
 // The number brought to 18 significant digits, to nearest. Exactly halfway the rule does not say
 // which way it goes, so both neighbours are returned then.
 std::vector<Decimal> toSignificant18(const Decimal& exact) {
-    constexpr std::size_t kDigits = 18;
-    if (exact.digits.size() <= kDigits)
+    constexpr std::size_t Digits = 18;
+    if (exact.digits.size() <= Digits)
         return {exact};
-    const std::string_view rest = std::string_view(exact.digits).substr(kDigits);
-    const Decimal down{exact.digits.substr(0, kDigits),
+    const std::string_view rest = std::string_view(exact.digits).substr(Digits);
+    const Decimal down{exact.digits.substr(0, Digits),
                        exact.power + static_cast<long>(rest.size())};
     Decimal up = down;
     increment(up.digits);
@@ -435,15 +435,15 @@ std::string describe(Extended value, std::string_view shown) {
 
 // Below this magnitude even the rounding to 18 digits stays under half a thousandth, so the
 // value shows as zero; the exact expansion of such a value is not needed.
-constexpr Extended kShownAsZero = 0x1p-17L;
+constexpr Extended ShownAsZero = 0x1p-17L;
 
 void checkFormats(Extended value, const FormatSettings& settings) {
     if (!std::isfinite(value))
         return;
-    const std::string shown = FormatFixed3(value, settings);
+    const std::string shown = formatFixed3(value, settings);
     const Extended magnitude = std::fabs(value);
     std::vector<std::string> counts;
-    if (magnitude < kShownAsZero) {
+    if (magnitude < ShownAsZero) {
         counts.push_back("0");
     } else {
         for (const Decimal& rounded : toSignificant18(exactDecimal(magnitude)))
@@ -457,13 +457,13 @@ void checkFormats(Extended value, const FormatSettings& settings) {
              describe(value, shown) + ", expected " +
                  fixedText(counts.front(), std::signbit(value), settings.decimalSeparator));
     }
-    require(FormatNumber3(value, settings) == groupedText(shown, settings.thousandsSeparator),
+    require(formatNumber3(value, settings) == groupedText(shown, settings.thousandsSeparator),
             "\"%.3n\" is \"%.3f\" with the digits grouped by three", describe(value, shown));
 
     // The shown text has at most 19 significant digits, where the conversion is the nearest.
     const bool negative = std::signbit(value) && *count != "0";
     const Extended nearest = std::strtold((*count + "e-3").c_str(), nullptr);
-    const Outcome back = outcomeOf([&] { return TextToExtended(shown, settings); });
+    const Outcome back = outcomeOf([&] { return textToExtended(shown, settings); });
     if (std::isinf(nearest)) {
         requireError(back, Kind::Malformed, malformedMessage(shown),
                      "a shown value beyond the extended range does not convert back",
@@ -477,17 +477,17 @@ void checkFormats(Extended value, const FormatSettings& settings) {
 // An extended value from ten bytes (a 64-bit integer, a sign and a power of two covering the
 // whole range down to the denormals) and a double from the first eight of them.
 std::vector<Extended> valuesFromBytes(const std::uint8_t* bytes, std::size_t size) {
-    constexpr std::size_t kBytes = 10;
-    if (size < kBytes)
+    constexpr std::size_t Bytes = 10;
+    if (size < Bytes)
         return {};
     std::uint64_t integer = 0;
     std::memcpy(&integer, bytes, sizeof integer);
     std::uint16_t scale = 0;
     std::memcpy(&scale, bytes + sizeof integer, sizeof scale);
-    constexpr int kLowest = -16445;
-    constexpr int kSpan = 16384 - kLowest + 1;
+    constexpr int Lowest = -16445;
+    constexpr int Span = 16384 - Lowest + 1;
     const Extended extended =
-        std::ldexp(static_cast<Extended>(integer), (scale & 0x7fff) % kSpan + kLowest);
+        std::ldexp(static_cast<Extended>(integer), (scale & 0x7fff) % Span + Lowest);
     double asDouble = 0;
     std::memcpy(&asDouble, bytes, sizeof asDouble);
     return {(scale & 0x8000) != 0 ? -extended : extended, asDouble};

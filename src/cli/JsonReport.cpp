@@ -41,7 +41,7 @@ QByteArray valueText(const QJsonValue& value) {
 // One written run: [col, firstRow, lastRow, mark, pointIndex or null]. Integers and the marks
 // "x" and "0" need no escaping, so the many runs are written directly.
 void writeRun(std::ostream& out, int col, const CellRun& run) {
-    out << '[' << col << ',' << run.firstRow << ',' << run.lastRow << ",\"" << MarkText(run.mark)
+    out << '[' << col << ',' << run.firstRow << ',' << run.lastRow << ",\"" << markText(run.mark)
         << "\",";
     if (run.link == NoLink)
         out << "null";
@@ -167,7 +167,7 @@ void writeAnalysis(std::ostream& out, const ChartAnalysis& analysis) {
 
 } // namespace
 
-void WriteSessionJson(std::ostream& out, const ChartSession& session) {
+void writeSessionJson(std::ostream& out, const ChartSession& session) {
     QJsonArray report;
     for (const std::string& line : session.report)
         report.append(text(line));
@@ -200,7 +200,7 @@ void WriteSessionJson(std::ostream& out, const ChartSession& session) {
     out << "}\n";
 }
 
-QByteArray ErrorJson(const std::string& message, int points) {
+QByteArray errorJson(const std::string& message, int points) {
     return compact(QJsonObject{{"error", text(message)}, {"points", points}});
 }
 

@@ -12,9 +12,9 @@ namespace borvel {
 
 // Writes the object; the cells and the column records are written one at a time, so a chart of
 // millions of runs never stands in memory as one JSON tree.
-void WriteSessionJson(std::ostream& out, const ChartSession& session);
+void writeSessionJson(std::ostream& out, const ChartSession& session);
 
 // {"error": message, "points": points loaded before the failure}
-QByteArray ErrorJson(const std::string& message, int points);
+QByteArray errorJson(const std::string& message, int points);
 
 } // namespace borvel

@@ -42,7 +42,7 @@ RowRange rowsAroundLastClose(const ChartSession& session, const PriceScale& scal
 }
 
 std::string levelText(const PriceScale& scale, std::int64_t row, const FormatSettings& settings) {
-    return FormatFixed3(scale.levelOfRow(row), settings);
+    return formatFixed3(scale.levelOfRow(row), settings);
 }
 
 char markChar(Mark mark) {
@@ -105,7 +105,7 @@ void writeRows(std::ostream& out, const CellStore& grid, const PriceScale& scale
 
 } // namespace
 
-void WriteTextChart(std::ostream& out, const ChartSession& session, bool full,
+void writeTextChart(std::ostream& out, const ChartSession& session, bool full,
                     const FormatSettings& settings, bool months) {
     if (!session.valid) {
         out << "No chart: the box and the reversal must both be at least 0.01.\n";

@@ -14,7 +14,7 @@ namespace borvel {
 inline constexpr int MaxTextColumns = 200;
 inline constexpr int MaxTextRows = 200;
 
-void WriteTextChart(std::ostream& out, const ChartSession& session, bool full,
+void writeTextChart(std::ostream& out, const ChartSession& session, bool full,
                     const FormatSettings& settings, bool months = false);
 
 } // namespace borvel

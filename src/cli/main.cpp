@@ -198,7 +198,7 @@ void printText(std::ostream& out, const ChartSession& session, const Options& op
     if (session.analysis)
         out << session.analysis->status << '\n';
     out << '\n';
-    WriteTextChart(out, session, options.full, options.settings, options.months);
+    writeTextChart(out, session, options.full, options.settings, options.months);
 }
 
 int run(std::ostream& out, const Options& options) {
@@ -209,8 +209,8 @@ int run(std::ostream& out, const Options& options) {
     try {
         whileReading(name, [&] {
             MemoryStream stream = standardInput ? MemoryStream::loadFromStandardInput()
-                                                : MemoryStream::LoadFromFile(options.file);
-            RunSession(session, std::move(stream), options.overrides, options.settings);
+                                                : MemoryStream::loadFromFile(options.file);
+            runSession(session, std::move(stream), options.overrides, options.settings);
         });
     } catch (const EFileError& error) {
         printError(error.message());
@@ -218,13 +218,13 @@ int run(std::ostream& out, const Options& options) {
     } catch (const BorvelError& error) {
         // The JSON keeps the whole message, every byte escaped as JSON escapes it.
         if (options.json)
-            out << ErrorJson(error.message(), session.points.Count()).toStdString() << '\n';
+            out << errorJson(error.message(), session.points.Count()).toStdString() << '\n';
         else
             printError(error.message());
         return 1;
     }
     if (options.json)
-        WriteSessionJson(out, session);
+        writeSessionJson(out, session);
     else
         printText(out, session, options);
     return 0;

@@ -81,7 +81,7 @@ void compactRuns(std::vector<CellRun>& runs, std::vector<std::uint32_t>& colStar
 
 } // namespace
 
-std::string_view MarkText(Mark mark) noexcept {
+std::string_view markText(Mark mark) noexcept {
     switch (mark) {
     case Mark::Up:
         return "x";

@@ -18,7 +18,7 @@ enum class Mark : std::uint8_t {
 };
 
 // The cell text of a mark: "x", "0" or "".
-std::string_view MarkText(Mark mark) noexcept;
+std::string_view markText(Mark mark) noexcept;
 
 // A link is the 0-based index of a point of the charted series; NoLink links to nothing.
 inline constexpr std::int32_t NoLink = -1;

@@ -312,7 +312,7 @@ char monthCharacter(std::int64_t month) {
 }
 
 std::string yearText(std::int64_t month) {
-    std::string text = FormatInt(month / 12);
+    std::string text = formatInt(month / 12);
     return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
 }
 
@@ -440,7 +440,7 @@ std::int32_t linkAt(std::span<const CellRun> runs, std::int64_t row) {
 }
 
 std::string levelText(const PriceScale& scale, std::int64_t row, const FormatSettings& settings) {
-    return FormatNumber3(scale.levelOfRow(row), settings);
+    return formatNumber3(scale.levelOfRow(row), settings);
 }
 
 std::string statusText(const ChartAnalysis& analysis, const Extents& e, const PriceScale& scale,
@@ -475,8 +475,8 @@ std::string statusText(const ChartAnalysis& analysis, const Extents& e, const Pr
                 break;
         }
         text = std::string(buy ? "Buy signal: " : "Sell signal: ") + patternWords(named->pattern) +
-               " at " + FormatNumber3(named->level, settings) + " (column " +
-               FormatInt(named->column) + ")";
+               " at " + formatNumber3(named->level, settings) + " (column " +
+               formatInt(named->column) + ")";
     }
     if (analysis.trendLines.empty()) {
         text += " | Trend: none";
@@ -494,9 +494,9 @@ std::string statusText(const ChartAnalysis& analysis, const Extents& e, const Pr
     if (count == analysis.verticalCounts.rend()) {
         text += " | Objective: none";
     } else {
-        text += " | Objective: " + FormatNumber3(count->targetLevel, settings) + " (" +
+        text += " | Objective: " + formatNumber3(count->targetLevel, settings) + " (" +
                 (count->bullish ? "bullish" : "bearish") + " vertical count, column " +
-                FormatInt(count->column) + ", " + (count->reached ? "reached" : "open") + ")";
+                formatInt(count->column) + ", " + (count->reached ? "reached" : "open") + ")";
     }
     // The patterns of the last column, each once, in the order of the pattern list.
     std::array<bool, Patterns.size()> alert{};

@@ -138,7 +138,7 @@ struct ChartAnalysis {
 // half such as 0.25 / 0.1 (2.4999999999999998 in binary) round as the 2.5 it stands for.
 std::int64_t reversalBoxes(double box, double reversal) noexcept;
 
-// The analysis of the chart that BuildColumns made from points with box and reversal into grid
+// The analysis of the chart that buildColumns made from points with box and reversal into grid
 // and columns (whose records carry each column's computed top and foot rows), on scale. A pure
 // function: its memory grows with the number of columns, not of points. Levels in the status
 // text are written as the statistics report writes them.

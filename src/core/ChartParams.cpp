@@ -27,7 +27,7 @@ ParamTexts ProposeParams(double avgChange, const FormatSettings& settings) {
         const std::string zero = std::string("0") + settings.decimalSeparator;
         return {zero + "01", zero + "03"};
     }
-    return {FormatFixed3(avgChange, settings), FormatFixed3(3.0L * Extended(avgChange), settings)};
+    return {formatFixed3(avgChange, settings), formatFixed3(3.0L * Extended(avgChange), settings)};
 }
 
 bool ReadParams(std::string_view boxText, std::string_view reversalText, double& box,
@@ -35,12 +35,12 @@ bool ReadParams(std::string_view boxText, std::string_view reversalText, double&
     // A typed text converts to extended and is then rounded once more as it is stored, as the
     // exit check stores it, so one text gives one value whichever of the two reads it. (Only the
     // file reader converts straight to the nearest double.)
-    box = StoreDouble(TextToExtended(boxText, settings));
-    reversal = StoreDouble(TextToExtended(reversalText, settings));
+    box = storeDouble(textToExtended(boxText, settings));
+    reversal = storeDouble(textToExtended(reversalText, settings));
     return Extended(box) > ParamThreshold && Extended(reversal) > ParamThreshold;
 }
 
-bool MatchesParamPattern(std::string_view text, char decimalSeparator) noexcept {
+bool matchesParamPattern(std::string_view text, char decimalSeparator) noexcept {
     std::size_t i = 0;
     while (i < text.size() && isDigit(text[i]))
         ++i;
@@ -57,29 +57,29 @@ bool MatchesParamPattern(std::string_view text, char decimalSeparator) noexcept 
     return true;
 }
 
-ParamCheck CheckParamText(std::string_view text, const FormatSettings& settings) {
+ParamCheck checkParamText(std::string_view text, const FormatSettings& settings) {
     ParamCheck check;
-    if (!MatchesParamPattern(text, settings.decimalSeparator)) {
+    if (!matchesParamPattern(text, settings.decimalSeparator)) {
         check.message = bracketed("Неверный формат ", text);
         return check;
     }
     // The test is made on the converted value before it is rounded to a double, and it is not
     // strict: the threshold itself is accepted.
-    const Extended value = TextToExtended(text, settings);
+    const Extended value = textToExtended(text, settings);
     if (value < ParamThreshold) {
         check.message = bracketed("Слишком малое значение ", text);
         return check;
     }
-    check.value = StoreDouble(value);
+    check.value = storeDouble(value);
     check.accepted = true;
     return check;
 }
 
-std::vector<std::string> StatsReport(const TFList& points, double box, double reversal,
+std::vector<std::string> statsReport(const TFList& points, double box, double reversal,
                                      const FormatSettings& settings) {
-    const auto number = [&settings](double value) { return FormatNumber3(value, settings); };
+    const auto number = [&settings](double value) { return formatNumber3(value, settings); };
     return {
-        "Count point = " + FormatInt(points.Count()),
+        "Count point = " + formatInt(points.Count()),
         "OPEN  max = " + number(points.MaxOpen),
         "OPEN  min = " + number(points.MinOpen),
         "HIGH  max = " + number(points.MaxHigh),

@@ -34,7 +34,7 @@ bool ReadParams(std::string_view boxText, std::string_view reversalText, double&
 
 // The input pattern of the edits: one or more ASCII digits, optionally followed by the locale's
 // decimal separator and zero or more digits; nothing else.
-bool MatchesParamPattern(std::string_view text, char decimalSeparator) noexcept;
+bool matchesParamPattern(std::string_view text, char decimalSeparator) noexcept;
 
 // The check run when the focus leaves a parameter edit.
 struct ParamCheck {
@@ -42,10 +42,10 @@ struct ParamCheck {
     double value = 0.0;  // when accepted: the value to store
     std::string message; // when refused: the text for the message box
 };
-ParamCheck CheckParamText(std::string_view text, const FormatSettings& settings);
+ParamCheck checkParamText(std::string_view text, const FormatSettings& settings);
 
 // The twelve lines of the statistics report.
-std::vector<std::string> StatsReport(const TFList& points, double box, double reversal,
+std::vector<std::string> statsReport(const TFList& points, double box, double reversal,
                                      const FormatSettings& settings);
 
 } // namespace borvel

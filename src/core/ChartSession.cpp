@@ -28,20 +28,20 @@ void openSession(ChartSession& session, MemoryStream stream, const FormatSetting
 void refreshSession(ChartSession& session, const FormatSettings& settings) {
     session.valid =
         ReadParams(session.boxText, session.reversalText, session.box, session.reversal, settings);
-    session.report = StatsReport(session.points, session.box, session.reversal, settings);
+    session.report = statsReport(session.points, session.box, session.reversal, settings);
     session.analysis.reset();
     if (!session.valid)
         return;
     // Every build starts from a fresh grid, an empty series included.
     session.grid = CellStore();
-    BuildColumns(session.points, session.box, session.reversal, session.grid, session.columns);
+    buildColumns(session.points, session.box, session.reversal, session.grid, session.columns);
     // A series without quotes has no chart to read.
     if (session.withAnalysis && session.points.Count() > 0)
         session.analysis = analyzeChart(session.points, session.columns, session.grid,
                                         session.scale(), session.reversal, settings);
 }
 
-void RunSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,
+void runSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,
                 const FormatSettings& settings) {
     openSession(session, std::move(stream), settings);
     if (overrides.boxText)

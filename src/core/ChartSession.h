@@ -57,7 +57,7 @@ void refreshSession(ChartSession& session, const FormatSettings& settings);
 
 // Open, then the overrides in place of the proposal, then Refresh. Errors of the engine
 // propagate, with session holding what was done up to the error.
-void RunSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,
+void runSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,
                 const FormatSettings& settings);
 
 } // namespace borvel

@@ -220,7 +220,7 @@ private:
             record.SetHigh(point.High);
         if (point.Low < record.Low)
             record.SetLow(point.Low);
-        record.SetVolume(StoreDouble(Extended{record.Volume} + point.Volume));
+        record.SetVolume(storeDouble(Extended{record.Volume} + point.Volume));
     }
 
     // The point's stamp and the suffix of the current direction, in a buffer kept for the build.
@@ -259,7 +259,7 @@ PriceScale chartScale(const TFList& points, double box) {
     return PriceScale::ofRange(points.MinClose, points.MaxClose, box);
 }
 
-void BuildColumns(const TFList& points, double box, double reversal, CellStore& grid,
+void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
                   TFList& columns) {
     if (points.Count() < 1)
         return;
@@ -270,7 +270,7 @@ void BuildColumns(const TFList& points, double box, double reversal, CellStore& 
     grid.SetRowCount(scale.rowCount());
     grid.SetColCount(1);
     ColumnBuild(points, scale, reversal, grid, columns).run();
-    columns.ResetStats();
+    columns.resetStats();
     columns.CalcStats();
 }
 

@@ -23,7 +23,7 @@ PriceScale chartScale(const TFList& points, double box);
 // a fresh grid of 5 x 5 empty cells, and into columns, one record per chart column; then
 // recomputes the statistics of columns. An empty series leaves grid and columns as they are.
 // A series that chartScale refuses raises its ERangeError, with grid and columns untouched.
-void BuildColumns(const TFList& points, double box, double reversal, CellStore& grid,
+void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
                   TFList& columns);
 
 } // namespace borvel

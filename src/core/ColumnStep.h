@@ -27,10 +27,10 @@ struct ColumnStep {
 // then lies strictly above or below the reference price.
 inline ColumnStep columnStep(double close, double reference, bool rising, double box,
                              double reversal) {
-    const double move = StoreDouble(std::fabs(Extended{close} - reference));
+    const double move = storeDouble(std::fabs(Extended{close} - reference));
     if (move <= box)
         return {};
-    const std::int32_t boxes = Low32(Trunc(Extended{move} / box));
+    const std::int32_t boxes = low32(Trunc(Extended{move} / box));
     const bool withColumn = rising ? close > reference : close < reference;
     if (withColumn)
         return {StepKind::Extend, boxes};
@@ -40,7 +40,7 @@ inline ColumnStep columnStep(double close, double reference, bool rising, double
 // The reference price after the column moved by boxes in its direction.
 inline double movedReference(double reference, bool rising, std::int32_t boxes, double box) {
     const Extended shift = static_cast<Extended>(boxes) * box;
-    return StoreDouble(rising ? reference + shift : reference - shift);
+    return storeDouble(rising ? reference + shift : reference - shift);
 }
 
 } // namespace borvel

@@ -4,7 +4,7 @@
 
 namespace borvel {
 
-void ThrowOverflow() {
+void throwOverflow() {
     throw EOverflow();
 }
 

@@ -13,7 +13,7 @@ using Extended = long double;
 static_assert(sizeof(Extended) >= 10, "the engine needs the x87 80-bit extended type");
 
 // Raises EOverflow ("Floating point overflow"); kept out of line, off the hot paths.
-[[noreturn]] void ThrowOverflow();
+[[noreturn]] void throwOverflow();
 
 // The smallest magnitude that a store into a double rounds to infinity: the largest double plus
 // half of its last place (2^1024 - 2^970). Halfway rounds to even, and the largest double has an
@@ -25,15 +25,15 @@ inline constexpr Extended DoubleOverflowEdge = 0x1.fffffffffffff8p+1023L;
 // FPU's overflow trap does when an extended value is stored into a double, so a result is never
 // silently infinite; a result too small for a double becomes a denormal or 0 without an error,
 // as the FPU does too; an infinite or NaN value (only ever made from such inputs) stays as it is.
-inline double StoreDouble(Extended value) {
+inline double storeDouble(Extended value) {
     if (std::fabs(value) >= DoubleOverflowEdge && std::isfinite(value)) [[unlikely]]
-        ThrowOverflow();
+        throwOverflow();
     return static_cast<double>(value);
 }
 
 // Nearest integer, halves to the even neighbour (nearbyint under the default rounding mode).
 // Callers keep the value inside the 64-bit range: beyond it the conversion is undefined.
-inline std::int64_t RoundHalfEven(Extended value) {
+inline std::int64_t roundHalfEven(Extended value) {
     return static_cast<std::int64_t>(std::nearbyint(value));
 }
 
@@ -44,7 +44,7 @@ inline std::int64_t Trunc(Extended value) {
 
 // The low 32 bits of a 64-bit integer, as a signed 32-bit integer: rows and columns are 32-bit.
 // The unsigned narrowing is modular, and so is the signed reinterpretation in C++20.
-inline std::int32_t Low32(std::int64_t value) {
+inline std::int32_t low32(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 

@@ -172,7 +172,7 @@ std::uint64_t halfAvailableMemory() {
 
 } // namespace
 
-MemoryStream MemoryStream::LoadFromFile(const std::string& path) {
+MemoryStream MemoryStream::loadFromFile(const std::string& path) {
     // Without O_NONBLOCK, opening a FIFO that no program writes to would wait for a writer
     // forever; with it the open returns at once, and the type check below refuses the FIFO.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));

@@ -21,7 +21,7 @@ public:
     // refused with EFileError "PATH is not a regular file", unless it is this process's standard
     // input (/dev/stdin), which is read as a stream. Raises EFileError naming the file and the
     // reason when it cannot be opened or read.
-    static MemoryStream LoadFromFile(const std::string& path);
+    static MemoryStream loadFromFile(const std::string& path);
 
     // Reads standard input to its end or its first NUL byte; a stream that goes on beyond
     // defaultStreamLimit() bytes is refused with EFileError.

@@ -17,9 +17,9 @@ namespace {
 
 // The exponent's digits are read only while its value stays below this limit; a digit after that
 // point is left over and makes the text malformed (1E4999 is read, 1E5000 is malformed).
-constexpr int kExponentLimit = 500;
+constexpr int ExponentLimit = 500;
 
-constexpr std::size_t kNone = std::string_view::npos;
+constexpr std::size_t NotFound = std::string_view::npos;
 
 // A text that fits the number syntax, taken apart.
 struct NumberShape {
@@ -27,7 +27,7 @@ struct NumberShape {
     // From the first digit or separator up to the end of the exponent, without the sign or the
     // blanks: the part that is handed to the decimal-to-binary conversion.
     std::string_view body;
-    std::size_t separatorAt = kNone; // position of the decimal separator within body
+    std::size_t separatorAt = NotFound; // position of the decimal separator within body
     std::string_view integerDigits;
     std::string_view fractionDigits;
     int exponent = 0;
@@ -62,7 +62,7 @@ const char* scanExponent(const char* pos, const char* end, int& exponent) {
         ++pos;
     }
     int value = 0; // an exponent mark without digits means exponent 0
-    while (pos != end && isDigit(*pos) && value < kExponentLimit) {
+    while (pos != end && isDigit(*pos) && value < ExponentLimit) {
         value = value * 10 + (*pos - '0');
         ++pos;
     }
@@ -114,12 +114,12 @@ template <typename Real> std::errc convertPlain(std::string_view plain, Real& va
 // digits, which leaves the exponent 0).
 template <typename Real>
 std::errc convertBody(const NumberShape& shape, char separator, Real& value) {
-    if (shape.separatorAt == kNone || separator == '.') {
+    if (shape.separatorAt == NotFound || separator == '.') {
         return convertPlain(shape.body, value);
     }
-    constexpr std::size_t kStackCopy = 64;
-    if (shape.body.size() <= kStackCopy) {
-        std::array<char, kStackCopy> copy;
+    constexpr std::size_t StackCopy = 64;
+    if (shape.body.size() <= StackCopy) {
+        std::array<char, StackCopy> copy;
         std::copy(shape.body.begin(), shape.body.end(), copy.begin());
         copy[shape.separatorAt] = '.';
         return convertPlain(std::string_view(copy.data(), shape.body.size()), value);
@@ -131,10 +131,10 @@ std::errc convertBody(const NumberShape& shape, char separator, Real& value) {
 
 // Accumulates a run of digits into mantissa; false once it holds more than an exact double can.
 bool appendDigits(std::string_view digits, std::uint64_t& mantissa) {
-    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    constexpr std::uint64_t ExactLimit = std::uint64_t{1} << 53;
     for (const char digit : digits) {
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(digit - '0');
-        if (mantissa > kExactLimit) {
+        if (mantissa > ExactLimit) {
             return false;
         }
     }
@@ -147,10 +147,10 @@ bool appendDigits(std::string_view digits, std::uint64_t& mantissa) {
 // from_chars gives too. Nearly every price and volume fits. False when the text needs from_chars.
 bool convertExactly(const NumberShape& shape, double& value) {
     static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double");
-    static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr long long kMaxExactPower = 22;
+    static constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr long long MaxExactPower = 22;
     std::uint64_t mantissa = 0;
     if (!appendDigits(shape.integerDigits, mantissa) ||
         !appendDigits(shape.fractionDigits, mantissa)) {
@@ -161,11 +161,11 @@ bool convertExactly(const NumberShape& shape, double& value) {
         return true;
     }
     const long long power = shape.exponent - static_cast<long long>(shape.fractionDigits.size());
-    if (power < -kMaxExactPower || power > kMaxExactPower) {
+    if (power < -MaxExactPower || power > MaxExactPower) {
         return false;
     }
     const auto digits = static_cast<double>(mantissa);
-    value = power >= 0 ? digits * kExactPowers[power] : digits / kExactPowers[-power];
+    value = power >= 0 ? digits * ExactPowers[power] : digits / ExactPowers[-power];
     return true;
 }
 
@@ -173,7 +173,7 @@ bool convertExactly(const NumberShape& shape, double& value) {
 // value out of range, which a text of zeros never is, so there is such a digit.
 long long leadingPowerOfTen(const NumberShape& shape) {
     const std::size_t first = shape.integerDigits.find_first_not_of('0');
-    if (first != kNone) {
+    if (first != NotFound) {
         return shape.exponent + static_cast<long long>(shape.integerDigits.size() - first) - 1;
     }
     const std::size_t firstFraction = shape.fractionDigits.find_first_not_of('0');
@@ -202,18 +202,18 @@ NumberShape wellFormed(std::string_view text, char separator) {
     return shape;
 }
 
-constexpr int kSignificantDigits = 18;
-constexpr int kDecimals = 3;
+constexpr int SignificantDigits = 18;
+constexpr int Decimals = 3;
 
 // The first 18 significant digits of a magnitude, rounded to nearest, and the power of ten of the
 // first of them. glibc's printf converts the binary value exactly before it rounds.
 std::string significantDigits(Extended magnitude, int& power) {
     std::array<char, 32> printed{}; // "d.ddddddddddddddddde+xxxx"
     const int length =
-        std::snprintf(printed.data(), printed.size(), "%.*Le", kSignificantDigits - 1, magnitude);
+        std::snprintf(printed.data(), printed.size(), "%.*Le", SignificantDigits - 1, magnitude);
     std::string digits(1, printed[0]);
-    digits.append(printed.data() + 2, kSignificantDigits - 1);
-    const char* mark = printed.data() + kSignificantDigits + 1; // the 'e'
+    digits.append(printed.data() + 2, SignificantDigits - 1);
+    const char* mark = printed.data() + SignificantDigits + 1; // the 'e'
     std::from_chars(mark + 2, printed.data() + length, power);
     if (mark[1] == '-') {
         power = -power;
@@ -243,17 +243,17 @@ std::string decimalDigits3(Extended magnitude) {
     int power = 0;
     const std::string significant = significantDigits(magnitude, power);
     // How many digits lie at or above the third decimal.
-    const long long kept = static_cast<long long>(power) + 1 + kDecimals;
+    const long long kept = static_cast<long long>(power) + 1 + Decimals;
     std::string digits;
     if (kept > 0) {
         digits = significant.substr(
-            0, static_cast<std::size_t>(std::min<long long>(kept, kSignificantDigits)));
+            0, static_cast<std::size_t>(std::min<long long>(kept, SignificantDigits)));
         digits.append(static_cast<std::size_t>(kept) - digits.size(), '0');
     }
-    const bool roundUp = kept >= 0 && kept < kSignificantDigits &&
-                         significant[static_cast<std::size_t>(kept)] >= '5';
-    if (digits.size() < kDecimals + 1) {
-        digits.insert(0, kDecimals + 1 - digits.size(), '0');
+    const bool roundUp =
+        kept >= 0 && kept < SignificantDigits && significant[static_cast<std::size_t>(kept)] >= '5';
+    if (digits.size() < Decimals + 1) {
+        digits.insert(0, Decimals + 1 - digits.size(), '0');
     }
     if (roundUp) {
         incrementDigits(digits);
@@ -288,47 +288,47 @@ std::string formatDecimal3(Extended value, char decimalSeparator,
     }
     const std::string digits = decimalDigits3(std::fabs(value));
     const std::string_view all(digits);
-    const std::string_view integerPart = all.substr(0, all.size() - kDecimals);
+    const std::string_view integerPart = all.substr(0, all.size() - Decimals);
     std::string result;
     // A value that rounds to zero shows no sign.
-    if (std::signbit(value) && digits.find_first_not_of('0') != kNone) {
+    if (std::signbit(value) && digits.find_first_not_of('0') != NotFound) {
         result += '-';
     }
     result += grouped(integerPart, thousandsSeparator);
     result += decimalSeparator;
-    result.append(all.substr(all.size() - kDecimals));
+    result.append(all.substr(all.size() - Decimals));
     return result;
 }
 
 } // namespace
 
-Extended TextToExtended(std::string_view text, const FormatSettings& settings) {
+Extended textToExtended(std::string_view text, const FormatSettings& settings) {
     return toExtended(text, wellFormed(text, settings.decimalSeparator), settings.decimalSeparator);
 }
 
-double TextToDouble(std::string_view text, const FormatSettings& settings) {
+double textToDouble(std::string_view text, const FormatSettings& settings) {
     const NumberShape shape = wellFormed(text, settings.decimalSeparator);
     double value = 0;
     if (!convertExactly(shape, value) &&
         convertBody(shape, settings.decimalSeparator, value) != std::errc()) {
         // Beyond the range of a double: the extended conversion tells an overflow from a value
         // beyond even the extended range, and rounds a tiny value to a denormal or zero.
-        return StoreDouble(toExtended(text, shape, settings.decimalSeparator));
+        return storeDouble(toExtended(text, shape, settings.decimalSeparator));
     }
     return shape.negative ? -value : value;
 }
 
-std::string FormatInt(std::int64_t value) {
+std::string formatInt(std::int64_t value) {
     std::array<char, 24> buffer{};
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
     return std::string(buffer.data(), end);
 }
 
-std::string FormatFixed3(Extended value, const FormatSettings& settings) {
+std::string formatFixed3(Extended value, const FormatSettings& settings) {
     return formatDecimal3(value, settings.decimalSeparator, std::string());
 }
 
-std::string FormatNumber3(Extended value, const FormatSettings& settings) {
+std::string formatNumber3(Extended value, const FormatSettings& settings) {
     return formatDecimal3(value, settings.decimalSeparator, settings.thousandsSeparator);
 }
 

@@ -27,12 +27,12 @@ std::string plainNumber(double value) {
 
 PriceScale PriceScale::ofRange(double minClose, double maxClose, double box) {
     const Extended boxes = (Extended{maxClose} - minClose) / box;
-    // RoundHalfEven takes values within 64 bits; this bound keeps it there and the sum below.
+    // roundHalfEven takes values within 64 bits; this bound keeps it there and the sum below.
     // The low 32 bits of a larger count would give a meaningless chart, so it is refused.
     if (std::isfinite(boxes) && std::fabs(boxes) < 0x1p62L) {
-        const std::int64_t rows = RoundHalfEven(boxes) + 2;
+        const std::int64_t rows = roundHalfEven(boxes) + 2;
         if (rows >= 1 && rows <= INT32_MAX)
-            return PriceScale(Low32(rows), minClose, box);
+            return PriceScale(low32(rows), minClose, box);
     }
     throw ERangeError("The price range " + plainNumber(minClose) + ".." + plainNumber(maxClose) +
                       " with a box of " + plainNumber(box) +
@@ -41,7 +41,7 @@ PriceScale PriceScale::ofRange(double minClose, double maxClose, double box) {
 
 std::int64_t PriceScale::rowOfClose(double close) const noexcept {
     const Extended boxes = (Extended{close} - m_minClose) / m_box;
-    return std::int64_t{m_rowCount} - Low32(Trunc(boxes)) - 1;
+    return std::int64_t{m_rowCount} - low32(Trunc(boxes)) - 1;
 }
 
 Extended PriceScale::levelOfRow(std::int64_t row) const noexcept {

@@ -106,7 +106,7 @@ const TFPoint& TFList::GetPoint(std::int32_t index) const {
     return m_points[static_cast<std::size_t>(index)];
 }
 
-void TFList::ResetStats() noexcept {
+void TFList::resetStats() noexcept {
     MinOpen = MinHigh = MinLow = MinClose = 1e9;
     MaxOpen = MaxHigh = MaxLow = MaxClose = MaxVolume = 0.0;
     AvgChange = -1.0;
@@ -151,15 +151,15 @@ void TFList::CalcStats() {
             MaxVolume = p.Volume;
         if (i > 0) {
             const Extended change = std::fabs(Extended(m_points[i - 1].Close) - Extended(p.Close));
-            changeSum = StoreDouble(Extended(changeSum) + change);
+            changeSum = storeDouble(Extended(changeSum) + change);
         }
     }
     // The divisor is the number of points, not the number of changes summed.
-    AvgChange = count > 0 ? StoreDouble(Extended(changeSum) / Extended(count)) : 0.0;
+    AvgChange = count > 0 ? storeDouble(Extended(changeSum) / Extended(count)) : 0.0;
 }
 
 bool TFList::LoadFromStream(MemoryStream& stream, const FormatSettings& settings) {
-    ResetStats();
+    resetStats();
     Clear();
     const std::string_view text = untilNul(stream.remaining());
     stream.seek(stream.size());

@@ -12,7 +12,7 @@ namespace borvel {
 
 class TFList {
 public:
-    // Statistics, in declaration order; only ResetStats and CalcStats write them.
+    // Statistics, in declaration order; only resetStats and CalcStats write them.
     double MaxLow = 0.0;
     double MaxClose = 0.0;
     double MaxHigh = 0.0;
@@ -38,7 +38,7 @@ public:
     void Clear() noexcept { m_points.clear(); }
 
     // Minima 1e9, maxima 0, AvgChange -1.
-    void ResetStats() noexcept;
+    void resetStats() noexcept;
 
     // Folds the points into the statistics as they stand, and sets AvgChange to the sum of the
     // absolute close-to-close changes divided by Count (0 for an empty list). After a reset the

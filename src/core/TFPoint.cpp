@@ -39,11 +39,11 @@ bool TFPoint::ParseLine(std::string_view line, const FormatSettings& settings) {
     Stamp.assignJoined(pieces[0], " ", pieces[1]);
     // Each number is assigned before the next piece is looked at, so a failing piece leaves the
     // ones before it in place.
-    Open = TextToDouble(pieces[2], settings);
-    High = TextToDouble(pieces[3], settings);
-    Low = TextToDouble(pieces[4], settings);
-    Close = TextToDouble(pieces[5], settings);
-    Volume = TextToDouble(pieces[6], settings);
+    Open = textToDouble(pieces[2], settings);
+    High = textToDouble(pieces[3], settings);
+    Low = textToDouble(pieces[4], settings);
+    Close = textToDouble(pieces[5], settings);
+    Volume = textToDouble(pieces[6], settings);
     return true;
 }
 

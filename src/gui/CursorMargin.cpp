@@ -44,7 +44,7 @@ std::optional<std::int64_t> decidingRow(const std::optional<MaskBitmap>& mask) {
 
 } // namespace
 
-int SystemCursorHeight() {
+int systemCursorHeight() {
     // The X cursor themes take their size from XCURSOR_SIZE; without a usable value the desktop
     // draws cursors 32 pixels high.
     const char* setting = std::getenv("XCURSOR_SIZE");

@@ -17,7 +17,7 @@ struct CursorInfo {
 };
 
 // The system cursor height: 32 unless the desktop says otherwise.
-int SystemCursorHeight();
+int systemCursorHeight();
 
 // The number of bytes that follow the first byte differing from value among the length bytes
 // from source on; 0 when all are equal (also when only the last differs, and for length 0).

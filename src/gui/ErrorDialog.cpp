@@ -27,7 +27,7 @@ QString shortened(const QString& message) {
 
 } // namespace
 
-QString ErrorDialogText(const QString& message) {
+QString errorDialogText(const QString& message) {
     // A message that ends in a letter, a digit or the like reads as a sentence and gets its full
     // stop; one that already ends in punctuation below "." (a quote, "!", ")") is left alone.
     const QString shown = shortened(message);
@@ -46,7 +46,7 @@ void CommandGuard::run(QWidget* parent, const std::function<void()>& command) {
         const std::string shown = displayMessage(message);
         m_dialogs.showError(
             parent, m_title,
-            ErrorDialogText(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()))));
+            errorDialogText(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()))));
     };
     try {
         command();

@@ -14,7 +14,7 @@ class UserDialogs;
 
 // The message as the dialog shows it: a "." is added when its last character sorts above ".",
 // and the middle of a very long message is left out.
-QString ErrorDialogText(const QString& message);
+QString errorDialogText(const QString& message);
 
 // Runs commands and shows any error that leaves one; the command's own cleanup has run by then.
 class CommandGuard {

@@ -12,7 +12,7 @@ bool isLineBreak(QChar c) {
 
 } // namespace
 
-QStringList HintLines(const QString& text) {
+QStringList hintLines(const QString& text) {
     // CR and LF never occur inside a surrogate pair, so stepping by UTF-16 units splits a text
     // exactly as stepping by whole characters would.
     QStringList lines;
@@ -35,12 +35,12 @@ QStringList HintLines(const QString& text) {
 }
 
 int HintLineCount(const QString& text) {
-    return static_cast<int>(HintLines(text).size());
+    return static_cast<int>(hintLines(text).size());
 }
 
 int HintTextWidth(const QString& text, const std::function<int(const QString& line)>& lineWidth) {
     int widest = 0;
-    for (const QString& line : HintLines(text))
+    for (const QString& line : hintLines(text))
         widest = std::max(widest, lineWidth(line));
     return widest;
 }

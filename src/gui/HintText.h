@@ -10,7 +10,7 @@
 namespace borvel {
 
 // The lines of a text under these rules, without their line ends.
-QStringList HintLines(const QString& text);
+QStringList hintLines(const QString& text);
 
 int HintLineCount(const QString& text);
 

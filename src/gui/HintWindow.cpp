@@ -88,7 +88,7 @@ void HintWindow::paintEvent(QPaintEvent*) {
     // the hint's own line rules and handed over one per LF.
     painter.drawText(client.adjusted(textIndent, textIndent, 0, 0),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     HintLines(m_text).join(u'\n'));
+                     hintLines(m_text).join(u'\n'));
 }
 
 } // namespace borvel

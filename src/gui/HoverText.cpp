@@ -9,30 +9,30 @@ namespace borvel {
 
 namespace {
 
-const QString kLineEnd = QStringLiteral("\r\n");
+const QString LineEnd = QStringLiteral("\r\n");
 
 // One "<label><price>" line, the price in the "%.3n" format of the given separators.
 QString priceLine(const char* label, double value, const FormatSettings& settings) {
-    return QString::fromLatin1(label) + DisplayText(FormatNumber3(value, settings));
+    return QString::fromLatin1(label) + displayText(formatNumber3(value, settings));
 }
 
 } // namespace
 
-QString CellText(const TFPoint& point, const FormatSettings& settings) {
+QString cellText(const TFPoint& point, const FormatSettings& settings) {
     const QStringList lines{
-        QStringLiteral("Cell: ") + DisplayText(point.Stamp.view()),
+        QStringLiteral("Cell: ") + displayText(point.Stamp.view()),
         priceLine("Open: ", point.Open, settings),
         priceLine("High: ", point.High, settings),
         priceLine("Low: ", point.Low, settings),
         priceLine("Close: ", point.Close, settings),
     };
-    return lines.join(kLineEnd);
+    return lines.join(LineEnd);
 }
 
-QString ColumnText(const TFPoint& column, const FormatSettings& settings) {
+QString columnText(const TFPoint& column, const FormatSettings& settings) {
     const QStringList lines{
-        QStringLiteral("Trend: ") + DisplayText(column.TrendStart.view()) + QStringLiteral("-") +
-            DisplayText(column.TrendEnd.view()),
+        QStringLiteral("Trend: ") + displayText(column.TrendStart.view()) + QStringLiteral("-") +
+            displayText(column.TrendEnd.view()),
         priceLine("O: ", column.Open, settings),
         priceLine("H: ", column.High, settings),
         priceLine("L: ", column.Low, settings),
@@ -40,7 +40,7 @@ QString ColumnText(const TFPoint& column, const FormatSettings& settings) {
         priceLine("Volume: ", column.Volume, settings),
     };
     // Unlike the cell text, every line of the column text ends with its own line end.
-    return lines.join(kLineEnd) + kLineEnd;
+    return lines.join(LineEnd) + LineEnd;
 }
 
 } // namespace borvel

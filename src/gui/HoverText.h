@@ -9,9 +9,9 @@
 namespace borvel {
 
 // "Cell: <stamp>", "Open: ", "High: ", "Low: ", "Close: " lines joined by CR LF, no final line end.
-QString CellText(const TFPoint& point, const FormatSettings& settings);
+QString cellText(const TFPoint& point, const FormatSettings& settings);
 
 // "Trend: <start>-<end>", "O: ", "H: ", "L: ", "C: ", "Volume: " lines, each ending in CR LF.
-QString ColumnText(const TFPoint& column, const FormatSettings& settings);
+QString columnText(const TFPoint& column, const FormatSettings& settings);
 
 } // namespace borvel

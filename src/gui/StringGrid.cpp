@@ -85,7 +85,7 @@ void StringGrid::cellsChanged() {
 }
 
 std::string_view StringGrid::cellText(int col, int row) const {
-    return MarkText(cells().cell(col, row).mark);
+    return markText(cells().cell(col, row).mark);
 }
 
 int StringGrid::cellLink(int col, int row) const {
@@ -226,7 +226,7 @@ struct StringGrid::CellLook {
           textPen(palette.color(QPalette::Text)),
           highlightedTextPen(palette.color(QPalette::HighlightedText)) {
         for (const Mark mark : {Mark::Up, Mark::Down})
-            texts[static_cast<std::size_t>(mark)] = shapeText(MarkText(mark), painter.font(), cell);
+            texts[static_cast<std::size_t>(mark)] = shapeText(markText(mark), painter.font(), cell);
     }
 
     // Writes the mark's text TextMargin pixels in from the cell's left and top edges.
@@ -294,7 +294,7 @@ void StringGrid::paintCell(QPainter& painter, int col, int row, const QRect& rec
     if (mark != Mark::None)
         look.writeText(painter, rect, mark, highlighted);
     if (m_drawCell)
-        m_drawCell(painter, col, row, rect, MarkText(mark));
+        m_drawCell(painter, col, row, rect, markText(mark));
     if (current && look.focused)
         paintFocusFrame(painter, rect);
 }

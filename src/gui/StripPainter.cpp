@@ -14,26 +14,26 @@ namespace borvel {
 
 namespace {
 
-const QColor kCrossHairColor(0, 0, 255);
-const QColor kVolumeColor(255, 0, 0);
-const QColor kTextBackground(255, 255, 255);
+const QColor CrossHairColor(0, 0, 255);
+const QColor VolumeColor(255, 0, 0);
+const QColor TextBackground(255, 255, 255);
 
 // The bars are at most this many pixels high for the column of the largest volume.
-constexpr Extended kBarScale = 40;
+constexpr Extended BarScale = 40;
 // The cross-hair line in the top and bottom strips runs from y 0 to y 39.
-constexpr std::int64_t kVerticalLineLength = 40;
+constexpr std::int64_t VerticalLineLength = 40;
 // The "Volume" caption sits this far above the bottom strip's lower edge...
-constexpr std::int64_t kCaptionRise = 15;
+constexpr std::int64_t CaptionRise = 15;
 // ...and ends this far left of the grid's ruler edge.
-constexpr std::int64_t kCaptionGap = 3;
+constexpr std::int64_t CaptionGap = 3;
 
 // Far beyond any paint device but well inside int: every coordinate is brought into this range
 // before it reaches Qt, so that hover positions such as -10000 or extreme column geometry can
 // never overflow an int. Clamping both edges of a rectangle keeps its part inside the range.
-constexpr std::int64_t kCoordinateLimit = std::int64_t{1} << 24;
+constexpr std::int64_t CoordinateLimit = std::int64_t{1} << 24;
 
 int clampCoordinate(std::int64_t value) {
-    return static_cast<int>(std::clamp(value, -kCoordinateLimit, kCoordinateLimit));
+    return static_cast<int>(std::clamp(value, -CoordinateLimit, CoordinateLimit));
 }
 
 // Fills x from left to right - 1 and y from top to bottom - 1; an empty or inverted rectangle
@@ -51,12 +51,12 @@ void fillEdges(QPainter& painter, std::int64_t left, std::int64_t top, std::int6
 
 // A 1-pixel vertical line from (x, 0) down to y = length - 1.
 void verticalLine(QPainter& painter, std::int64_t x, std::int64_t length) {
-    fillEdges(painter, x, 0, x + 1, length, kCrossHairColor);
+    fillEdges(painter, x, 0, x + 1, length, CrossHairColor);
 }
 
 // A 1-pixel horizontal line from (0, y) across to x = length - 1.
 void horizontalLine(QPainter& painter, std::int64_t y, std::int64_t length) {
-    fillEdges(painter, 0, y, length, y + 1, kCrossHairColor);
+    fillEdges(painter, 0, y, length, y + 1, CrossHairColor);
 }
 
 int textWidth(const QPainter& painter, const QString& text) {
@@ -68,10 +68,10 @@ int textWidth(const QPainter& painter, const QString& text) {
 void textOut(QPainter& painter, std::int64_t x, std::int64_t y, const QString& text) {
     const QFontMetrics metrics = painter.fontMetrics();
     const int width = metrics.horizontalAdvance(text);
-    fillEdges(painter, x, y, x + width, y + metrics.height(), kTextBackground);
+    fillEdges(painter, x, y, x + width, y + metrics.height(), TextBackground);
     // A text far outside the strip is left out: the clamped position would otherwise pull it in.
-    if (x < -kCoordinateLimit || x > kCoordinateLimit || y < -kCoordinateLimit ||
-        y > kCoordinateLimit) {
+    if (x < -CoordinateLimit || x > CoordinateLimit || y < -CoordinateLimit ||
+        y > CoordinateLimit) {
         return;
     }
     painter.drawText(QPoint(static_cast<int>(x), static_cast<int>(y) + metrics.ascent()), text);
@@ -89,11 +89,11 @@ std::int64_t crossHairStripX(int pbcWidth, const StripHover& hover) {
 // double (a largest volume near the smallest denormal) keeps its extended value: storing it
 // would raise the overflow error, and a paint that raises would raise again at every paint.
 Extended volumeScale(double maxVolume) {
-    const Extended quotient = kBarScale / maxVolume;
+    const Extended quotient = BarScale / maxVolume;
     if (quotient >= DoubleOverflowEdge) {
         return quotient;
     }
-    return StoreDouble(quotient);
+    return storeDouble(quotient);
 }
 
 // Bar height in pixels: the product is truncated toward zero in extended precision. Heights
@@ -104,8 +104,8 @@ std::int64_t barHeight(Extended scale, double volume) {
     if (!(product >= 1)) {
         return 0;
     }
-    if (product >= static_cast<Extended>(kCoordinateLimit)) {
-        return kCoordinateLimit;
+    if (product >= static_cast<Extended>(CoordinateLimit)) {
+        return CoordinateLimit;
     }
     return Trunc(product);
 }
@@ -119,8 +119,8 @@ void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeVi
         return;
     }
     const QString caption = QStringLiteral("Volume");
-    textOut(painter, std::int64_t{pbcWidth} - textWidth(painter, caption) - kCaptionGap,
-            std::int64_t{stripHeight} - kCaptionRise, caption);
+    textOut(painter, std::int64_t{pbcWidth} - textWidth(painter, caption) - CaptionGap,
+            std::int64_t{stripHeight} - CaptionRise, caption);
 
     const Extended scale = volumeScale(columns->MaxVolume);
     // The bars stand on the second-lowest pixel row; the lowest stays white.
@@ -136,55 +136,55 @@ void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeVi
         const std::int64_t right = left + view.colWidth - 1;
         const std::int64_t height = barHeight(scale, record.Volume);
         if (height > 0) {
-            fillEdges(painter, left, bottom - height, right, bottom, kVolumeColor);
+            fillEdges(painter, left, bottom - height, right, bottom, VolumeColor);
         }
     }
 }
 
-void PaintBottomStrip(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view,
+void paintBottomStrip(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view,
                       const StripHover& hover) {
     DrawVolume(painter, pbcWidth, stripHeight, view);
     const std::int64_t x = crossHairStripX(pbcWidth, hover);
-    verticalLine(painter, x, kVerticalLineLength);
+    verticalLine(painter, x, VerticalLineLength);
     if (hover.hotPoint != nullptr) {
-        textOut(painter, x + 1, 1, DisplayText(hover.hotPoint->Stamp.view()));
+        textOut(painter, x + 1, 1, displayText(hover.hotPoint->Stamp.view()));
     } else if (hover.hotColumn != nullptr) {
-        const QString span = DisplayText(hover.hotColumn->TrendStart.view()) +
-                             QStringLiteral(" - ") + DisplayText(hover.hotColumn->TrendEnd.view());
+        const QString span = displayText(hover.hotColumn->TrendStart.view()) +
+                             QStringLiteral(" - ") + displayText(hover.hotColumn->TrendEnd.view());
         textOut(painter, x + 1, 1, span);
     }
 }
 
-void PaintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover) {
+void paintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover) {
     const std::int64_t x = crossHairStripX(pbcWidth, hover);
     // The strip is lower than the line, so the line crosses it completely.
-    verticalLine(painter, x, kVerticalLineLength);
+    verticalLine(painter, x, VerticalLineLength);
     if (hover.hotPoint != nullptr) {
-        textOut(painter, x + 1, 1, DisplayText(hover.hotPoint->Stamp.view()));
+        textOut(painter, x + 1, 1, displayText(hover.hotPoint->Stamp.view()));
     }
 }
 
-void PaintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
+void paintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
                     const FormatSettings& settings) {
     const std::int64_t y = hover.crossY;
     horizontalLine(painter, y, stripWidth);
     if (hover.hotPoint != nullptr) {
         // The close sits right-aligned just below the line, one pixel short of the right edge.
         const QString text =
-            QStringLiteral("C: ") + DisplayText(FormatNumber3(hover.hotPoint->Close, settings));
+            QStringLiteral("C: ") + displayText(formatNumber3(hover.hotPoint->Close, settings));
         textOut(painter, std::int64_t{stripWidth} - textWidth(painter, text) - 1, y + 1, text);
     }
 }
 
-QString DisplayText(std::string_view bytes) {
+QString displayText(std::string_view bytes) {
     // A time stamp is whatever the file held, and a file may hold megabytes in one field. The
     // strips and the hint show a readable stamp's worth of it: converting and measuring all of
     // it at every mouse move would freeze the window. A UTF-8 character has at most four bytes,
     // so the bytes are cut first and the characters after.
     const std::size_t bytesNeeded = std::size_t{ShownTextLength} * 4 + 4;
     const bool cut = bytes.size() > bytesNeeded;
-    QString text = QString::fromUtf8(bytes.data(),
-                                     static_cast<qsizetype>(cut ? bytesNeeded : bytes.size()));
+    QString text =
+        QString::fromUtf8(bytes.data(), static_cast<qsizetype>(cut ? bytesNeeded : bytes.size()));
     if (!cut && text.size() <= ShownTextLength)
         return text;
     text.truncate(ShownTextLength);

@@ -31,19 +31,19 @@ struct VolumeView {
 void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view);
 
 // The bottom strip: histogram, cross-hair line, hovered stamp or column span.
-void PaintBottomStrip(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view,
+void paintBottomStrip(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view,
                       const StripHover& hover);
 
 // The top strip: cross-hair line and hovered stamp.
-void PaintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover);
+void paintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover);
 
 // The left ruler or the right strip of the given width: cross-hair line and "C: <close>".
-void PaintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
+void paintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
                     const FormatSettings& settings);
 
 // A text of the quote file (bytes) as shown: UTF-8, invalid bytes as replacement characters, and
 // at most ShownTextLength characters, a longer text cut and followed by "…".
 inline constexpr int ShownTextLength = 200;
-QString DisplayText(std::string_view bytes);
+QString displayText(std::string_view bytes);
 
 } // namespace borvel

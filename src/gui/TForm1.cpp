@@ -200,7 +200,7 @@ void TForm1::openQuoteFile(const QString& path) {
         // reported as such, with the file's name.
         const std::string name = QFile::encodeName(path).toStdString();
         whileReading(name, [&] {
-            MemoryStream stream = MemoryStream::LoadFromFile(name);
+            MemoryStream stream = MemoryStream::loadFromFile(name);
             FPoints.LoadFromStream(stream, m_settings);
         });
         ProposeParams();
@@ -265,7 +265,7 @@ bool TForm1::ReadParams() {
 void TForm1::ShowStats() {
     Memo1->clear();
     ReadParams();
-    for (const std::string& line : StatsReport(FPoints, FBox, FReversal, m_settings))
+    for (const std::string& line : statsReport(FPoints, FBox, FReversal, m_settings))
         Memo1->appendPlainText(fromCore(line));
 }
 
@@ -278,7 +278,7 @@ void TForm1::eReverseExit() {
 }
 
 void TForm1::checkParamEdit(QLineEdit* edit, double& field) {
-    const ParamCheck check = CheckParamText(toCore(edit->text()), m_settings);
+    const ParamCheck check = checkParamText(toCore(edit->text()), m_settings);
     if (check.accepted) {
         field = check.value;
         return;
@@ -307,7 +307,7 @@ void TForm1::BuildChart() {
     // when it stops part way.
     CellStore chart;
     const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
-    BuildColumns(FPoints, FBox, FReversal, chart, FColumns);
+    buildColumns(FPoints, FBox, FReversal, chart, FColumns);
 }
 
 void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
@@ -347,22 +347,22 @@ VolumeView TForm1::volumeView() const {
 }
 
 void TForm1::pbPaint(QPainter& painter) {
-    PaintBottomStrip(painter, pbc->width(), pb->height(), volumeView(), hover());
+    paintBottomStrip(painter, pbc->width(), pb->height(), volumeView(), hover());
 }
 
 void TForm1::pb1Paint(QPainter& painter) {
-    PaintTopStrip(painter, pbc->width(), hover());
+    paintTopStrip(painter, pbc->width(), hover());
 }
 
 void TForm1::pbcPaint(QPainter& painter) {
-    PaintSideStrip(painter, pbc->width(), hover(), m_settings);
+    paintSideStrip(painter, pbc->width(), hover(), m_settings);
     // The right strip follows the left ruler's width.
     if (pbc1->width() != pbc->width())
         pbc1->setFixedWidth(pbc->width());
 }
 
 void TForm1::pbc1Paint(QPainter& painter) {
-    PaintSideStrip(painter, pbc1->width(), hover(), m_settings);
+    paintSideStrip(painter, pbc1->width(), hover(), m_settings);
 }
 
 void TForm1::invalidateStrips() {
@@ -392,7 +392,7 @@ void TForm1::sgMouseMove(int X, int Y) {
             showHint();
         } else if (cell.col < FColumns.Count()) {
             FHotColumn = &FColumns.GetPoint(cell.col);
-            m_hint = ColumnText(*FHotColumn, m_settings);
+            m_hint = columnText(*FHotColumn, m_settings);
             showHint();
         }
     }
@@ -400,7 +400,7 @@ void TForm1::sgMouseMove(int X, int Y) {
 }
 
 QString TForm1::CellHint() const {
-    return FHotPoint ? CellText(*FHotPoint, m_settings) : QString();
+    return FHotPoint ? cellText(*FHotPoint, m_settings) : QString();
 }
 
 void TForm1::EnsureHintWnd() {
@@ -417,7 +417,7 @@ void TForm1::showHint() {
     CursorInfo cursor;
     cursor.hotSpot = m_crossCursor.hotSpot();
     cursor.mask = m_crossCursor.maskBitmap();
-    int top = pointer.y() + CursorHeightMargin(cursor, SystemCursorHeight());
+    int top = pointer.y() + CursorHeightMargin(cursor, systemCursorHeight());
     const int lineHeight = FHintWnd->textHeight(m_hint);
     int bottom = top + 5 + lineHeight * HintLineCount(m_hint);
     const int right = pointer.x() + 20 + HintTextWidth(m_hint, [this](const QString& line) {

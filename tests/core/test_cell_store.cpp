@@ -32,9 +32,9 @@ TEST(CellStore, FreshStoreIsFiveByFiveAndEmpty) {
     EXPECT_EQ(store.runCount(), 0u);
     EXPECT_EQ(store.cell(2, 3), Cell{});
     EXPECT_TRUE(store.runs(4).empty());
-    EXPECT_EQ(MarkText(Mark::Up), "x");
-    EXPECT_EQ(MarkText(Mark::Down), "0");
-    EXPECT_EQ(MarkText(Mark::None), "");
+    EXPECT_EQ(markText(Mark::Up), "x");
+    EXPECT_EQ(markText(Mark::Down), "0");
+    EXPECT_EQ(markText(Mark::None), "");
 }
 
 TEST(CellStore, SingleCellWriteSplitsARunAndWritingItBackMergesIt) {

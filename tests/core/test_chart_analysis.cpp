@@ -28,7 +28,7 @@ TFList seriesOf(const std::vector<double>& closes, const std::vector<std::string
         point.Close = point.Open = point.High = point.Low = closes[i];
         point.Volume = 1;
     }
-    points.ResetStats();
+    points.resetStats();
     points.CalcStats();
     return points;
 }
@@ -44,7 +44,7 @@ struct Chart {
 Chart chartOf(TFList points, double box = 1, double reversal = 3) {
     Chart chart;
     chart.points = std::move(points);
-    BuildColumns(chart.points, box, reversal, chart.grid, chart.columns);
+    buildColumns(chart.points, box, reversal, chart.grid, chart.columns);
     chart.scale = PriceScale(chart.grid.RowCount(), chart.points.MinClose, box);
     chart.analysis =
         analyzeChart(chart.points, chart.columns, chart.grid, chart.scale, reversal, PointLocale);

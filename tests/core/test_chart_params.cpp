@@ -57,7 +57,7 @@ TEST(ChartParams, FallbackTextsReadBackInBothLocales) {
         EXPECT_EQ(box, 0.01);
         EXPECT_EQ(reversal, 0.03);
         // The fallback texts also pass the check of the edits.
-        EXPECT_TRUE(CheckParamText(texts.box, *settings).accepted);
+        EXPECT_TRUE(checkParamText(texts.box, *settings).accepted);
     }
 }
 
@@ -79,10 +79,10 @@ TEST(ChartParams, ReadParamsStoresWhatTheExitCheckStores) {
     double box = 0;
     double reversal = 0;
     EXPECT_TRUE(ReadParams(typed, typed, box, reversal, PointLocale));
-    EXPECT_EQ(box, CheckParamText(typed, PointLocale).value);
+    EXPECT_EQ(box, checkParamText(typed, PointLocale).value);
     EXPECT_EQ(reversal, box);
     EXPECT_EQ(box, 62.575773207764314066);
-    EXPECT_NE(box, TextToDouble(typed, PointLocale));
+    EXPECT_NE(box, textToDouble(typed, PointLocale));
 }
 
 TEST(ChartParams, ReadParamsErrorInTheReversalKeepsTheNewBox) {
@@ -107,12 +107,12 @@ TEST(ChartParams, InputPatternAcceptsDigitsWithOneSeparator) {
         {" 5", false}, {"5 ", false},  {"+5", false}, {"\xd9\xa3", false}, // an Arabic-Indic digit
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MatchesParamPattern(c.text, ','), c.accepted) << c.text;
+        EXPECT_EQ(matchesParamPattern(c.text, ','), c.accepted) << c.text;
         // In a point locale the point takes the comma's place.
         std::string pointText(c.text);
         for (char& ch : pointText)
             ch = ch == ',' ? '.' : ch == '.' ? ',' : ch;
-        EXPECT_EQ(MatchesParamPattern(pointText, '.'), c.accepted) << pointText;
+        EXPECT_EQ(matchesParamPattern(pointText, '.'), c.accepted) << pointText;
     }
 }
 
@@ -138,7 +138,7 @@ TEST(ChartParams, ExitCheckMessagesAndValues) {
         {"12", &PointLocale, true, 12.0, ""},
     };
     for (const Case& c : cases) {
-        const ParamCheck check = CheckParamText(c.text, *c.settings);
+        const ParamCheck check = checkParamText(c.text, *c.settings);
         EXPECT_EQ(check.accepted, c.accepted) << c.text;
         EXPECT_EQ(check.message, c.message) << c.text;
         if (c.accepted) {
@@ -148,7 +148,7 @@ TEST(ChartParams, ExitCheckMessagesAndValues) {
 }
 
 TEST(ChartParams, ExitCheckOfAnOverlongDigitStringOverflows) {
-    EXPECT_THROW(CheckParamText(std::string(400, '9'), PointLocale), EOverflow);
+    EXPECT_THROW(checkParamText(std::string(400, '9'), PointLocale), EOverflow);
 }
 
 TEST(ChartParams, ReportOfAFreshListInACommaLocale) {
@@ -167,7 +167,7 @@ TEST(ChartParams, ReportOfAFreshListInACommaLocale) {
         "Auto box = 1,000",
         "Auto reversal = 3,000",
     };
-    EXPECT_EQ(StatsReport(points, 1.0, 3.0, CommaLocale), expected);
+    EXPECT_EQ(statsReport(points, 1.0, 3.0, CommaLocale), expected);
 }
 
 TEST(ChartParams, ReportShowsTheSeries) {
@@ -183,7 +183,7 @@ TEST(ChartParams, ReportShowsTheSeries) {
     b.Low = 1240;
     b.Close = 1251.5;
     points.CalcStats();
-    const std::vector<std::string> report = StatsReport(points, 0.75, 2.25, PointLocale);
+    const std::vector<std::string> report = statsReport(points, 0.75, 2.25, PointLocale);
     ASSERT_EQ(report.size(), 12u);
     EXPECT_EQ(report[0], "Count point = 2");
     EXPECT_EQ(report[1], "OPEN  max = 1,250.000");

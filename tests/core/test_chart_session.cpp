@@ -53,16 +53,16 @@ TEST(ChartSession, OpenProposesAndRefreshBuilds) {
     EXPECT_EQ(session.columns.Count(), 3);
     EXPECT_EQ(session.scale().rowOfClose(12), 2);
 
-    // RunSession is the same two steps with the texts as overrides.
+    // runSession is the same two steps with the texts as overrides.
     ChartSession run;
-    RunSession(run, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
+    runSession(run, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
     EXPECT_EQ(runsOf(run.grid), runsOf(session.grid));
     EXPECT_EQ(run.report, session.report);
 }
 
 TEST(ChartSession, InvalidParametersBuildNothing) {
     ChartSession session;
-    RunSession(session, MemoryStream(FourQuotes), {"0.001", std::nullopt}, PointLocale);
+    runSession(session, MemoryStream(FourQuotes), {"0.001", std::nullopt}, PointLocale);
     EXPECT_FALSE(session.valid);
     EXPECT_EQ(session.box, 0.001);
     EXPECT_EQ(session.reversalText, "7.500");
@@ -90,7 +90,7 @@ TEST(ChartSession, RefreshAfterAFailedLoadSaysTheLoadFailed) {
 
 TEST(ChartSession, RefreshAnalysesTheChartItBuilt) {
     ChartSession session;
-    RunSession(session, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
+    runSession(session, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
     ASSERT_TRUE(session.analysis.has_value());
     EXPECT_EQ(session.analysis->reversalBoxes, 3);
     EXPECT_EQ(session.analysis->status, "No signal | Trend: none | Objective: none");
@@ -99,13 +99,13 @@ TEST(ChartSession, RefreshAnalysesTheChartItBuilt) {
     refreshSession(session, PointLocale);
     EXPECT_FALSE(session.analysis.has_value());
     // Nor does a new file before its refresh.
-    RunSession(session, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
+    runSession(session, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
     openSession(session, MemoryStream(FourQuotes), PointLocale);
     EXPECT_FALSE(session.analysis.has_value());
 
     ChartSession plain;
     plain.withAnalysis = false;
-    RunSession(plain, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
+    runSession(plain, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
     EXPECT_TRUE(plain.valid);
     EXPECT_FALSE(plain.analysis.has_value());
 }

@@ -33,8 +33,8 @@
 namespace borvel {
 namespace {
 
-const FormatSettings kPoint{'.', ","};
-const FormatSettings kComma{',', " "};
+const FormatSettings Point{'.', ","};
+const FormatSettings Comma{',', " "};
 
 // ---------------------------------------------------------------------------------------------
 // Extended helpers
@@ -42,26 +42,26 @@ const FormatSettings kComma{',', " "};
 TEST(ExtendedArith, StoreDoubleOverflowsOnlyPastTheRoundingEdge) {
     const Extended dblMax = DBL_MAX;
     const Extended halfUlp = std::ldexp(1.0L, 970);
-    EXPECT_EQ(StoreDouble(dblMax), DBL_MAX);
+    EXPECT_EQ(storeDouble(dblMax), DBL_MAX);
     // Just below the midpoint to infinity still rounds down to the largest double.
-    EXPECT_EQ(StoreDouble(dblMax + halfUlp - std::ldexp(1.0L, 960)), DBL_MAX);
-    EXPECT_THROW(StoreDouble(dblMax + halfUlp), EOverflow);
-    EXPECT_THROW(StoreDouble(-1e400L), EOverflow);
-    EXPECT_THROW_MSG(StoreDouble(1e4000L), EOverflow, "Floating point overflow");
+    EXPECT_EQ(storeDouble(dblMax + halfUlp - std::ldexp(1.0L, 960)), DBL_MAX);
+    EXPECT_THROW(storeDouble(dblMax + halfUlp), EOverflow);
+    EXPECT_THROW(storeDouble(-1e400L), EOverflow);
+    EXPECT_THROW_MSG(storeDouble(1e4000L), EOverflow, "Floating point overflow");
 }
 
 TEST(ExtendedArith, StoreDoubleKeepsTinyAndNonFiniteValues) {
-    EXPECT_EQ(StoreDouble(1e-400L), 0.0);
-    EXPECT_EQ(StoreDouble(-1e-400L), 0.0);
-    EXPECT_TRUE(std::signbit(StoreDouble(-1e-400L)));
-    EXPECT_EQ(StoreDouble(1e-320L), 1e-320); // a denormal
-    EXPECT_EQ(StoreDouble(std::numeric_limits<Extended>::infinity()),
+    EXPECT_EQ(storeDouble(1e-400L), 0.0);
+    EXPECT_EQ(storeDouble(-1e-400L), 0.0);
+    EXPECT_TRUE(std::signbit(storeDouble(-1e-400L)));
+    EXPECT_EQ(storeDouble(1e-320L), 1e-320); // a denormal
+    EXPECT_EQ(storeDouble(std::numeric_limits<Extended>::infinity()),
               std::numeric_limits<double>::infinity());
-    EXPECT_EQ(StoreDouble(-std::numeric_limits<Extended>::infinity()),
+    EXPECT_EQ(storeDouble(-std::numeric_limits<Extended>::infinity()),
               -std::numeric_limits<double>::infinity());
-    EXPECT_TRUE(std::isnan(StoreDouble(std::numeric_limits<Extended>::quiet_NaN())));
+    EXPECT_TRUE(std::isnan(storeDouble(std::numeric_limits<Extended>::quiet_NaN())));
     // Rounded once, from extended to double.
-    EXPECT_EQ(StoreDouble(0.1L), 0.1);
+    EXPECT_EQ(storeDouble(0.1L), 0.1);
 }
 
 TEST(ExtendedArith, RoundHalfEvenAndTrunc) {
@@ -85,18 +85,18 @@ TEST(ExtendedArith, RoundHalfEvenAndTrunc) {
         {9007199254740993.0L, 9007199254740993, 9007199254740993}, // beyond a double's 53 bits
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << static_cast<double>(c.value);
+        EXPECT_EQ(roundHalfEven(c.value), c.rounded) << static_cast<double>(c.value);
         EXPECT_EQ(Trunc(c.value), c.truncated) << static_cast<double>(c.value);
     }
 }
 
 TEST(ExtendedArith, Low32KeepsTheLowBitsAsSigned) {
-    EXPECT_EQ(Low32(5), 5);
-    EXPECT_EQ(Low32(-5), -5);
-    EXPECT_EQ(Low32(0x1'0000'0005LL), 5);
-    EXPECT_EQ(Low32(0xFFFF'FFFFLL), -1);
-    EXPECT_EQ(Low32(0x8000'0000LL), std::numeric_limits<std::int32_t>::min());
-    EXPECT_EQ(Low32(std::numeric_limits<std::int64_t>::min()), 0);
+    EXPECT_EQ(low32(5), 5);
+    EXPECT_EQ(low32(-5), -5);
+    EXPECT_EQ(low32(0x1'0000'0005LL), 5);
+    EXPECT_EQ(low32(0xFFFF'FFFFLL), -1);
+    EXPECT_EQ(low32(0x8000'0000LL), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(low32(std::numeric_limits<std::int64_t>::min()), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -146,114 +146,114 @@ class Conversion : public testing::TestWithParam<ConversionCase> {};
 
 TEST_P(Conversion, ToDouble) {
     const ConversionCase& c = GetParam();
-    expectOutcome(c, [&] { return TextToDouble(c.text, *c.settings); });
+    expectOutcome(c, [&] { return textToDouble(c.text, *c.settings); });
 }
 
 // The fast double path and the extended conversion stored into a double agree on every text,
 // errors included.
 TEST_P(Conversion, ExtendedStored) {
     const ConversionCase& c = GetParam();
-    expectOutcome(c, [&] { return StoreDouble(TextToExtended(c.text, *c.settings)); });
+    expectOutcome(c, [&] { return storeDouble(textToExtended(c.text, *c.settings)); });
 }
 
-const std::string kLongComma = "0," + std::string(80, '0') + "125E81"; // longer than a stack copy
+const std::string LongComma = "0," + std::string(80, '0') + "125E81"; // longer than a stack copy
 
-const ConversionCase kConversionCases[] = {
+const ConversionCase ConversionCases[] = {
     // Sign, digits, separator.
-    {"+3", &kPoint, Outcome::Value, 3.0},
-    {"-0.25", &kPoint, Outcome::Value, -0.25},
-    {"1E3", &kPoint, Outcome::Value, 1000.0},
-    {"2.5e-1", &kPoint, Outcome::Value, 0.25},
-    {".5", &kPoint, Outcome::Value, 0.5},
-    {"5.", &kPoint, Outcome::Value, 5.0},
-    {".", &kPoint, Outcome::Value, 0.0},
-    {"-.", &kPoint, Outcome::Value, 0.0},
-    {".E7", &kPoint, Outcome::Value, 0.0},
-    {"007", &kPoint, Outcome::Value, 7.0},
-    {"-", &kPoint, Outcome::Malformed},
-    {"+", &kPoint, Outcome::Malformed},
-    {"", &kPoint, Outcome::Malformed},
-    {"   ", &kPoint, Outcome::Malformed},
-    {"--1", &kPoint, Outcome::Malformed},
-    {"- 5", &kPoint, Outcome::Malformed},
-    {"E5", &kPoint, Outcome::Malformed},
-    {"1.5.2", &kPoint, Outcome::Malformed},
-    {"inf", &kPoint, Outcome::Malformed},
-    {"nan", &kPoint, Outcome::Malformed},
-    {"0x10", &kPoint, Outcome::Malformed},
+    {"+3", &Point, Outcome::Value, 3.0},
+    {"-0.25", &Point, Outcome::Value, -0.25},
+    {"1E3", &Point, Outcome::Value, 1000.0},
+    {"2.5e-1", &Point, Outcome::Value, 0.25},
+    {".5", &Point, Outcome::Value, 0.5},
+    {"5.", &Point, Outcome::Value, 5.0},
+    {".", &Point, Outcome::Value, 0.0},
+    {"-.", &Point, Outcome::Value, 0.0},
+    {".E7", &Point, Outcome::Value, 0.0},
+    {"007", &Point, Outcome::Value, 7.0},
+    {"-", &Point, Outcome::Malformed},
+    {"+", &Point, Outcome::Malformed},
+    {"", &Point, Outcome::Malformed},
+    {"   ", &Point, Outcome::Malformed},
+    {"--1", &Point, Outcome::Malformed},
+    {"- 5", &Point, Outcome::Malformed},
+    {"E5", &Point, Outcome::Malformed},
+    {"1.5.2", &Point, Outcome::Malformed},
+    {"inf", &Point, Outcome::Malformed},
+    {"nan", &Point, Outcome::Malformed},
+    {"0x10", &Point, Outcome::Malformed},
     // Exponent.
-    {"1E", &kPoint, Outcome::Value, 1.0},
-    {"1e+", &kPoint, Outcome::Value, 1.0},
-    {"1E-", &kPoint, Outcome::Value, 1.0},
-    {"1E+2", &kPoint, Outcome::Value, 100.0},
-    {"1E0000000000000000000002", &kPoint, Outcome::Value, 100.0},
-    {"1E 5", &kPoint, Outcome::Malformed},
-    {"1e5e5", &kPoint, Outcome::Malformed},
-    {"1E1.5", &kPoint, Outcome::Malformed},
+    {"1E", &Point, Outcome::Value, 1.0},
+    {"1e+", &Point, Outcome::Value, 1.0},
+    {"1E-", &Point, Outcome::Value, 1.0},
+    {"1E+2", &Point, Outcome::Value, 100.0},
+    {"1E0000000000000000000002", &Point, Outcome::Value, 100.0},
+    {"1E 5", &Point, Outcome::Malformed},
+    {"1e5e5", &Point, Outcome::Malformed},
+    {"1E1.5", &Point, Outcome::Malformed},
     // Range: overflow within extended, malformed beyond it, tiny values without an error.
-    {"1.7976931348623158e308", &kPoint, Outcome::Value, DBL_MAX},
-    {"1.8e308", &kPoint, Outcome::Overflow},
-    {"1E400", &kPoint, Outcome::Overflow},
-    {"-1E400", &kPoint, Outcome::Overflow},
-    {"1E499", &kPoint, Outcome::Overflow},
-    {"1E500", &kPoint, Outcome::Overflow}, // the exponent reaches 500 on its last digit
-    {"1.18e4932", &kPoint, Outcome::Overflow},
-    {"1.19e4932", &kPoint, Outcome::Malformed},
-    {"100000E4927", &kPoint, Outcome::Overflow},
-    {"0.00001E4937", &kPoint, Outcome::Overflow},
-    {"0.00001E4938", &kPoint, Outcome::Malformed},
-    {"1E4999", &kPoint, Outcome::Malformed},
-    {"1E5000", &kPoint, Outcome::Malformed}, // a digit left over after the exponent reached 500
-    {"1E-400", &kPoint, Outcome::Value, 0.0},
-    {"-1E-400", &kPoint, Outcome::Value, 0.0},
-    {"1E-4999", &kPoint, Outcome::Value, 0.0},
-    {"12345E-4940", &kPoint, Outcome::Value, 0.0},
-    {"1E-320", &kPoint, Outcome::Value, 1e-320},
-    {"3e-324", &kPoint, Outcome::Value, 4.9406564584124654e-324},
-    {"2e-324", &kPoint, Outcome::Value, 0.0},
-    {"1E-5000", &kPoint, Outcome::Malformed},
+    {"1.7976931348623158e308", &Point, Outcome::Value, DBL_MAX},
+    {"1.8e308", &Point, Outcome::Overflow},
+    {"1E400", &Point, Outcome::Overflow},
+    {"-1E400", &Point, Outcome::Overflow},
+    {"1E499", &Point, Outcome::Overflow},
+    {"1E500", &Point, Outcome::Overflow}, // the exponent reaches 500 on its last digit
+    {"1.18e4932", &Point, Outcome::Overflow},
+    {"1.19e4932", &Point, Outcome::Malformed},
+    {"100000E4927", &Point, Outcome::Overflow},
+    {"0.00001E4937", &Point, Outcome::Overflow},
+    {"0.00001E4938", &Point, Outcome::Malformed},
+    {"1E4999", &Point, Outcome::Malformed},
+    {"1E5000", &Point, Outcome::Malformed}, // a digit left over after the exponent reached 500
+    {"1E-400", &Point, Outcome::Value, 0.0},
+    {"-1E-400", &Point, Outcome::Value, 0.0},
+    {"1E-4999", &Point, Outcome::Value, 0.0},
+    {"12345E-4940", &Point, Outcome::Value, 0.0},
+    {"1E-320", &Point, Outcome::Value, 1e-320},
+    {"3e-324", &Point, Outcome::Value, 4.9406564584124654e-324},
+    {"2e-324", &Point, Outcome::Value, 0.0},
+    {"1E-5000", &Point, Outcome::Malformed},
     // Correct rounding on both sides of the limits of the exact path (2^53, 10^22).
-    {"0.1", &kPoint, Outcome::Value, 0.1},
-    {"2.675", &kPoint, Outcome::Value, 2.675},
-    {"1234.5678", &kPoint, Outcome::Value, 1234.5678},
-    {"9007199254740992", &kPoint, Outcome::Value, 9007199254740992.0},
-    {"9007199254740993", &kPoint, Outcome::Value, 9007199254740992.0},
-    {"900719925474099.3", &kPoint, Outcome::Value, 900719925474099.3},
-    {"1e22", &kPoint, Outcome::Value, 1e22},
-    {"1e23", &kPoint, Outcome::Value, 1e23},
-    {"123.456e-20", &kPoint, Outcome::Value, 123.456e-20},
-    {"0.0000000000000000000001", &kPoint, Outcome::Value, 1e-22},
-    {"0.00000000000000000000001", &kPoint, Outcome::Value, 1e-23},
-    {"0E400", &kPoint, Outcome::Value, 0.0},
+    {"0.1", &Point, Outcome::Value, 0.1},
+    {"2.675", &Point, Outcome::Value, 2.675},
+    {"1234.5678", &Point, Outcome::Value, 1234.5678},
+    {"9007199254740992", &Point, Outcome::Value, 9007199254740992.0},
+    {"9007199254740993", &Point, Outcome::Value, 9007199254740992.0},
+    {"900719925474099.3", &Point, Outcome::Value, 900719925474099.3},
+    {"1e22", &Point, Outcome::Value, 1e22},
+    {"1e23", &Point, Outcome::Value, 1e23},
+    {"123.456e-20", &Point, Outcome::Value, 123.456e-20},
+    {"0.0000000000000000000001", &Point, Outcome::Value, 1e-22},
+    {"0.00000000000000000000001", &Point, Outcome::Value, 1e-23},
+    {"0E400", &Point, Outcome::Value, 0.0},
     // Blanks are spaces only.
-    {"  42  ", &kPoint, Outcome::Value, 42.0},
-    {" -1.5e1 ", &kPoint, Outcome::Value, -15.0},
-    {"\t42", &kPoint, Outcome::Malformed},
-    {"42\t", &kPoint, Outcome::Malformed},
-    {"42\n", &kPoint, Outcome::Malformed},
-    {"4 2", &kPoint, Outcome::Malformed},
+    {"  42  ", &Point, Outcome::Value, 42.0},
+    {" -1.5e1 ", &Point, Outcome::Value, -15.0},
+    {"\t42", &Point, Outcome::Malformed},
+    {"42\t", &Point, Outcome::Malformed},
+    {"42\n", &Point, Outcome::Malformed},
+    {"4 2", &Point, Outcome::Malformed},
     // Only the locale's decimal separator, and no thousands separator.
-    {"1.5", &kPoint, Outcome::Value, 1.5},
-    {"1,5", &kPoint, Outcome::Malformed},
-    {"1,234.5", &kPoint, Outcome::Malformed},
-    {"1 234.5", &kPoint, Outcome::Malformed},
-    {"1,5", &kComma, Outcome::Value, 1.5},
-    {"1.5", &kComma, Outcome::Malformed},
-    {"1 234,5", &kComma, Outcome::Malformed},
-    {"1.234,5", &kComma, Outcome::Malformed},
-    {"-0,25", &kComma, Outcome::Value, -0.25},
-    {",5", &kComma, Outcome::Value, 0.5},
-    {"5,", &kComma, Outcome::Value, 5.0},
-    {",", &kComma, Outcome::Value, 0.0},
-    {"1,5E2", &kComma, Outcome::Value, 150.0},
-    {"1,5,2", &kComma, Outcome::Malformed},
-    {"1,8e308", &kComma, Outcome::Overflow},
-    {"1,19e4932", &kComma, Outcome::Malformed},
-    {"1,5e-400", &kComma, Outcome::Value, 0.0},
-    {kLongComma.c_str(), &kComma, Outcome::Value, 1.25},
+    {"1.5", &Point, Outcome::Value, 1.5},
+    {"1,5", &Point, Outcome::Malformed},
+    {"1,234.5", &Point, Outcome::Malformed},
+    {"1 234.5", &Point, Outcome::Malformed},
+    {"1,5", &Comma, Outcome::Value, 1.5},
+    {"1.5", &Comma, Outcome::Malformed},
+    {"1 234,5", &Comma, Outcome::Malformed},
+    {"1.234,5", &Comma, Outcome::Malformed},
+    {"-0,25", &Comma, Outcome::Value, -0.25},
+    {",5", &Comma, Outcome::Value, 0.5},
+    {"5,", &Comma, Outcome::Value, 5.0},
+    {",", &Comma, Outcome::Value, 0.0},
+    {"1,5E2", &Comma, Outcome::Value, 150.0},
+    {"1,5,2", &Comma, Outcome::Malformed},
+    {"1,8e308", &Comma, Outcome::Overflow},
+    {"1,19e4932", &Comma, Outcome::Malformed},
+    {"1,5e-400", &Comma, Outcome::Value, 0.0},
+    {LongComma.c_str(), &Comma, Outcome::Value, 1.25},
 };
 
-INSTANTIATE_TEST_SUITE_P(NumberText, Conversion, testing::ValuesIn(kConversionCases));
+INSTANTIATE_TEST_SUITE_P(NumberText, Conversion, testing::ValuesIn(ConversionCases));
 
 // Typical quote numbers, generated: the conversion gives what from_chars gives for the same digits
 // written with a point.
@@ -272,10 +272,10 @@ TEST(NumberTextGenerated, MatchesFromChars) {
         }
         double expected = 0;
         std::from_chars(text.data(), text.data() + text.size(), expected);
-        EXPECT_EQ(TextToDouble(text, kPoint), expected) << text;
+        EXPECT_EQ(textToDouble(text, Point), expected) << text;
         std::string comma = text;
         std::replace(comma.begin(), comma.end(), '.', ',');
-        EXPECT_EQ(TextToDouble(comma, kComma), expected) << comma;
+        EXPECT_EQ(textToDouble(comma, Comma), expected) << comma;
     }
 }
 
@@ -290,28 +290,28 @@ TEST(NumberTextMessages, CarryTheWholePieceBlanksIncluded) {
         {"  12x  ", "'  12x  ' is not a valid floating point value"},
     };
     for (const Case& c : cases)
-        EXPECT_THROW_MSG(TextToDouble(c.text, kComma), EConvertError, c.message);
-    EXPECT_THROW_MSG(TextToDouble("1E400", kPoint), EOverflow, "Floating point overflow");
+        EXPECT_THROW_MSG(textToDouble(c.text, Comma), EConvertError, c.message);
+    EXPECT_THROW_MSG(textToDouble("1E400", Point), EOverflow, "Floating point overflow");
 }
 
 TEST(NumberTextExtended, KeepsExtendedPrecision) {
     // The extended value nearest to 0.01 lies below the double 0.01.
-    EXPECT_EQ(TextToExtended("0,01", kComma), 0.01L);
-    EXPECT_LT(TextToExtended("0,01", kComma), static_cast<Extended>(0.01));
-    EXPECT_EQ(TextToExtended("1234567890123456789", kPoint), 1234567890123456789.0L);
-    EXPECT_EQ(TextToExtended("1E400", kPoint), 1e400L);
-    EXPECT_EQ(TextToExtended("-1E-400", kPoint), -1e-400L);
-    EXPECT_EQ(TextToExtended("1E-4999", kPoint), 0.0L);
+    EXPECT_EQ(textToExtended("0,01", Comma), 0.01L);
+    EXPECT_LT(textToExtended("0,01", Comma), static_cast<Extended>(0.01));
+    EXPECT_EQ(textToExtended("1234567890123456789", Point), 1234567890123456789.0L);
+    EXPECT_EQ(textToExtended("1E400", Point), 1e400L);
+    EXPECT_EQ(textToExtended("-1E-400", Point), -1e-400L);
+    EXPECT_EQ(textToExtended("1E-4999", Point), 0.0L);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Formats
 
-TEST(NumberTextFormat, FormatInt) {
-    EXPECT_EQ(FormatInt(0), "0");
-    EXPECT_EQ(FormatInt(1234567), "1234567");
-    EXPECT_EQ(FormatInt(-42), "-42");
-    EXPECT_EQ(FormatInt(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
+TEST(NumberTextFormat, formatInt) {
+    EXPECT_EQ(formatInt(0), "0");
+    EXPECT_EQ(formatInt(1234567), "1234567");
+    EXPECT_EQ(formatInt(-42), "-42");
+    EXPECT_EQ(formatInt(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
 }
 
 struct FormatCase {
@@ -320,7 +320,7 @@ struct FormatCase {
     const char* number; // "%.3n" with a comma and a space
 };
 
-const FormatCase kFormatCases[] = {
+const FormatCase FormatCases[] = {
     {1234.5678L, "1234.568", "1 234,568"},
     {1234.5678, "1234.568", "1 234,568"},
     {0.0L, "0.000", "0,000"},
@@ -356,35 +356,35 @@ const FormatCase kFormatCases[] = {
 
 TEST(NumberTextFormat, FixedAndNumberFormats) {
     const FormatSettings point{'.', ""};
-    for (const FormatCase& c : kFormatCases) {
-        EXPECT_EQ(FormatFixed3(c.value, point), c.fixed) << static_cast<double>(c.value);
-        EXPECT_EQ(FormatNumber3(c.value, kComma), c.number) << static_cast<double>(c.value);
+    for (const FormatCase& c : FormatCases) {
+        EXPECT_EQ(formatFixed3(c.value, point), c.fixed) << static_cast<double>(c.value);
+        EXPECT_EQ(formatNumber3(c.value, Comma), c.number) << static_cast<double>(c.value);
         // Without a thousands separator "%.3n" is "%.3f".
-        EXPECT_EQ(FormatNumber3(c.value, point), c.fixed) << static_cast<double>(c.value);
+        EXPECT_EQ(formatNumber3(c.value, point), c.fixed) << static_cast<double>(c.value);
     }
 }
 
 TEST(NumberTextFormat, FixedNeverGroupsAndUsesTheLocaleSeparator) {
-    EXPECT_EQ(FormatFixed3(1234.5678L, kComma), "1234,568");
-    EXPECT_EQ(FormatNumber3(1234.5678L, kPoint), "1,234.568");
+    EXPECT_EQ(formatFixed3(1234.5678L, Comma), "1234,568");
+    EXPECT_EQ(formatNumber3(1234.5678L, Point), "1,234.568");
 }
 
 TEST(NumberTextFormat, MultiByteThousandsSeparator) {
     const FormatSettings noBreakSpace{',', "\xC2\xA0"};
-    EXPECT_EQ(FormatNumber3(-1234567.25L, noBreakSpace), "-1\xC2\xA0"
+    EXPECT_EQ(formatNumber3(-1234567.25L, noBreakSpace), "-1\xC2\xA0"
                                                          "234\xC2\xA0"
                                                          "567,250");
-    EXPECT_EQ(FormatNumber3(999.0L, noBreakSpace), "999,000");
+    EXPECT_EQ(formatNumber3(999.0L, noBreakSpace), "999,000");
 }
 
 TEST(NumberTextFormat, LargeValuesShowEighteenDigitsThenZeros) {
     // The double 1e300 is 1.00000000000000005250...e300.
-    const std::string text = FormatFixed3(1e300, FormatSettings{'.', ""});
+    const std::string text = formatFixed3(1e300, FormatSettings{'.', ""});
     ASSERT_EQ(text.size(), 301u + 4u);
     EXPECT_EQ(text.substr(0, 18), "100000000000000005");
     EXPECT_EQ(text.substr(18, 283), std::string(283, '0'));
     EXPECT_EQ(text.substr(301), ".000");
-    const std::string largest = FormatFixed3(std::numeric_limits<Extended>::max(), kPoint);
+    const std::string largest = formatFixed3(std::numeric_limits<Extended>::max(), Point);
     EXPECT_EQ(largest.size(), 4933u + 4u);
     EXPECT_EQ(largest.substr(0, 18), "118973149535723177");
 }
@@ -392,8 +392,8 @@ TEST(NumberTextFormat, LargeValuesShowEighteenDigitsThenZeros) {
 // Formatting and converting back give the value to three decimals.
 TEST(NumberTextFormat, FixedTextConvertsBack) {
     for (const Extended value : {1234.5678L, -0.25L, 3703.7034L, 1e15L}) {
-        const std::string text = FormatFixed3(value, kComma);
-        EXPECT_NEAR(static_cast<double>(TextToExtended(text, kComma)), static_cast<double>(value),
+        const std::string text = formatFixed3(value, Comma);
+        EXPECT_NEAR(static_cast<double>(textToExtended(text, Comma)), static_cast<double>(value),
                     0.0005)
             << text;
     }

@@ -1,8 +1,8 @@
 #include "CompactText.h"
 #include "Errors.h"
 #include "ExpectThrowMsg.h"
-#include "ResetStats.h"
 #include "TFList.h"
+#include "resetStats.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,7 @@ TEST(PointList, CalcStatsFoldsIntoTheCurrentValues) {
     list.CalcStats();
     EXPECT_EQ(list.MinClose, 5.0);
     EXPECT_EQ(list.MaxClose, 12.0);
-    list.ResetStats();
+    list.resetStats();
     expectResetStats(list);
 }
 

@@ -1,8 +1,8 @@
 #include "Errors.h"
 #include "ExpectThrowMsg.h"
 #include "MemoryStream.h"
-#include "ResetStats.h"
 #include "TFList.h"
+#include "resetStats.h"
 
 #include <gtest/gtest.h>
 
@@ -226,14 +226,14 @@ TEST(QuoteReader, ReadsFromTheStreamPosition) {
 }
 
 TEST(QuoteReader, FileErrorsNameTheFile) {
-    EXPECT_THROW_MSG(MemoryStream::LoadFromFile("/nonexistent/borvel/quotes.txt"), EFileError,
+    EXPECT_THROW_MSG(MemoryStream::loadFromFile("/nonexistent/borvel/quotes.txt"), EFileError,
                      "Cannot open file \"/nonexistent/borvel/quotes.txt\". No such file or "
                      "directory");
-    EXPECT_THROW_MSG(MemoryStream::LoadFromFile("."), EFileError,
+    EXPECT_THROW_MSG(MemoryStream::loadFromFile("."), EFileError,
                      "Cannot open file \".\". Is a directory");
     const std::string path = testing::TempDir() + "borvel_reader_test.txt";
     std::ofstream(path, std::ios::binary) << "H\nd;t;0;0;0;5;0";
-    MemoryStream stream = MemoryStream::LoadFromFile(path);
+    MemoryStream stream = MemoryStream::loadFromFile(path);
     EXPECT_EQ(stream.remaining(), "H\nd;t;0;0;0;5;0");
     std::remove(path.c_str());
 }
@@ -284,7 +284,7 @@ struct Pipe {
 
 std::string fileErrorOf(const std::string& path) {
     try {
-        MemoryStream::LoadFromFile(path);
+        MemoryStream::loadFromFile(path);
     } catch (const EFileError& error) {
         return error.message();
     }
@@ -347,7 +347,7 @@ TEST(QuoteFile, StreamsEndAtTheirEndTheirFirstNulOrTheLimit) {
 TEST(QuoteFile, RegularFilesAreReadUpToTheirFirstNul) {
     TempPath file("borvel_reader_nul.txt");
     std::ofstream(file.path(), std::ios::binary) << std::string("H\nd;t;0;0;0;5;0\0\n;;", 20);
-    EXPECT_EQ(MemoryStream::LoadFromFile(file.path()).remaining(), "H\nd;t;0;0;0;5;0");
+    EXPECT_EQ(MemoryStream::loadFromFile(file.path()).remaining(), "H\nd;t;0;0;0;5;0");
 }
 
 TEST(QuoteFile, RunningOutOfMemoryNamesTheFile) {

@@ -224,7 +224,7 @@ void TestCursorMargin::systemCursorHeight() {
         qunsetenv("XCURSOR_SIZE");
     else
         qputenv("XCURSOR_SIZE", setting);
-    const int height = SystemCursorHeight();
+    const int height = systemCursorHeight();
     if (wasSet)
         qputenv("XCURSOR_SIZE", saved);
     else

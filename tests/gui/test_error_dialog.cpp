@@ -93,7 +93,7 @@ void TestErrorDialog::dialogText_data() {
 void TestErrorDialog::dialogText() {
     QFETCH(QString, message);
     QFETCH(QString, expected);
-    QCOMPARE(ErrorDialogText(message), expected);
+    QCOMPARE(errorDialogText(message), expected);
 }
 
 void TestErrorDialog::errorLeavingCommand_data() {

@@ -40,7 +40,7 @@ void TestHintText::lines() {
     QFETCH(QStringList, expected);
     QFETCH(int, width);
 
-    QCOMPARE(HintLines(text), expected);
+    QCOMPARE(hintLines(text), expected);
     QCOMPARE(HintLineCount(text), expected.size());
 
     // Each line is measured on its own, without its line end.

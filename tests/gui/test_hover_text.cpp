@@ -11,10 +11,10 @@ Q_DECLARE_METATYPE(borvel::FormatSettings)
 
 namespace {
 
-const FormatSettings kCommaSpace{',', " "};
-const FormatSettings kPointComma{'.', ","};
+const FormatSettings CommaSpace{',', " "};
+const FormatSettings PointComma{'.', ","};
 // A UTF-8 no-break space, as several locales group digits.
-const FormatSettings kCommaNoBreakSpace{',', "\xC2\xA0"};
+const FormatSettings CommaNoBreakSpace{',', "\xC2\xA0"};
 
 TFPoint point(std::string_view stamp, double open, double high, double low, double close) {
     TFPoint p;
@@ -53,15 +53,15 @@ void TestHoverText::cellText_data() {
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("comma and space")
-        << kCommaSpace
+        << CommaSpace
         << "Cell: 2024.01.02 10:00\r\nOpen: 1 234,500\r\nHigh: 1 250,250\r\n"
            "Low: -0,500\r\nClose: 1 240 125,125";
     QTest::newRow("point and comma")
-        << kPointComma
+        << PointComma
         << "Cell: 2024.01.02 10:00\r\nOpen: 1,234.500\r\nHigh: 1,250.250\r\n"
            "Low: -0.500\r\nClose: 1,240,125.125";
     QTest::newRow("multi-byte group separator")
-        << kCommaNoBreakSpace
+        << CommaNoBreakSpace
         << QString::fromUtf8(
                "Cell: 2024.01.02 10:00\r\nOpen: 1\u00A0234,500\r\n"
                "High: 1\u00A0250,250\r\nLow: -0,500\r\nClose: 1\u00A0240\u00A0125,125");
@@ -72,7 +72,7 @@ void TestHoverText::cellText() {
     QFETCH(QString, expected);
 
     const TFPoint p = point("2024.01.02 10:00", 1234.5, 1250.25, -0.5, 1240125.125);
-    QCOMPARE(CellText(p, settings), expected);
+    QCOMPARE(cellText(p, settings), expected);
 }
 
 void TestHoverText::columnText_data() {
@@ -81,11 +81,11 @@ void TestHoverText::columnText_data() {
 
     // The trend line joins start and end with a bare hyphen, and the last line ends too.
     QTest::newRow("comma and space")
-        << kCommaSpace
+        << CommaSpace
         << "Trend: 2024.01.02 10:00-2024.01.03 11:00 - UP\r\nO: 10,000\r\nH: 12,345\r\n"
            "L: 9,999\r\nC: 11,000\r\nVolume: 12 345 678,000\r\n";
     QTest::newRow("point and comma")
-        << kPointComma
+        << PointComma
         << "Trend: 2024.01.02 10:00-2024.01.03 11:00 - UP\r\nO: 10.000\r\nH: 12.345\r\n"
            "L: 9.999\r\nC: 11.000\r\nVolume: 12,345,678.000\r\n";
 }
@@ -96,7 +96,7 @@ void TestHoverText::columnText() {
 
     const TFPoint c =
         column("2024.01.02 10:00", "2024.01.03 11:00 - UP", 10, 12.345, 9.999, 11, 12345678);
-    QCOMPARE(ColumnText(c, settings), expected);
+    QCOMPARE(columnText(c, settings), expected);
 }
 
 void TestHoverText::displayText_data() {
@@ -113,8 +113,8 @@ void TestHoverText::displayText_data() {
         << QByteArray("a\0b", 3) << QStringView(u"a\0b", 3).toString();
     QTest::newRow("longest shown whole")
         << QByteArray(ShownTextLength, 'd') << QString(ShownTextLength, u'd');
-    QTest::newRow("a megabyte cut") << QByteArray(1 << 20, 'd')
-                                    << QString(ShownTextLength, u'd') + QChar(0x2026);
+    QTest::newRow("a megabyte cut")
+        << QByteArray(1 << 20, 'd') << QString(ShownTextLength, u'd') + QChar(0x2026);
     QTest::newRow("two-byte characters cut")
         << QByteArray("\xD0\xB4").repeated(ShownTextLength + 1)
         << QString::fromUtf8("\xD0\xB4").repeated(ShownTextLength) + QChar(0x2026);
@@ -125,12 +125,12 @@ void TestHoverText::displayText() {
     QFETCH(QString, expected);
 
     const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    QCOMPARE(DisplayText(view), expected);
+    QCOMPARE(displayText(view), expected);
 
     // The hover text shows the stamp the same way.
     TFPoint p;
     p.Stamp = view;
-    QVERIFY(CellText(p, kPointComma).startsWith(QStringLiteral("Cell: ") + expected + "\r\n"));
+    QVERIFY(cellText(p, PointComma).startsWith(QStringLiteral("Cell: ") + expected + "\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestHoverText)

@@ -212,7 +212,7 @@ QRect TestMainWindow::expectedHintGeometry(QPoint pointer, const QString& text, 
     CursorInfo info;
     info.hotSpot = cross.hotSpot();
     info.mask = cross.maskBitmap();
-    const int top = pointer.y() + CursorHeightMargin(info, SystemCursorHeight()) - lift;
+    const int top = pointer.y() + CursorHeightMargin(info, systemCursorHeight()) - lift;
     return QRect(pointer.x() + 10, top, widest + 10,
                  static_cast<int>(lines.size()) * hint->textHeight(text) + 9);
 }

@@ -17,20 +17,20 @@ namespace {
 
 // The chart area as the main window lays it out at start: a 73-pixel left ruler, the 3-pixel
 // splitter, then the grid.
-constexpr int kPbcWidth = 73;
-constexpr int kGridLeft = kPbcWidth + 3;
-constexpr int kStripWidth = 300;
-constexpr int kBottomHeight = 54;
-constexpr int kTopHeight = 16;
-constexpr int kSideWidth = 100;
-constexpr int kSideHeight = 120;
+constexpr int PbcWidth = 73;
+constexpr int GridLeft = PbcWidth + 3;
+constexpr int StripWidth = 300;
+constexpr int BottomHeight = 54;
+constexpr int TopHeight = 16;
+constexpr int SideWidth = 100;
+constexpr int SideHeight = 120;
 
-const QRgb kWhite = qRgb(255, 255, 255);
-const QRgb kRed = qRgb(255, 0, 0);
-const QRgb kBlue = qRgb(0, 0, 255);
-const QRgb kGrey = qRgb(128, 128, 128);
+const QRgb White = qRgb(255, 255, 255);
+const QRgb Red = qRgb(255, 0, 0);
+const QRgb Blue = qRgb(0, 0, 255);
+const QRgb Grey = qRgb(128, 128, 128);
 
-const FormatSettings kCommaSpace{',', " "};
+const FormatSettings CommaSpace{',', " "};
 
 enum class Strip { Bottom, Top, Side };
 
@@ -40,7 +40,7 @@ QFont stripFont() {
     return font;
 }
 
-QImage filledImage(int width, int height, QRgb colour = kWhite) {
+QImage filledImage(int width, int height, QRgb colour = White) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     return image;
@@ -112,13 +112,13 @@ void paintStripWith(QPainter& painter, const QImage& image, Strip strip, const S
     const TFList noColumns;
     switch (strip) {
     case Strip::Bottom:
-        PaintBottomStrip(painter, kPbcWidth, image.height(), VolumeView{&noColumns}, hover);
+        paintBottomStrip(painter, PbcWidth, image.height(), VolumeView{&noColumns}, hover);
         break;
     case Strip::Top:
-        PaintTopStrip(painter, kPbcWidth, hover);
+        paintTopStrip(painter, PbcWidth, hover);
         break;
     case Strip::Side:
-        PaintSideStrip(painter, image.width(), hover, kCommaSpace);
+        paintSideStrip(painter, image.width(), hover, CommaSpace);
         break;
     }
 }
@@ -127,16 +127,16 @@ void paintStrip(QImage& image, Strip strip, const StripHover& hover) {
     paintInto(image, [&](QPainter& painter) { paintStripWith(painter, image, strip, hover); });
 }
 
-QImage stripImage(Strip strip, QRgb colour = kWhite) {
+QImage stripImage(Strip strip, QRgb colour = White) {
     switch (strip) {
     case Strip::Bottom:
-        return filledImage(kStripWidth, kBottomHeight, colour);
+        return filledImage(StripWidth, BottomHeight, colour);
     case Strip::Top:
-        return filledImage(kStripWidth, kTopHeight, colour);
+        return filledImage(StripWidth, TopHeight, colour);
     case Strip::Side:
         break;
     }
-    return filledImage(kSideWidth, kSideHeight, colour);
+    return filledImage(SideWidth, SideHeight, colour);
 }
 
 // Top-left corner of the hover text of the given width: 3 pixels right of the hovered cell in
@@ -146,7 +146,7 @@ QPoint textCorner(Strip strip, std::int64_t cross, int textWidth, int stripWidth
     if (strip == Strip::Side) {
         return QPoint(stripWidth - textWidth - 1, static_cast<int>(cross + 1));
     }
-    return QPoint(static_cast<int>(kPbcWidth + cross + 6), 1);
+    return QPoint(static_cast<int>(PbcWidth + cross + 6), 1);
 }
 
 } // namespace
@@ -186,7 +186,7 @@ void TestStripPainter::histogram_data() {
     QTest::newRow("negative and NaN volumes give no bar")
         << QList<double>{-5, nan, 40} << 40.0 << 0 << 3 << 10 << true << QList<int>{0, 0, 40};
     QTest::newRow("a volume far above the largest reaches the top")
-        << QList<double>{1e300} << 1.0 << 0 << 1 << 10 << true << QList<int>{kBottomHeight - 1};
+        << QList<double>{1e300} << 1.0 << 0 << 1 << 10 << true << QList<int>{BottomHeight - 1};
     QTest::newRow("largest volume the smallest denormal")
         << QList<double>{tiniest} << tiniest << 0 << 1 << 10 << true << QList<int>{40};
     QTest::newRow("from the left column on")
@@ -226,24 +226,24 @@ void TestStripPainter::histogram() {
         columns.AddPoint().Volume = volume;
     }
     columns.MaxVolume = maxVolume;
-    const VolumeView view{&columns, kGridLeft, leftCol, visibleColCount, colWidth};
-    QImage actual = filledImage(kStripWidth, kBottomHeight);
+    const VolumeView view{&columns, GridLeft, leftCol, visibleColCount, colWidth};
+    QImage actual = filledImage(StripWidth, BottomHeight);
     paintInto(actual,
-              [&](QPainter& painter) { DrawVolume(painter, kPbcWidth, kBottomHeight, view); });
+              [&](QPainter& painter) { DrawVolume(painter, PbcWidth, BottomHeight, view); });
 
     // The caption ends 3 pixels left of the grid's ruler edge, 15 pixels above the strip's lower
     // edge. Each bar leaves out the last pixel column of its grid column and stands on the
     // second-lowest row, so the lowest row stays white.
-    QImage expected = filledImage(kStripWidth, kBottomHeight);
+    QImage expected = filledImage(StripWidth, BottomHeight);
     if (caption) {
         const QString text = QStringLiteral("Volume");
-        referenceText(expected, kPbcWidth - stripMetrics().horizontalAdvance(text) - 3,
-                      kBottomHeight - 15, text);
+        referenceText(expected, PbcWidth - stripMetrics().horizontalAdvance(text) - 3,
+                      BottomHeight - 15, text);
     }
     for (int i = 0; i < heights.size(); ++i) {
-        const std::int64_t left = kGridLeft + std::int64_t{i} * colWidth;
-        fillPixels(expected, left, kBottomHeight - 1 - heights[i], left + colWidth - 2,
-                   kBottomHeight - 2, kRed);
+        const std::int64_t left = GridLeft + std::int64_t{i} * colWidth;
+        fillPixels(expected, left, BottomHeight - 1 - heights[i], left + colWidth - 2,
+                   BottomHeight - 2, Red);
     }
     const QString difference = firstDifference(actual, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -265,7 +265,7 @@ void TestStripPainter::crossHairAndTexts_data() {
     QTest::newRow("bottom: column span") << Strip::Bottom << 24 << false << true << span;
     QTest::newRow("bottom: line only") << Strip::Bottom << 24 << false << false << QString();
     QTest::newRow("bottom: line at the left edge")
-        << Strip::Bottom << -(kPbcWidth + 5) << false << false << QString();
+        << Strip::Bottom << -(PbcWidth + 5) << false << false << QString();
     QTest::newRow("top: point stamp") << Strip::Top << 36 << true << true << stamp;
     QTest::newRow("top: never the column span") << Strip::Top << 36 << false << true << QString();
     QTest::newRow("side: close") << Strip::Side << 30 << true << true << close;
@@ -301,11 +301,11 @@ void TestStripPainter::crossHairAndTexts() {
 
     QImage expected = stripImage(strip);
     if (strip == Strip::Side) {
-        fillPixels(expected, 0, cross, expected.width() - 1, cross, kBlue);
+        fillPixels(expected, 0, cross, expected.width() - 1, cross, Blue);
     } else {
         // Continues the hovered cell's left edge, 2 pixels inside it, over y 0 to 39.
-        const std::int64_t x = std::int64_t{kPbcWidth} + cross + 5;
-        fillPixels(expected, x, 0, x, 39, kBlue);
+        const std::int64_t x = std::int64_t{PbcWidth} + cross + 5;
+        fillPixels(expected, x, 0, x, 39, Blue);
     }
     const bool inside = cross > -1000 && cross < 1000;
     if (!text.isEmpty() && inside) {
@@ -335,7 +335,7 @@ void TestStripPainter::textOnWhiteBox() {
     const TFPoint p = hoveredPoint();
     const int cross = 20;
     StripHover hover{cross, cross, &p, nullptr};
-    QImage image = stripImage(strip, kGrey);
+    QImage image = stripImage(strip, Grey);
     paintInto(image, [&](QPainter& painter) {
         painter.setPen(QColor(0, 128, 0));
         paintStripWith(painter, image, strip, hover);
@@ -353,16 +353,16 @@ void TestStripPainter::textOnWhiteBox() {
             const QRgb pixel = image.pixel(x, y);
             if (!box.contains(x, y)) {
                 // Only the box is whitened (the line may run along its top).
-                QVERIFY2(pixel == kGrey || pixel == kBlue,
+                QVERIFY2(pixel == Grey || pixel == Blue,
                          qPrintable(QStringLiteral("(%1, %2) outside the box").arg(x).arg(y)));
                 continue;
             }
-            QVERIFY2(pixel != kGrey,
+            QVERIFY2(pixel != Grey,
                      qPrintable(QStringLiteral("(%1, %2) not whitened").arg(x).arg(y)));
             // Green blended into white keeps red equal to blue and green at least as high.
             QVERIFY2(qRed(pixel) == qBlue(pixel) && qGreen(pixel) >= qRed(pixel),
                      qPrintable(QStringLiteral("(%1, %2) not in the pen colour").arg(x).arg(y)));
-            inked += pixel != kWhite ? 1 : 0;
+            inked += pixel != White ? 1 : 0;
         }
     }
     QVERIFY(inked > text.size());
