@@ -2,6 +2,7 @@
 // quote file named on the command line is opened as if it had been picked in the open dialog.
 
 #include "AboutBox.h"
+#include "DesktopIdentity.h"
 #include "FormatSettings.h"
 #include "TForm1.h"
 #include "UserDialogs.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     // The application takes its own options out of argc and argv; what stays is ours.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Borvel"));
+    borvel::setDesktopIdentity();
 
     if (argc > 2) {
         std::fputs("usage: borvel [quote-file]\n", stderr);
