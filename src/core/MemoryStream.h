@@ -1,6 +1,8 @@
 #pragma once
 // The bytes of a whole file in memory, with a current position: what the quote reader reads from.
 
+#include "LoadProgress.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +50,13 @@ public:
     // Gives the bytes back to the system; the stream is empty afterwards.
     void release() noexcept;
 
+    // The watcher that the readers tell how far they have got (none: nobody is told).
+    void watch(LoadProgress* progress) noexcept { m_progress = progress; }
+    void tellProgress(std::size_t done) const {
+        if (m_progress != nullptr)
+            m_progress->advanced(done, m_size);
+    }
+
     // Bytes from malloc, given back with free: a stream's buffer grows with realloc, which moves
     // the pages of a large block instead of copying them, so a stream never needs its size twice.
     struct FreeBytes {
@@ -63,6 +72,7 @@ private:
     std::size_t m_size = 0;
     std::size_t m_position = 0;
     bool m_cutAtNul = false;
+    LoadProgress* m_progress = nullptr;
 };
 
 // How messages call standard input.

@@ -63,6 +63,10 @@ template <class Take> void forEachLine(std::string_view text, Take&& take) {
     }
 }
 
+// How often a load tells its watcher the position: often enough for a progress bar and a prompt
+// cancel, rarely enough to cost nothing beside the parse.
+constexpr std::size_t ProgressStep = std::size_t{1} << 20;
+
 // The text of a quote file ends at its first NUL byte.
 std::string_view untilNul(std::string_view bytes) {
     if (bytes.empty()) // an empty view may have no address, which memchr must not see
@@ -161,10 +165,18 @@ void TFList::CalcStats() {
 bool TFList::LoadFromStream(MemoryStream& stream, const FormatSettings& settings) {
     resetStats();
     Clear();
+    const std::size_t start = stream.size() - stream.remaining().size();
     const std::string_view text = untilNul(stream.remaining());
     stream.seek(stream.size());
     bool firstLine = true;
+    // The stream's watcher learns the position every ProgressStep bytes of text.
+    std::size_t nextReport = ProgressStep;
     forEachLine(text, [&](std::string_view line) {
+        const auto offset = static_cast<std::size_t>(line.data() - text.data());
+        if (offset >= nextReport) {
+            stream.tellProgress(start + offset);
+            nextReport = offset + ProgressStep;
+        }
         // The first line holds the column titles and is skipped unread.
         if (firstLine) {
             firstLine = false;

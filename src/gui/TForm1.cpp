@@ -7,6 +7,8 @@
 #include "HintText.h"
 #include "HintWindow.h"
 #include "HoverText.h"
+#include "LoadProgressBar.h"
+#include "LoadTask.h"
 #include "MemoryStream.h"
 #include "MessageText.h"
 #include "PaintBox.h"
@@ -18,12 +20,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -38,7 +43,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
+#include <vector>
 
 namespace borvel {
 
@@ -106,6 +113,54 @@ private:
     QStatusBar& m_statusBar;
 };
 
+// A load that ends within this time is taken at once, so that a small file never shows the
+// window half-opened; a longer one goes on while the window lives.
+constexpr std::chrono::milliseconds QuickLoad{50};
+// The progress bar shows for loads that take longer than this, and is updated this often.
+constexpr qint64 ProgressDelayMs = 250;
+constexpr int ProgressTickMs = 50;
+
+// The action that opens a menu of the menu bar.
+bool opensMenu(const QAction* action) {
+    const auto* menu = qobject_cast<const QMenu*>(action->parent());
+    return menu != nullptr && menu->menuAction() == action;
+}
+
+// The window's commands, disabled while a file is read so that nothing else changes the points,
+// and given back as they were. Exit and About touch no points and stay, and so do the menus
+// that hold them.
+class CommandLock {
+public:
+    CommandLock(QWidget& window, std::initializer_list<const QAction*> free,
+                std::initializer_list<QWidget*> controls) {
+        for (QAction* action : window.findChildren<QAction*>()) {
+            if (action->isEnabled() && !opensMenu(action) &&
+                std::find(free.begin(), free.end(), action) == free.end())
+                m_actions.push_back(action);
+        }
+        for (QWidget* control : controls) {
+            if (control->isEnabled())
+                m_controls.push_back(control);
+        }
+        for (QAction* action : m_actions)
+            action->setEnabled(false);
+        for (QWidget* control : m_controls)
+            control->setEnabled(false);
+    }
+    ~CommandLock() {
+        for (QAction* action : m_actions)
+            action->setEnabled(true);
+        for (QWidget* control : m_controls)
+            control->setEnabled(true);
+    }
+    CommandLock(const CommandLock&) = delete;
+    CommandLock& operator=(const CommandLock&) = delete;
+
+private:
+    std::vector<QAction*> m_actions;
+    std::vector<QWidget*> m_controls;
+};
+
 // The last part of a path, the file's name without its directory.
 QByteArray fileNameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -121,11 +176,14 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     m_cells.setCounts(1, 1);
     setupUi(this);
     connectControls();
+    setupLoadView();
 }
 
 TForm1::~TForm1() {
     // The controls are destroyed after the state their handlers use: cut them off from it first,
-    // so that a focus change or a signal on the way out runs no handler.
+    // so that a focus change or a signal on the way out runs no handler. A load still running
+    // is cancelled and waited for.
+    m_open.reset();
     destroyHint();
     disconnect(qApp, nullptr, this, nullptr);
     for (QObject* child : findChildren<QObject*>()) {
@@ -234,32 +292,13 @@ void TForm1::Action1Execute() {
 // would not survive a round trip through text. Only the caption shows it as text, with
 // replacement characters for such bytes.
 void TForm1::openQuoteFile(const QByteArray& path) {
+    // One load at a time: the commands that start another wait until it ends.
+    if (m_open)
+        return;
     FPoints.Clear();
     FColumns.Clear();
     forgetChartLinks();
-    LoadOutcome loaded;
-    {
-        // A large file takes a while to read: the hour-glass and the status text show meanwhile.
-        const BusyIndicator busy(*stb);
-        // The file's bytes live only while they are read. Running out of memory on the way is
-        // reported as such, with the file's name.
-        const std::string name = path.toStdString();
-        whileReading(name, [&] {
-            MemoryStream stream = MemoryStream::loadFromFile(name);
-            loaded = loadQuotes(FPoints, stream, m_settings);
-        });
-        ProposeParams();
-        ReadParams();
-        ShowStats();
-        setWindowTitle(QStringLiteral("Borvel file: ") + QFile::decodeName(fileNameOf(path)));
-    }
-    aRefresh->trigger();
-    // The status bar keeps what was read: the layout of a file in another layout, or why a
-    // file gave no quotes.
-    if (!loaded.warning.empty())
-        stb->showMessage(fromCore(displayMessage(loaded.warning)));
-    else if (loaded.layout)
-        stb->showMessage(QStringLiteral("Layout: ") + fromCore(describeLayout(*loaded.layout)));
+    startLoad(path);
 }
 
 // The grid on screen links to points that Open has just destroyed, and the hover state to points
@@ -300,6 +339,95 @@ void TForm1::SpinEdit1Change() {
     sg->setDefaultColWidth(SpinEdit1->value());
     sg->setDefaultRowHeight(SpinEdit1->value());
     aRefresh->trigger();
+}
+
+// ---- Open on a worker thread ----
+
+// An Open whose file is being read: its task, the hour-glass and the status text, and the
+// commands disabled; all of it ends with this object, on every way out.
+struct TForm1::PendingOpen {
+    PendingOpen(TForm1& window, const QByteArray& path)
+        : path(path), busy(*window.stb),
+          lock(window, {window.aExit, window.aAbout}, {window.GroupBox1}) {
+        started.start();
+    }
+    QByteArray path;
+    BusyIndicator busy;
+    CommandLock lock;
+    QElapsedTimer started;
+    std::unique_ptr<LoadTask> task;
+};
+
+void TForm1::setupLoadView() {
+    m_loadBar = new LoadProgressBar(stb);
+    stb->addPermanentWidget(m_loadBar);
+    m_loadBar->hide();
+    connect(m_loadBar, &LoadProgressBar::cancelClicked, this, [this] { cancelLoad(); });
+    m_cancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_cancelKey->setEnabled(false);
+    connect(m_cancelKey, &QShortcut::activated, this, [this] { cancelLoad(); });
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setInterval(ProgressTickMs);
+    connect(m_loadTimer, &QTimer::timeout, this, [this] { showLoadProgress(); });
+}
+
+void TForm1::startLoad(const QByteArray& path) {
+    auto open = std::make_unique<PendingOpen>(*this, path);
+    open->task = std::make_unique<LoadTask>(path.toStdString(), m_settings);
+    open->task->onProgress = m_loadHook;
+    connect(open->task.get(), &LoadTask::finished, this,
+            [this] { runHandler(&TForm1::loadFinished); });
+    open->task->start();
+    m_open = std::move(open);
+    if (m_open->task->waitFor(QuickLoad)) {
+        loadFinished();
+        return;
+    }
+    m_cancelKey->setEnabled(true);
+    m_loadTimer->start();
+}
+
+// The rest of Open, once the file is read: the proposal, the report, the caption and Refresh.
+// A load that failed or was cancelled leaves the points it read, with the reset statistics, and
+// the window as it was; a failure goes on to the error dialog.
+void TForm1::loadFinished() {
+    std::unique_ptr<PendingOpen> open = std::move(m_open);
+    m_loadTimer->stop();
+    m_cancelKey->setEnabled(false);
+    m_loadBar->hide();
+    LoadTask& task = *open->task;
+    FPoints = std::move(task.points());
+    if (task.cancelRequested()) {
+        FPoints.resetStats();
+        return;
+    }
+    if (task.error())
+        std::rethrow_exception(task.error());
+    ProposeParams();
+    ReadParams();
+    ShowStats();
+    setWindowTitle(QStringLiteral("Borvel file: ") + QFile::decodeName(fileNameOf(open->path)));
+    const LoadOutcome loaded = task.outcome();
+    open.reset();
+    aRefresh->trigger();
+    // The status bar keeps what was read: the layout of a file in another layout, or why a
+    // file gave no quotes.
+    if (!loaded.warning.empty())
+        stb->showMessage(fromCore(displayMessage(loaded.warning)));
+    else if (loaded.layout)
+        stb->showMessage(QStringLiteral("Layout: ") + fromCore(describeLayout(*loaded.layout)));
+}
+
+void TForm1::showLoadProgress() {
+    if (!m_open || m_open->started.elapsed() < ProgressDelayMs)
+        return;
+    m_loadBar->setProgress(m_open->task->done(), m_open->task->total());
+    m_loadBar->show();
+}
+
+void TForm1::cancelLoad() {
+    if (m_open)
+        m_open->task->cancel();
 }
 
 // ---- Parameters and report ----

@@ -18,13 +18,16 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 class QLineEdit;
 class QPainter;
+class QShortcut;
 
 namespace borvel {
 
 class HintWindow;
+class LoadProgressBar;
 class PaintBox;
 class StringGrid;
 class TAboutBox;
@@ -46,6 +49,15 @@ public:
     // Opens a quote file as if it had been picked in the open dialog; errors reach the error
     // dialog. The path is as the system names the file: bytes, not necessarily UTF-8.
     void openFile(const QByteArray& path);
+
+    // True while a file is being read; the commands wait meanwhile.
+    bool loading() const { return m_open != nullptr; }
+    // The progress bar of a long load, in the status bar.
+    LoadProgressBar* loadProgressBar() const { return m_loadBar; }
+    // For tests: what every later load runs at each report of its progress, on its own thread.
+    void setLoadProgressHook(std::function<void(std::uint64_t done)> hook) {
+        m_loadHook = std::move(hook);
+    }
 
     // The window state.
     const HintWindow* hintWnd() const { return FHintWnd; }
@@ -107,6 +119,13 @@ private:
     template <class... Params> auto handler(void (TForm1::*method)(Params...));
 
     void openQuoteFile(const QByteArray& path);
+    // Open reads the file on a thread of its own, so that the window stays alive meanwhile.
+    struct PendingOpen;
+    void setupLoadView();
+    void startLoad(const QByteArray& path);
+    void loadFinished();
+    void showLoadProgress();
+    void cancelLoad();
     void ProposeParams();
     bool ReadParams();
     void ShowStats();
@@ -154,6 +173,13 @@ private:
     // The cells of the chart, which every new grid shows; their links index FPoints.
     ChartCells m_cells;
     QString m_hint;
+
+    // The Open whose file is being read, and what shows it.
+    std::unique_ptr<PendingOpen> m_open;
+    LoadProgressBar* m_loadBar = nullptr;
+    QShortcut* m_cancelKey = nullptr;
+    QTimer* m_loadTimer = nullptr;
+    std::function<void(std::uint64_t)> m_loadHook;
 };
 
 } // namespace borvel

@@ -1,0 +1,61 @@
+#include "LoadTask.h"
+
+#include "MemoryStream.h"
+
+#include <utility>
+
+namespace borvel {
+
+LoadTask::LoadTask(std::string path, FormatSettings settings)
+    : m_path(std::move(path)), m_settings(std::move(settings)) {}
+
+LoadTask::~LoadTask() {
+    cancel();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void LoadTask::start() {
+    m_thread = std::jthread([this] { load(); });
+}
+
+void LoadTask::load() {
+    try {
+        // Running out of memory on the way is reported as such, with the file's name.
+        whileReading(m_path, [this] {
+            MemoryStream stream = MemoryStream::loadFromFile(m_path);
+            m_total = stream.size();
+            stream.watch(this);
+            // A cancel asked for while the file was read stops the load before the parse.
+            advanced(0, stream.size());
+            m_outcome = loadQuotes(m_points, stream, m_settings);
+            m_done = stream.size();
+        });
+    } catch (...) {
+        m_error = std::current_exception();
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_hasEnded = true;
+    }
+    m_ended.notify_all();
+    // Dropped when the task is gone before the event loop delivers it.
+    QMetaObject::invokeMethod(
+        this, [this] { emit finished(); }, Qt::QueuedConnection);
+}
+
+bool LoadTask::waitFor(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_ended.wait_for(lock, timeout, [this] { return m_hasEnded; });
+}
+
+void LoadTask::advanced(std::uint64_t done, std::uint64_t total) {
+    m_total = total;
+    m_done = done;
+    if (onProgress)
+        onProgress(done);
+    if (m_cancel)
+        throw ELoadCancelled();
+}
+
+} // namespace borvel

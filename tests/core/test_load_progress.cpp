@@ -1,0 +1,73 @@
+#include "LoadProgress.h"
+#include "MemoryStream.h"
+#include "ResetStats.h"
+#include "TFList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace borvel;
+
+namespace {
+
+// Some megabytes of seven-field lines, one close per line.
+std::string quoteText(int lines) {
+    std::string text = "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\n";
+    for (int i = 0; i < lines; ++i)
+        text += "20240102;100000;1.5;2.5;0.5;" + std::to_string(100 + i % 50) + ";10\n";
+    return text;
+}
+
+class Recorder final : public LoadProgress {
+public:
+    std::vector<std::uint64_t> done;
+    std::uint64_t total = 0;
+    std::size_t cancelAt = SIZE_MAX; // the report that cancels
+
+    void advanced(std::uint64_t bytes, std::uint64_t of) override {
+        done.push_back(bytes);
+        total = of;
+        if (done.size() == cancelAt)
+            throw ELoadCancelled();
+    }
+};
+
+} // namespace
+
+TEST(LoadProgress, TheParseReportsItsPositionNowAndThen) {
+    const std::string text = quoteText(100000);
+    MemoryStream stream(text);
+    Recorder recorder;
+    stream.watch(&recorder);
+    TFList points;
+    points.LoadFromStream(stream, FormatSettings{'.', ","});
+    EXPECT_EQ(points.Count(), 100000);
+    EXPECT_EQ(recorder.total, text.size());
+    // One report per mebibyte of text, each at the start of a line, rising.
+    ASSERT_EQ(recorder.done.size(), text.size() >> 20);
+    for (std::size_t i = 0; i < recorder.done.size(); ++i) {
+        EXPECT_GE(recorder.done[i], (i + 1) << 20);
+        EXPECT_EQ(text[recorder.done[i] - 1], '\n');
+    }
+}
+
+TEST(LoadProgress, ACancelLeavesTheListAsAMalformedLineDoes) {
+    const std::string text = quoteText(100000);
+    MemoryStream stream(text);
+    Recorder recorder;
+    recorder.cancelAt = 2;
+    stream.watch(&recorder);
+    TFList points;
+    EXPECT_THROW(points.LoadFromStream(stream, FormatSettings{'.', ","}), ELoadCancelled);
+    // The points of the lines before the report, with the reset statistics.
+    const std::uint64_t at = recorder.done.back();
+    const std::size_t linesBefore =
+        static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n')) - 1;
+    EXPECT_EQ(static_cast<std::size_t>(points.Count()), linesBefore);
+    expectResetStats(points);
+}
