@@ -432,6 +432,11 @@ void MonthStarts::firstNewBox(const TFPoint& point, std::int32_t column, std::in
     m_starts.push_back({column, row, month});
 }
 
+void MonthStarts::shiftRows(std::int64_t shift) noexcept {
+    for (MonthStart& start : m_starts)
+        start.row += shift;
+}
+
 std::string_view patternName(Pattern pattern) noexcept {
     return Patterns[static_cast<std::size_t>(pattern)].name;
 }

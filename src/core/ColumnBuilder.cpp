@@ -1,5 +1,6 @@
 #include "ColumnBuilder.h"
 
+#include "ClippedCells.h"
 #include "ColumnStep.h"
 #include "Errors.h"
 #include "Extended.h"
@@ -78,6 +79,24 @@ public:
         m_cells.write(0, 0, m_rowCount - 1, Mark::None, NoLink);
     }
 
+    // Takes column col, the grid's last, back from the grid, to go on with it.
+    void reopen(CellStore& grid, std::int32_t col) {
+        const std::span<const CellRun> runs = grid.runs(col);
+        if (runs.empty())
+            return;
+        // In the order that appends to the stage, as moveInto does the other way.
+        const auto take = [this](const CellRun& run) {
+            const std::int32_t a = stageRow(run.firstRow);
+            const std::int32_t b = stageRow(run.lastRow);
+            m_cells.write(0, std::min(a, b), std::max(a, b), run.mark, run.link);
+        };
+        if (m_rising)
+            std::for_each(runs.rbegin(), runs.rend(), take);
+        else
+            std::for_each(runs.begin(), runs.end(), take);
+        grid.write(col, 0, m_rowCount - 1, Mark::None, NoLink);
+    }
+
 private:
     std::int32_t stageRow(std::int32_t row) const noexcept {
         return m_rising ? m_rowCount - 1 - row : row;
@@ -88,21 +107,66 @@ private:
     bool m_rising = true;
 };
 
-// One build: the state of the walk through the closes.
+} // namespace
+
+// One build: the state of the walk through the closes. It outlives the walk where the build is
+// kept, so that points appended to the series go on from where it ended.
 class ColumnBuild {
 public:
-    ColumnBuild(const TFList& points, const PriceScale& scale, double reversal, CellStore& grid,
-                TFList& columns, DrawnBoxes* drawn)
-        : m_points(points), m_scale(scale), m_box(scale.box()), m_reversal(reversal), m_grid(grid),
-          m_columns(columns), m_drawn(drawn), m_stage(grid.RowCount()) {}
+    ColumnBuild(const PriceScale& scale, double reversal, ClippedCells* clipped)
+        : m_scale(scale), m_box(scale.box()), m_reversal(reversal), m_clipped(clipped),
+          m_stage(scale.rowCount()) {}
+
+    // What the next walk reads and writes: the same lists and grid as the walk before, or
+    // objects that hold what they held.
+    void bind(const TFList& points, CellStore& grid, TFList& columns, DrawnBoxes* drawn) noexcept {
+        m_points = &points;
+        m_grid = &grid;
+        m_columns = &columns;
+        m_drawn = drawn;
+    }
 
     // Charts every point. Should a step fail, the grid keeps the cells written so far and the
     // column list the records made so far.
     void run() {
-        try {
+        walk([this] {
             firstPoint();
-            for (std::int32_t index = 1; index < m_points.Count(); ++index)
+            for (std::int32_t index = 1; index < m_points->Count(); ++index)
                 step(index);
+        });
+    }
+
+    // Charts the points from index from on, appended since the last walk ended.
+    void resume(std::int32_t from) {
+        m_stage.reopen(*m_grid, m_col);
+        walk([this, from] {
+            for (std::int32_t index = from; index < m_points->Count(); ++index)
+                step(index);
+        });
+    }
+
+    // The grid's rows have moved by shift, onto scale: so do the rows of the walk and the
+    // computed extents of the records.
+    void moveRows(const PriceScale& scale, std::int64_t shift) {
+        m_scale = scale;
+        m_stage = ColumnStage(scale.rowCount());
+        m_stage.start(m_rising);
+        m_row += shift;
+        m_top += shift;
+        m_foot += shift;
+        for (std::int32_t col = 0; col < m_columns->Count(); ++col) {
+            TFPoint& record = m_columns->GetPoint(col);
+            record.topRow += shift;
+            record.bottomRow += shift;
+        }
+    }
+
+    const PriceScale& scale() const noexcept { return m_scale; }
+
+private:
+    template <class Steps> void walk(Steps steps) {
+        try {
+            steps();
         } catch (...) {
             finishColumn();
             throw;
@@ -110,20 +174,27 @@ public:
         finishColumn();
     }
 
-private:
+    // Writes rows first..last of the current column; a kept build also keeps the part that lies
+    // outside the grid, which a grown grid takes in.
+    void writeCells(std::int64_t first, std::int64_t last, Mark mark, std::int32_t link) {
+        m_stage.write(first, last, mark, link);
+        if (m_clipped != nullptr)
+            m_clipped->write(m_col, first, last, mark, link, m_scale.rowCount());
+    }
+
     void firstPoint() {
-        const TFPoint& point = m_points.GetPoint(0);
+        const TFPoint& point = m_points->GetPoint(0);
         m_reference = point.Close;
         m_row = m_scale.rowOfClose(point.Close);
         m_top = m_foot = m_row;
-        m_stage.write(m_row, m_row, Mark::Up, 0);
+        writeCells(m_row, m_row, Mark::Up, 0);
         newRecord(point);
         tellDrawn(point, m_row);
     }
 
     // One later point: exactly one of small move, continue, reverse or hold against.
     void step(std::int32_t index) {
-        const TFPoint& point = m_points.GetPoint(index);
+        const TFPoint& point = m_points->GetPoint(index);
         const ColumnStep next = columnStep(point.Close, m_reference, m_rising, m_box, m_reversal);
         switch (next.kind) {
         case StepKind::Small:
@@ -140,6 +211,8 @@ private:
         case StepKind::Hold:
             // The current cell keeps its mark but no longer stands for one point.
             m_stage.unlink(m_row);
+            if (m_clipped != nullptr)
+                m_clipped->unlink(m_col, m_row, m_scale.rowCount());
             updateRecord(point);
             break;
         }
@@ -157,8 +230,8 @@ private:
     // moves the reference price by as many boxes.
     void extend(std::int32_t index, std::int32_t boxes) {
         const std::int64_t end = m_row + rowStep() * boxes;
-        m_stage.write(std::min(m_row, end), std::max(m_row, end), m_rising ? Mark::Up : Mark::Down,
-                      index);
+        writeCells(std::min(m_row, end), std::max(m_row, end), m_rising ? Mark::Up : Mark::Down,
+                   index);
         m_row = end;
         m_reference = movedReference(m_reference, m_rising, boxes, m_box);
         (m_rising ? m_top : m_foot) = end;
@@ -178,7 +251,7 @@ private:
     // them: that order is what a build failing in between leaves behind.
     void reverse(std::int32_t index, const TFPoint& point, std::int32_t boxes) {
         finishColumn();
-        m_grid.SetColCount(m_grid.ColCount() + 1);
+        m_grid->SetColCount(m_grid->ColCount() + 1);
         ++m_col;
         m_rising = !m_rising;
         m_stage.start(m_rising);
@@ -195,7 +268,7 @@ private:
     // The current column is complete: its cells go into the grid, and its record names the
     // column's latest point in TrendEnd.
     void finishColumn() {
-        m_stage.moveInto(m_grid, m_col);
+        m_stage.moveInto(*m_grid, m_col);
         if (m_latest != nullptr)
             m_record->SetTrendEnd(trendEnd(*m_latest));
         m_latest = nullptr;
@@ -203,7 +276,7 @@ private:
 
     // The record of a column that starts with point.
     void newRecord(const TFPoint& point) {
-        TFPoint& record = m_columns.AddPoint();
+        TFPoint& record = m_columns->AddPoint();
         // Records never move, so the current one is kept at hand rather than looked up by column.
         m_record = &record;
         m_recordCol = m_col;
@@ -238,13 +311,14 @@ private:
         return m_text;
     }
 
-    const TFList& m_points;
-    const PriceScale m_scale;
+    const TFList* m_points = nullptr;
+    PriceScale m_scale;
     const double m_box;
     const double m_reversal;
-    CellStore& m_grid;
-    TFList& m_columns;
-    DrawnBoxes* const m_drawn;
+    ClippedCells* const m_clipped;
+    CellStore* m_grid = nullptr;
+    TFList* m_columns = nullptr;
+    DrawnBoxes* m_drawn = nullptr;
     ColumnStage m_stage;
     std::int32_t m_col = 0;
     TFPoint* m_record = nullptr;       // the record of column m_recordCol
@@ -258,7 +332,9 @@ private:
     std::string m_text;
 };
 
-} // namespace
+void ColumnBuildDeleter::operator()(ColumnBuild* build) const noexcept {
+    delete build;
+}
 
 PriceScale chartScale(const TFList& points, double box) {
     // Only a load that failed leaves points beside the reset statistics (AvgChange below 0):
@@ -270,17 +346,41 @@ PriceScale chartScale(const TFList& points, double box) {
 
 void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
                   TFList& columns, DrawnBoxes* drawn) {
+    buildKeptColumns(points, box, reversal, grid, columns, drawn, nullptr);
+}
+
+KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, CellStore& grid,
+                           TFList& columns, DrawnBoxes* drawn, ClippedCells* clipped) {
     if (points.Count() < 1)
-        return;
+        return {};
     const PriceScale scale = chartScale(points, box);
     // The records of an earlier build go with the list's points; whatever the grid held goes too.
     columns.Clear();
     grid = CellStore();
     grid.SetRowCount(scale.rowCount());
     grid.SetColCount(1);
-    ColumnBuild(points, scale, reversal, grid, columns, drawn).run();
+    KeptBuild build(new ColumnBuild(scale, reversal, clipped));
+    build->bind(points, grid, columns, drawn);
+    build->run();
     columns.resetStats();
     columns.CalcStats();
+    return build;
+}
+
+void resumeColumns(ColumnBuild& build, const TFList& points, std::int32_t from, CellStore& grid,
+                   TFList& columns, DrawnBoxes* drawn) {
+    build.bind(points, grid, columns, drawn);
+    build.resume(from);
+    columns.resetStats();
+    columns.CalcStats();
+}
+
+void moveBuildRows(ColumnBuild& build, const PriceScale& scale, std::int64_t shift) {
+    build.moveRows(scale, shift);
+}
+
+const PriceScale& buildScale(const ColumnBuild& build) noexcept {
+    return build.scale();
 }
 
 } // namespace borvel

@@ -6,6 +6,7 @@
 #include "TFList.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace borvel {
@@ -39,5 +40,27 @@ protected:
 // A series that chartScale refuses raises its ERangeError, with grid and columns untouched.
 void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
                   TFList& columns, DrawnBoxes* drawn = nullptr);
+
+// A build kept past its last point, so that points appended to the series go on from its state
+// (ChartExtension does that).
+class ClippedCells;
+class ColumnBuild;
+struct ColumnBuildDeleter {
+    void operator()(ColumnBuild* build) const noexcept;
+};
+using KeptBuild = std::unique_ptr<ColumnBuild, ColumnBuildDeleter>;
+
+// buildColumns, keeping the build (none for an empty series); clipped, when given, keeps the
+// cells computed outside the grid.
+KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, CellStore& grid,
+                           TFList& columns, DrawnBoxes* drawn, ClippedCells* clipped);
+// Charts the points from index from on with the kept build into the grid and records it made
+// (or objects that hold what they held), and recomputes the statistics of columns.
+void resumeColumns(ColumnBuild& build, const TFList& points, std::int32_t from, CellStore& grid,
+                   TFList& columns, DrawnBoxes* drawn);
+// The grid's rows have moved by shift onto scale: the build's rows and the records' computed
+// extents (of the columns it was last bound to) move with them.
+void moveBuildRows(ColumnBuild& build, const PriceScale& scale, std::int64_t shift);
+const PriceScale& buildScale(const ColumnBuild& build) noexcept;
 
 } // namespace borvel

@@ -1,0 +1,56 @@
+#include "ChartExtension.h"
+
+#include "ChartAnalysis.h"
+
+namespace borvel {
+
+void ChartExtension::reset() noexcept {
+    m_build.reset();
+    m_clipped.clear();
+    m_charted = 0;
+    m_hasChart = false;
+}
+
+void ChartExtension::build(const TFList& points, double box, double reversal, CellStore& grid,
+                           TFList& columns, MonthStarts* months) {
+    reset();
+    m_build = buildKeptColumns(points, box, reversal, grid, columns, months, &m_clipped);
+    m_box = box;
+    m_reversal = reversal;
+    m_charted = points.Count();
+    m_hasChart = true;
+}
+
+std::int64_t ChartExtension::extend(const TFList& points, CellStore& grid, TFList& columns,
+                                    MonthStarts* months) {
+    if (!m_hasChart || points.Count() <= m_charted)
+        return 0;
+    if (!m_build) {
+        grid = CellStore();
+        build(points, m_box, m_reversal, grid, columns, months);
+        return 0;
+    }
+    try {
+        // The rows are counted from the first point's row, which the statistics of the whole
+        // series place: a build of all the points puts every cell where the kept one has it,
+        // moved by as many rows as that row moves.
+        const PriceScale scale = chartScale(points, m_box);
+        const PriceScale& before = buildScale(*m_build);
+        const double first = points.GetPoint(0).Close;
+        const std::int64_t shift = scale.rowOfClose(first) - before.rowOfClose(first);
+        if (shift != 0 || scale.rowCount() != before.rowCount()) {
+            m_clipped.moveRows(grid, shift, scale.rowCount());
+            if (months != nullptr)
+                months->shiftRows(shift);
+        }
+        moveBuildRows(*m_build, scale, shift);
+        resumeColumns(*m_build, points, m_charted, grid, columns, months);
+        m_charted = points.Count();
+        return shift;
+    } catch (...) {
+        reset();
+        throw;
+    }
+}
+
+} // namespace borvel

@@ -1,0 +1,168 @@
+#include "ChartAnalysis.h"
+#include "ChartExtension.h"
+#include "ColumnBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace borvel;
+
+namespace {
+
+// Appends a point with a dated stamp: one point a day from 2024-01-01, so that months change.
+void addQuote(TFList& points, double close, double volume) {
+    const int day = points.Count();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "2024%02d%02d 100000", 1 + day / 28 % 12, 1 + day % 28);
+    TFPoint& point = points.AddPoint();
+    point.Stamp = std::string_view(stamp);
+    point.Close = close;
+    point.Open = close - 0.25;
+    point.High = close + 0.5;
+    point.Low = close - 0.5;
+    point.Volume = volume;
+}
+
+void refreshStats(TFList& points) {
+    points.resetStats();
+    points.CalcStats();
+}
+
+struct Chart {
+    CellStore grid;
+    TFList columns;
+    MonthStarts months;
+};
+
+// Everything a build makes, compared field by field with a build of all the points.
+void expectSameChart(const Chart& extended, const Chart& full, const std::string& where) {
+    SCOPED_TRACE(where);
+    ASSERT_EQ(extended.grid.RowCount(), full.grid.RowCount());
+    ASSERT_EQ(extended.grid.ColCount(), full.grid.ColCount());
+    for (std::int32_t col = 0; col < full.grid.ColCount(); ++col) {
+        const auto a = extended.grid.runs(col);
+        const auto b = full.grid.runs(col);
+        ASSERT_EQ(std::vector<CellRun>(a.begin(), a.end()),
+                  std::vector<CellRun>(b.begin(), b.end()))
+            << "column " << col;
+    }
+    ASSERT_EQ(extended.columns.Count(), full.columns.Count());
+    for (std::int32_t col = 0; col < full.columns.Count(); ++col) {
+        const TFPoint& a = extended.columns.GetPoint(col);
+        const TFPoint& b = full.columns.GetPoint(col);
+        EXPECT_EQ(a.TrendStart.view(), b.TrendStart.view()) << col;
+        EXPECT_EQ(a.TrendEnd.view(), b.TrendEnd.view()) << col;
+        EXPECT_EQ(a.Open, b.Open) << col;
+        EXPECT_EQ(a.Close, b.Close) << col;
+        EXPECT_EQ(a.High, b.High) << col;
+        EXPECT_EQ(a.Low, b.Low) << col;
+        EXPECT_EQ(a.Volume, b.Volume) << col;
+        EXPECT_EQ(a.topRow, b.topRow) << col;
+        EXPECT_EQ(a.bottomRow, b.bottomRow) << col;
+    }
+    EXPECT_EQ(extended.columns.MaxVolume, full.columns.MaxVolume);
+    ASSERT_EQ(extended.months.starts().size(), full.months.starts().size());
+    for (std::size_t i = 0; i < full.months.starts().size(); ++i) {
+        EXPECT_EQ(extended.months.starts()[i].column, full.months.starts()[i].column);
+        EXPECT_EQ(extended.months.starts()[i].row, full.months.starts()[i].row);
+        EXPECT_EQ(extended.months.starts()[i].month, full.months.starts()[i].month);
+    }
+}
+
+struct Case {
+    const char* name;
+    double box;
+    double reversal;
+    double step; // the largest move of one quote
+    int points;
+};
+
+} // namespace
+
+// Random walks appended in random pieces: after every piece the kept chart equals a build of
+// all the points. The walks break out of their range upwards and downwards again and again, so
+// the grid grows at both ends, and boxes of 0.1 put the rounding of the quotients to work.
+TEST(ChartExtension, AppendsEqualAFullBuild) {
+    const Case cases[] = {
+        {"box 1, reversal 3", 1.0, 3.0, 2.5, 600},
+        {"box 0.1, reversal 0.3", 0.1, 0.3, 0.35, 600},
+        {"reversal below the box", 1.0, 0.5, 3.0, 400},
+        {"box 0.25, reversal 1", 0.25, 1.0, 0.8, 800},
+    };
+    for (const Case& c : cases) {
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<double> move(-c.step, c.step);
+            std::uniform_int_distribution<int> piece(1, 40);
+            std::uniform_real_distribution<double> volume(1, 1000);
+            TFList points;
+            Chart extended;
+            ChartExtension extension;
+            double close = 100.0;
+            bool first = true;
+            while (points.Count() < c.points) {
+                const int count = first ? piece(random) % 3 + 1 : piece(random);
+                for (int i = 0; i < count; ++i) {
+                    addQuote(points, std::round(close * 100) / 100, std::round(volume(random)));
+                    close += move(random);
+                }
+                refreshStats(points);
+                if (first)
+                    extension.build(points, c.box, c.reversal, extended.grid, extended.columns,
+                                    &extended.months);
+                else
+                    extension.extend(points, extended.grid, extended.columns, &extended.months);
+                first = false;
+                Chart full;
+                buildColumns(points, c.box, c.reversal, full.grid, full.columns, &full.months);
+                expectSameChart(extended, full,
+                                std::string(c.name) + ", seed " + std::to_string(seed) + ", " +
+                                    std::to_string(points.Count()) + " points");
+                if (testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// The worked example of three columns, one point at a time: the foot of the falling column lies
+// below the grid until the last close, a new low, brings it inside.
+TEST(ChartExtension, AClippedFootComesInsideWhenTheGridGrows) {
+    const double closes[] = {10, 13, 9, 12, 8.5, 13.5, 7};
+    TFList points;
+    Chart extended;
+    ChartExtension extension;
+    for (const double close : closes) {
+        addQuote(points, close, 10);
+        refreshStats(points);
+        if (points.Count() == 1)
+            extension.build(points, 1, 3, extended.grid, extended.columns, &extended.months);
+        else
+            extension.extend(points, extended.grid, extended.columns, &extended.months);
+        Chart full;
+        buildColumns(points, 1, 3, full.grid, full.columns, &full.months);
+        expectSameChart(extended, full, std::to_string(points.Count()) + " points");
+    }
+}
+
+// A series that was empty when it was built gets its chart on the first points.
+TEST(ChartExtension, AnEmptyChartIsBuiltOnItsFirstPoints) {
+    TFList points;
+    refreshStats(points);
+    Chart extended;
+    ChartExtension extension;
+    extension.build(points, 1, 3, extended.grid, extended.columns, nullptr);
+    EXPECT_EQ(extended.grid.RowCount(), 5);
+    for (const double close : {10.0, 13.0, 9.0})
+        addQuote(points, close, 1);
+    refreshStats(points);
+    EXPECT_EQ(extension.extend(points, extended.grid, extended.columns, &extended.months), 0);
+    Chart full;
+    buildColumns(points, 1, 3, full.grid, full.columns, &full.months);
+    expectSameChart(extended, full, "first points");
+}
