@@ -2,6 +2,7 @@
 
 #include "ChartParams.h"
 #include "ColumnBuilder.h"
+#include "FollowedFile.h"
 
 #include <utility>
 
@@ -11,6 +12,18 @@ PriceScale ChartSession::scale() const {
     return PriceScale(grid.RowCount(), points.MinClose, box);
 }
 
+namespace {
+
+void analyzeSession(ChartSession& session, const FormatSettings& settings) {
+    // A series without quotes has no chart to read.
+    if (session.withAnalysis && session.points.Count() > 0)
+        session.analysis =
+            analyzeChart(session.points, session.columns, session.grid, session.scale(),
+                         session.reversal, settings, session.months.starts());
+}
+
+} // namespace
+
 void openSession(ChartSession& session, MemoryStream stream, const FormatSettings& settings) {
     // The chart of an earlier file goes with its points: its links would name the new ones.
     session.columns.Clear();
@@ -18,6 +31,7 @@ void openSession(ChartSession& session, MemoryStream stream, const FormatSetting
     session.valid = false;
     session.loaded = LoadOutcome();
     session.analysis.reset();
+    session.extension.reset();
     // The points hold all that is needed of the file, so its bytes go as soon as it is read.
     session.loaded = loadQuotes(session.points, stream, settings);
     stream.release();
@@ -31,18 +45,32 @@ void refreshSession(ChartSession& session, const FormatSettings& settings) {
         ReadParams(session.boxText, session.reversalText, session.box, session.reversal, settings);
     session.report = statsReport(session.points, session.box, session.reversal, settings);
     session.analysis.reset();
+    session.extension.reset();
     if (!session.valid)
         return;
     // Every build starts from a fresh grid, an empty series included.
     session.grid = CellStore();
-    MonthStarts months;
-    buildColumns(session.points, session.box, session.reversal, session.grid, session.columns,
-                 session.withAnalysis ? &months : nullptr);
-    // A series without quotes has no chart to read.
-    if (session.withAnalysis && session.points.Count() > 0)
-        session.analysis =
-            analyzeChart(session.points, session.columns, session.grid, session.scale(),
-                         session.reversal, settings, months.starts());
+    session.months = MonthStarts();
+    session.extension.build(session.points, session.box, session.reversal, session.grid,
+                            session.columns, session.withAnalysis ? &session.months : nullptr);
+    analyzeSession(session, settings);
+}
+
+void appendToSession(ChartSession& session, std::string_view lines,
+                     const FormatSettings& settings) {
+    session.analysis.reset();
+    try {
+        appendQuotes(session.points, lines, settings);
+    } catch (...) {
+        session.extension.reset();
+        throw;
+    }
+    session.report = statsReport(session.points, session.box, session.reversal, settings);
+    if (!session.extension.built())
+        return;
+    session.extension.extend(session.points, session.grid, session.columns,
+                             session.withAnalysis ? &session.months : nullptr);
+    analyzeSession(session, settings);
 }
 
 void runSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,

@@ -4,6 +4,7 @@
 
 #include "CellStore.h"
 #include "ChartAnalysis.h"
+#include "ChartExtension.h"
 #include "FormatSettings.h"
 #include "MemoryStream.h"
 #include "PriceScale.h"
@@ -12,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace borvel {
@@ -36,6 +38,11 @@ struct ChartSession {
     bool withAnalysis = true;
     std::optional<ChartAnalysis> analysis;
 
+    // The build of the chart in force and the month starts it gathered, kept so that quotes
+    // appended to the file extend the chart.
+    ChartExtension extension;
+    MonthStarts months;
+
     // The map between closes and rows of the grid, as the last refresh built it (meaningful
     // when it was valid and the series holds points).
     PriceScale scale() const;
@@ -58,6 +65,13 @@ void openSession(ChartSession& session, MemoryStream stream, const FormatSetting
 // error propagates with the report written and no analysis; the grid and the records then hold
 // what the builder leaves behind.
 void refreshSession(ChartSession& session, const FormatSettings& settings);
+
+// Follow: appends the quotes of lines, the whole lines of the seven fields that the file has
+// grown by, to the points; brings the statistics and the report up to date; and extends the
+// chart, when there is one, with the box and reversal in force (no new proposal), then analyses
+// it again. A malformed number propagates, with the quotes before its line appended and the
+// chart not extended: the file is then for reading again from the start.
+void appendToSession(ChartSession& session, std::string_view lines, const FormatSettings& settings);
 
 // Open, then the overrides in place of the proposal, then Refresh. Errors of the engine
 // propagate, with session holding what was done up to the error.

@@ -1,0 +1,189 @@
+#include "ChartSession.h"
+#include "Errors.h"
+#include "FollowedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace borvel;
+
+namespace {
+
+const FormatSettings PointLocale{'.', ","};
+const std::string Header = "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\n";
+
+std::string quoteLine(int index, double close) {
+    char line[96];
+    std::snprintf(line, sizeof line, "2024%02d%02d;100000;%.2f;%.2f;%.2f;%.2f;%d\n",
+                  1 + index / 28 % 12, 1 + index % 28, close, close + 0.5, close - 0.5, close,
+                  10 + index % 7);
+    return line;
+}
+
+// A file in a folder of its own in the test's temporary folder, removed at the end.
+class TempFile {
+public:
+    TempFile() {
+        std::string pattern = testing::TempDir() + "borvel-follow-XXXXXX";
+        m_dir = ::mkdtemp(pattern.data());
+        m_path = m_dir + "/quotes.txt";
+    }
+    ~TempFile() {
+        std::remove(m_path.c_str());
+        std::remove(sibling().c_str());
+        ::rmdir(m_dir.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string sibling() const { return m_dir + "/other.txt"; }
+    void write(const std::string& text, bool append = false) const {
+        std::ofstream(m_path, append ? std::ios::app | std::ios::binary : std::ios::binary) << text;
+    }
+
+private:
+    std::string m_dir;
+    std::string m_path;
+};
+
+// Loads the file as the programs do, and follows it from there.
+FollowedFile followed(const std::string& path, bool appendable = true) {
+    const MemoryStream stream = MemoryStream::loadFromFile(path);
+    return FollowedFile(path, LoadedText::of(stream), appendable);
+}
+
+std::vector<std::vector<CellRun>> runsOf(const CellStore& grid) {
+    std::vector<std::vector<CellRun>> columns;
+    for (std::int32_t c = 0; c < grid.ColCount(); ++c) {
+        const auto runs = grid.runs(c);
+        columns.emplace_back(runs.begin(), runs.end());
+    }
+    return columns;
+}
+
+} // namespace
+
+TEST(FollowedFile, HandsOutTheWholeLinesAFileGrowsBy) {
+    TempFile file;
+    file.write(Header + quoteLine(0, 10));
+    FollowedFile follower = followed(file.path());
+    EXPECT_EQ(follower.look().change, FollowedFile::Change::None);
+
+    file.write(quoteLine(1, 11) + quoteLine(2, 12), true);
+    FollowedFile::Look look = follower.look();
+    EXPECT_EQ(look.change, FollowedFile::Change::Lines);
+    EXPECT_EQ(look.lines, quoteLine(1, 11) + quoteLine(2, 12));
+    EXPECT_EQ(follower.look().change, FollowedFile::Change::None);
+
+    // A line on its way waits for its break; CR-only breaks end lines too.
+    const std::string line = quoteLine(3, 13);
+    file.write(line.substr(0, 20), true);
+    EXPECT_EQ(follower.look().change, FollowedFile::Change::None);
+    file.write(line.substr(20, line.size() - 21) + "\r", true);
+    look = follower.look();
+    EXPECT_EQ(look.change, FollowedFile::Change::Lines);
+    EXPECT_EQ(look.lines, line.substr(0, line.size() - 1) + "\r");
+}
+
+TEST(FollowedFile, ReadsAgainWhatCannotGrowByLines) {
+    struct Case {
+        const char* name;
+        std::string loaded;
+        bool appendable;
+        // What happens to the file after the load, given its path and a sibling's.
+        std::function<void(const TempFile&)> change;
+        FollowedFile::Change expected;
+    };
+    const std::string two = Header + quoteLine(0, 10) + quoteLine(1, 11);
+    const std::vector<Case> cases = {
+        {"shrinks", two, true, [&](const TempFile& f) { f.write(Header + quoteLine(0, 10)); },
+         FollowedFile::Change::Reopen},
+        {"replaced by a rename", two, true,
+         [&](const TempFile& f) {
+             std::ofstream(f.sibling()) << two + quoteLine(2, 12);
+             std::rename(f.sibling().c_str(), f.path().c_str());
+         },
+         FollowedFile::Change::Reopen},
+        {"rewritten longer in place", two, true,
+         [&](const TempFile& f) { f.write(Header + quoteLine(0, 20) + quoteLine(1, 21) + "x\n"); },
+         FollowedFile::Change::Reopen},
+        {"its last line had no break", Header + quoteLine(0, 10).substr(0, 30), true,
+         [&](const TempFile& f) { f.write("0;1\n", true); }, FollowedFile::Change::Reopen},
+        {"read by another layout", two, false,
+         [&](const TempFile& f) { f.write(quoteLine(2, 12), true); }, FollowedFile::Change::Reopen},
+        {"new lines hold a NUL", two, true,
+         [&](const TempFile& f) { f.write(std::string("a\0b\n", 4), true); },
+         FollowedFile::Change::Reopen},
+        {"the text ended at a NUL", two + std::string("\0", 1), true,
+         [&](const TempFile& f) { f.write(quoteLine(2, 12), true); }, FollowedFile::Change::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file;
+        file.write(c.loaded);
+        FollowedFile follower = followed(file.path(), c.appendable);
+        c.change(file);
+        EXPECT_EQ(follower.look().change, c.expected);
+    }
+}
+
+// Quotes appended in random pieces, the session following them: points, statistics, report,
+// chart and analysis equal those of the whole file read with the same box and reversal.
+TEST(FollowedFile, AppendedQuotesEqualTheWholeFile) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> move(-1.5, 1.5);
+        std::uniform_int_distribution<int> piece(1, 30);
+        std::string text = Header;
+        double close = 50;
+        int count = 0;
+        const auto grow = [&](int lines) {
+            std::string added;
+            for (int i = 0; i < lines; ++i, ++count) {
+                added += quoteLine(count, close);
+                close = std::max(1.0, close + move(random));
+            }
+            text += added;
+            return added;
+        };
+        grow(20);
+        ChartSession session;
+        runSession(session, MemoryStream(text), {"1", "3"}, PointLocale);
+        for (int round = 0; round < 15; ++round) {
+            appendToSession(session, grow(piece(random)), PointLocale);
+            ChartSession whole;
+            runSession(whole, MemoryStream(text), {"1", "3"}, PointLocale);
+            ASSERT_EQ(session.points.Count(), whole.points.Count());
+            EXPECT_EQ(session.points.AvgChange, whole.points.AvgChange);
+            EXPECT_EQ(session.points.MinClose, whole.points.MinClose);
+            EXPECT_EQ(session.points.MaxClose, whole.points.MaxClose);
+            EXPECT_EQ(session.points.MaxVolume, whole.points.MaxVolume);
+            EXPECT_EQ(session.report, whole.report);
+            EXPECT_EQ(runsOf(session.grid), runsOf(whole.grid));
+            EXPECT_EQ(session.grid.RowCount(), whole.grid.RowCount());
+            ASSERT_TRUE(session.analysis && whole.analysis);
+            EXPECT_EQ(session.analysis->status, whole.analysis->status);
+            EXPECT_EQ(session.analysis->months, whole.analysis->months);
+            EXPECT_EQ(session.analysis->events, whole.analysis->events);
+        }
+    }
+}
+
+TEST(FollowedFile, AMalformedAppendedNumberRaisesTheReadersError) {
+    ChartSession session;
+    runSession(session, MemoryStream(Header + quoteLine(0, 10) + quoteLine(1, 14)), {"1", "3"},
+               PointLocale);
+    EXPECT_THROW(appendToSession(session, quoteLine(2, 9) + "d;t;1;1;1;1x;1\n", PointLocale),
+                 EConvertError);
+    EXPECT_EQ(session.points.Count(), 3);
+    EXPECT_FALSE(session.extension.built());
+}
