@@ -238,6 +238,15 @@ void writeSessionJson(std::ostream& out, const ChartSession& session) {
     out << "}\n";
 }
 
+void writeAnalysisJson(std::ostream& out, const ChartSession& session) {
+    out << R"({"analysis":)";
+    if (session.analysis)
+        writeAnalysis(out, *session.analysis);
+    else
+        out << "null";
+    out << "}\n";
+}
+
 QByteArray errorJson(const std::string& message, int points) {
     return compact(QJsonObject{{"error", text(message)}, {"points", points}});
 }

@@ -14,6 +14,9 @@ namespace borvel {
 // millions of runs never stands in memory as one JSON tree.
 void writeSessionJson(std::ostream& out, const ChartSession& session);
 
+// {"analysis": ...} and a line break: the analysis alone, null without a chart.
+void writeAnalysisJson(std::ostream& out, const ChartSession& session);
+
 // {"error": message, "points": points loaded before the failure}
 QByteArray errorJson(const std::string& message, int points);
 

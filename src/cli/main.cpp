@@ -4,6 +4,7 @@
 #include "ChartSession.h"
 #include "CheckedOutput.h"
 #include "Errors.h"
+#include "FollowMode.h"
 #include "JsonReport.h"
 #include "MemoryStream.h"
 #include "MessageText.h"
@@ -44,6 +45,7 @@ constexpr const char* Usage =
     "  --full                    the whole chart, however large\n"
     "  --no-analysis             no signals, trend lines, objectives or month markers\n"
     "  --no-months               plain marks in the text chart, without month characters\n"
+    "  --follow                  the status line, again whenever the file grows and it changes\n"
     "  --help                    this text\n"
     "  --version                 the program's name and version\n"
     "  --                        the end of the options: what follows is FILE\n"
@@ -68,6 +70,7 @@ struct Options {
     FormatSettings settings = FormatSettings::fromUserLocale();
     bool json = false;
     bool analysis = true;
+    bool follow = false;
     TextChartOptions chart;
 };
 
@@ -229,6 +232,8 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.analysis = !flag();
         } else if (name == "--no-months") {
             options.chart.months = !flag();
+        } else if (name == "--follow") {
+            options.follow = flag();
         } else if (name == "--box") {
             options.overrides.boxText = value();
         } else if (name == "--reversal") {
@@ -303,6 +308,15 @@ int run(std::ostream& out, const Options& options) {
     return 0;
 }
 
+// --follow: the file is followed until the program is stopped.
+int followOptions(const Options& options, std::ostream& out) {
+    if (options.file == "-")
+        throw UsageError{"--follow needs a file to follow, not standard input"};
+    if (!options.analysis)
+        throw UsageError{"--follow prints the analysis, which --no-analysis leaves out"};
+    return followFile(out, {options.file, options.overrides, options.settings, options.json});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -313,7 +327,7 @@ int main(int argc, char** argv) {
             Options options = parseArguments(std::vector<std::string_view>(argv + 1, argv + argc));
             if (!options.chart.width)
                 options.chart.width = defaultWidth();
-            code = run(out, options);
+            code = options.follow ? followOptions(options, out) : run(out, options);
         } catch (const HelpRequest&) {
             out << Usage;
         } catch (const VersionRequest&) {

@@ -354,9 +354,9 @@ TEST_F(BorvelPrint, HelpAndManualPageNameEveryOption) {
     const QByteArray page = manual.readAll();
     // Every option, as the parser knows it, has a line of its own in --help and a paragraph in
     // the manual page (where groff writes "-" as "\-").
-    for (const char* option :
-         {"--box", "--reversal", "--decimal-separator", "--thousands-separator", "--json",
-          "--width", "--blank", "--full", "--no-analysis", "--no-months", "--help", "--version"}) {
+    for (const char* option : {"--box", "--reversal", "--decimal-separator",
+                               "--thousands-separator", "--json", "--width", "--blank", "--full",
+                               "--no-analysis", "--no-months", "--follow", "--help", "--version"}) {
         EXPECT_TRUE(QRegularExpression(QString("\n  %1 ").arg(option))
                         .match(QString::fromUtf8(help.out))
                         .hasMatch())

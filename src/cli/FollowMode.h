@@ -1,0 +1,28 @@
+#pragma once
+// borvel-print --follow: the status line of a quote file once, then again whenever the file's
+// growth changes it, until the program is stopped.
+
+#include "ChartSession.h"
+#include "FormatSettings.h"
+
+#include <ostream>
+#include <string>
+
+namespace borvel {
+
+struct FollowOptions {
+    std::string file;
+    ParamOverrides overrides;
+    FormatSettings settings;
+    bool json = false; // one line {"analysis": ...} per change instead of the status line
+};
+
+// Loads the file as borvel-print does and prints its status line (or its analysis); then looks
+// at the file every so often: the lines it grows by extend the chart with the box and reversal
+// in force, and a file that was replaced or shrank is loaded again from the start, with the
+// overrides or a new proposal. A line is printed whenever what it shows changes. Errors of a
+// load go to stderr and the following goes on. Returns only when the first load cannot open or
+// read the file (exit code 2); a failed output raises std::ios_base::failure.
+int followFile(std::ostream& out, const FollowOptions& options);
+
+} // namespace borvel

@@ -1,0 +1,135 @@
+// borvel-print --follow: the status line of a file that grows, again at every change, and the
+// file read anew when it is replaced.
+
+#include "PrintProcess.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QList>
+
+namespace {
+
+using Follow = PrintTest;
+
+const QStringList Parameters = {"--box", "5", "--reversal", "15"};
+
+QList<QByteArray> sampleLines() {
+    QFile sample(BORVEL_SAMPLE);
+    EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = sample.readAll().split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray joined(const QList<QByteArray>& lines, qsizetype from, qsizetype to) {
+    QByteArray text;
+    for (qsizetype i = from; i < to; ++i)
+        text += lines[i] + '\n';
+    return text;
+}
+
+// What borvel-print says of the file as it stands, with the same parameters.
+QByteArray statusOf(const QString& path) {
+    const Outcome run = runPrint(QStringList(Parameters) << "--json" << path);
+    return jsonOf(run)["analysis"].toObject()["status"].toString().toUtf8();
+}
+
+// borvel-print --follow running beside the test, stopped at its end.
+class Follower {
+public:
+    explicit Follower(const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", "C");
+        m_process.setProcessEnvironment(environment);
+        m_process.start(BORVEL_PRINT, QStringList(Parameters) << "--follow" << arguments);
+    }
+    ~Follower() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    // The next line it prints, waiting for it a while.
+    QByteArray nextLine() {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(20000))
+                return "(no line; stderr: " + m_process.readAllStandardError() + ")";
+        return m_process.readLine().chopped(1);
+    }
+    bool nothingMore() { return !m_process.waitForReadyRead(600) && !m_process.canReadLine(); }
+
+private:
+    QProcess m_process;
+};
+
+void append(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+TEST_F(Follow, PrintsTheStatusLineAgainWhenTheGrowingFileChangesIt) {
+    const QList<QByteArray> lines = sampleLines();
+    ASSERT_GT(lines.size(), 3000);
+    const QString path = write("quotes.txt", joined(lines, 0, 1500));
+    const QString whole = write("whole.txt", joined(lines, 0, 1500));
+    Follower follower({path});
+    EXPECT_EQ(follower.nextLine(), statusOf(whole));
+
+    // Growth by whole lines, one part of them without its line break yet: the status of the
+    // lines that are whole.
+    append(path, joined(lines, 1500, 2400) + lines[2400].left(10));
+    append(whole, joined(lines, 1500, 2400));
+    EXPECT_EQ(follower.nextLine(), statusOf(whole));
+    append(path, lines[2400].mid(10) + '\n' + joined(lines, 2401, lines.size()));
+    append(whole, joined(lines, 2400, lines.size()));
+    EXPECT_EQ(follower.nextLine(), statusOf(whole));
+
+    // A new file in its place is read from the start.
+    const QString replacement = write("new.txt", joined(lines, 0, 1000));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(replacement, path));
+    const QString first = write("first.txt", joined(lines, 0, 1000));
+    EXPECT_EQ(follower.nextLine(), statusOf(first));
+    // A line that changes nothing prints nothing.
+    append(path, lines[999] + '\n');
+    EXPECT_TRUE(follower.nothingMore());
+}
+
+TEST_F(Follow, JsonPrintsTheAnalysisAloneOnEachLine) {
+    const QList<QByteArray> lines = sampleLines();
+    const QString path = write("quotes.txt", joined(lines, 0, 1500));
+    Follower follower({"--json", path});
+    const auto analysisOf = [](const QByteArray& line) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        EXPECT_EQ(object.keys(), QStringList({"analysis"})) << line.toStdString();
+        return object["analysis"].toObject();
+    };
+    const auto expected = [&] {
+        return jsonOf(runPrint(QStringList(Parameters) << "--json" << path))["analysis"].toObject();
+    };
+    EXPECT_EQ(analysisOf(follower.nextLine()), expected());
+    append(path, joined(lines, 1500, lines.size()));
+    EXPECT_EQ(analysisOf(follower.nextLine()), expected());
+}
+
+TEST_F(Follow, NeedsAFileAndTheAnalysis) {
+    const QString path = write("quotes.txt", joined(sampleLines(), 0, 100));
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--follow", "-"}, 2, "--follow needs a file to follow, not standard input"},
+        {{"--follow", "--no-analysis", path},
+         2,
+         "--follow prints the analysis, which --no-analysis leaves out"},
+        {{"--follow", pathOf("missing.txt")}, 2, "Cannot open file"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = runPrint(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
+}
