@@ -44,9 +44,9 @@ void LoadTask::load() {
         this, [this] { emit finished(); }, Qt::QueuedConnection);
 }
 
-bool LoadTask::waitFor(std::chrono::milliseconds timeout) {
+void LoadTask::wait() {
     std::unique_lock lock(m_mutex);
-    return m_ended.wait_for(lock, timeout, [this] { return m_hasEnded; });
+    m_ended.wait(lock, [this] { return m_hasEnded; });
 }
 
 void LoadTask::advanced(std::uint64_t done, std::uint64_t total) {

@@ -10,7 +10,6 @@
 #include <QObject>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -31,8 +30,8 @@ public:
 
     // Runs the load; finished() follows on the thread of this object's owner.
     void start();
-    // Waits up to timeout for the end of the load; true when it has ended.
-    bool waitFor(std::chrono::milliseconds timeout);
+    // Waits for the end of the load.
+    void wait();
     // Stops the load at its next report; the results then are those of a failed load.
     void cancel() noexcept { m_cancel = true; }
     bool cancelRequested() const noexcept { return m_cancel; }

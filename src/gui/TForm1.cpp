@@ -22,6 +22,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -43,7 +44,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -113,9 +113,9 @@ private:
     QStatusBar& m_statusBar;
 };
 
-// A load that ends within this time is taken at once, so that a small file never shows the
-// window half-opened; a longer one goes on while the window lives.
-constexpr std::chrono::milliseconds QuickLoad{50};
+// A file this small is read in a moment: Open waits for its load, so that a small file never
+// shows the window half-opened. A larger one loads while the window lives.
+constexpr qint64 SmallFileBytes = qint64{1} << 20;
 // The progress bar shows for loads that take longer than this, and is updated this often.
 constexpr qint64 ProgressDelayMs = 250;
 constexpr int ProgressTickMs = 50;
@@ -379,7 +379,8 @@ void TForm1::startLoad(const QByteArray& path) {
             [this] { runHandler(&TForm1::loadFinished); });
     open->task->start();
     m_open = std::move(open);
-    if (m_open->task->waitFor(QuickLoad)) {
+    if (QFileInfo(QFile::decodeName(path)).size() <= SmallFileBytes) {
+        m_open->task->wait();
         loadFinished();
         return;
     }
