@@ -5,6 +5,7 @@
 #include "CellStore.h"
 
 #include <QObject>
+#include <QScopeGuard>
 
 #include <cstdint>
 
@@ -22,6 +23,12 @@ public:
     void replace(CellStore cells);
     // Drops every link and keeps the marks: the points behind the links are gone.
     void clearLinks();
+    // Lets change work on the cells in place (a chart that grows), then tells the views, also
+    // when change fails part way.
+    template <class Change> void edit(Change&& change) {
+        const auto notify = qScopeGuard([this] { emit changed(); });
+        change(m_store);
+    }
     // Sets both counts (each at least 1); the cells that fall outside are dropped.
     void setCounts(std::int32_t colCount, std::int32_t rowCount);
 

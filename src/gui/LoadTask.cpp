@@ -25,6 +25,7 @@ void LoadTask::load() {
         whileReading(m_path, [this] {
             MemoryStream stream = MemoryStream::loadFromFile(m_path);
             m_total = stream.size();
+            m_text = LoadedText::of(stream);
             stream.watch(this);
             // A cancel asked for while the file was read stops the load before the parse.
             advanced(0, stream.size());

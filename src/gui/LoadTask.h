@@ -2,6 +2,7 @@
 // The load of a quote file on a thread of its own, so that the window stays alive meanwhile:
 // progress in bytes, a cancel, and the points handed over to the window's thread at the end.
 
+#include "FollowedFile.h"
 #include "FormatSettings.h"
 #include "LoadProgress.h"
 #include "QuoteLoader.h"
@@ -44,6 +45,8 @@ public:
     // the load found, and the error that ended it (none after a load that succeeded).
     TFList& points() noexcept { return m_points; }
     const LoadOutcome& outcome() const noexcept { return m_outcome; }
+    // What a follower of the file needs to know of the text read.
+    const LoadedText& loadedText() const noexcept { return m_text; }
     std::exception_ptr error() const noexcept { return m_error; }
 
     // For tests: runs on the loading thread at every report of progress, before the cancel is
@@ -61,6 +64,7 @@ private:
     const FormatSettings m_settings;
     TFList m_points;
     LoadOutcome m_outcome;
+    LoadedText m_text;
     std::exception_ptr m_error;
     std::atomic<bool> m_cancel{false};
     std::atomic<std::uint64_t> m_done{0};

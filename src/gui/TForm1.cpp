@@ -4,6 +4,8 @@
 #include "ChartParams.h"
 #include "ColumnBuilder.h"
 #include "CursorMargin.h"
+#include "FileFollower.h"
+#include "FollowedFile.h"
 #include "HintText.h"
 #include "HintWindow.h"
 #include "HoverText.h"
@@ -177,6 +179,7 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     setupUi(this);
     connectControls();
     setupLoadView();
+    setupFollow();
 }
 
 TForm1::~TForm1() {
@@ -298,6 +301,8 @@ void TForm1::openQuoteFile(const QByteArray& path) {
     FPoints.Clear();
     FColumns.Clear();
     forgetChartLinks();
+    m_extension.reset();
+    m_follower->setFile(nullptr);
     startLoad(path);
 }
 
@@ -408,6 +413,7 @@ void TForm1::loadFinished() {
     ReadParams();
     ShowStats();
     setWindowTitle(QStringLiteral("Borvel file: ") + QFile::decodeName(fileNameOf(open->path)));
+    followFile(task, open->path);
     const LoadOutcome loaded = task.outcome();
     open.reset();
     aRefresh->trigger();
@@ -429,6 +435,74 @@ void TForm1::showLoadProgress() {
 void TForm1::cancelLoad() {
     if (m_open)
         m_open->task->cancel();
+}
+
+// ---- Follow mode ----
+
+void TForm1::setupFollow() {
+    aFollow = new QAction(QStringLiteral("&Follow file"), this);
+    aFollow->setObjectName(QStringLiteral("aFollow"));
+    aFollow->setCheckable(true);
+    // In the File menu, right below Open.
+    for (QAction* item : ActionMainMenuBar1->actions()) {
+        if (QMenu* menu = item->menu(); menu != nullptr && menu->actions().contains(Action1)) {
+            const QList<QAction*> items = menu->actions();
+            const qsizetype at = items.indexOf(Action1) + 1;
+            menu->insertAction(at < items.size() ? items[at] : nullptr, aFollow);
+        }
+    }
+    m_follower = new FileFollower(this);
+    connect(aFollow, &QAction::toggled, this, [this](bool on) { m_follower->setActive(on); });
+    connect(m_follower, &FileFollower::linesAdded, this,
+            [this](const QByteArray& lines) { runHandler(&TForm1::followLinesAdded, lines); });
+    connect(m_follower, &FileFollower::reopenNeeded, this,
+            [this] { runHandler(&TForm1::followReopen); });
+}
+
+// Every file that opens is followed from the text it was read with.
+void TForm1::followFile(const LoadTask& task, const QByteArray& path) {
+    m_followedPath = path;
+    // Lines can be read alone only where the seven-field reader read the file's quotes.
+    const bool appendable = !task.outcome().layout && FPoints.Count() > 0;
+    m_follower->setFile(
+        std::make_unique<FollowedFile>(path.toStdString(), task.loadedText(), appendable));
+}
+
+// The quotes of the new lines join the points, the report shows the new statistics, and the
+// chart grows with the box and reversal it was built with; the view follows the new columns
+// when it showed the last one, and keeps its place otherwise.
+void TForm1::followLinesAdded(const QByteArray& lines) {
+    if (m_open)
+        return;
+    const bool showsLastColumn = sg->LeftCol() + sg->VisibleColCount() >= sg->ColCount();
+    try {
+        appendQuotes(FPoints,
+                     std::string_view(lines.constData(), static_cast<std::size_t>(lines.size())),
+                     m_settings);
+    } catch (const BorvelError&) {
+        // A line that does not read: the file is opened again, and the Open says why.
+        followReopen();
+        return;
+    }
+    ShowStats();
+    if (!m_extension.built())
+        return;
+    std::int64_t shift = 0;
+    m_cells.edit([&, this](CellStore& cells) {
+        shift = m_extension.extend(FPoints, cells, FColumns, nullptr);
+    });
+    // Rows added at the top move the cells down: the view moves with them, to the same prices.
+    const int left =
+        showsLastColumn ? std::max(0, sg->ColCount() - sg->VisibleColCount()) : sg->LeftCol();
+    const std::int64_t top = std::clamp<std::int64_t>(sg->TopRow() + shift, 0, sg->RowCount() - 1);
+    sg->setTopLeft(left, static_cast<int>(top));
+    fitRulersToCloses();
+    pb->update();
+}
+
+void TForm1::followReopen() {
+    if (!m_open && !m_followedPath.isEmpty())
+        openQuoteFile(m_followedPath);
 }
 
 // ---- Parameters and report ----
@@ -494,7 +568,7 @@ void TForm1::BuildChart() {
     // when it stops part way.
     CellStore chart;
     const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
-    buildColumns(FPoints, FBox, FReversal, chart, FColumns);
+    m_extension.build(FPoints, FBox, FReversal, chart, FColumns, nullptr);
     fitRulersToCloses();
 }
 

@@ -3,6 +3,7 @@
 // that load a quote file and build its chart, and the hover hints over the chart.
 
 #include "ChartCells.h"
+#include "ChartExtension.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
 #include "MainForm.h"
@@ -26,8 +27,10 @@ class QShortcut;
 
 namespace borvel {
 
+class FileFollower;
 class HintWindow;
 class LoadProgressBar;
+class LoadTask;
 class PaintBox;
 class StringGrid;
 class TAboutBox;
@@ -58,6 +61,10 @@ public:
     void setLoadProgressHook(std::function<void(std::uint64_t done)> hook) {
         m_loadHook = std::move(hook);
     }
+
+    // File > Follow file, checked: the open file's growth extends the chart.
+    QAction* followAction() const { return aFollow; }
+    FileFollower* follower() const { return m_follower; }
 
     // The window state.
     const HintWindow* hintWnd() const { return FHintWnd; }
@@ -126,6 +133,11 @@ private:
     void loadFinished();
     void showLoadProgress();
     void cancelLoad();
+    // Follow mode: the lines the open file grows by extend the points and the chart.
+    void setupFollow();
+    void followFile(const LoadTask& task, const QByteArray& path);
+    void followLinesAdded(const QByteArray& lines);
+    void followReopen();
     void ProposeParams();
     bool ReadParams();
     void ShowStats();
@@ -180,6 +192,12 @@ private:
     QShortcut* m_cancelKey = nullptr;
     QTimer* m_loadTimer = nullptr;
     std::function<void(std::uint64_t)> m_loadHook;
+
+    // The chart's build, kept for the lines the file grows by, and what follows the file.
+    ChartExtension m_extension;
+    QAction* aFollow = nullptr;
+    FileFollower* m_follower = nullptr;
+    QByteArray m_followedPath;
 };
 
 } // namespace borvel

@@ -244,8 +244,10 @@ void TestMainWindow::startsAsTheFormDescribes() {
         for (QAction* item : title->menu()->actions())
             menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(menu, QStringList({"&File", "&Open...", "-", "&Exit", "&Chart", "Refersh", "&Help",
-                                "&About..."}));
+    QCOMPARE(menu, QStringList({"&File", "&Open...", "&Follow file", "-", "&Exit", "&Chart",
+                                "Refersh", "&Help", "&About..."}));
+    QVERIFY(action("aFollow")->isCheckable());
+    QVERIFY(!action("aFollow")->isChecked());
 
     QCOMPARE(child<QGroupBox>("GroupBox1")->title(), QStringLiteral("Parameters"));
     QCOMPARE(child<QGroupBox>("GroupBox1")->height(), 124);

@@ -1,0 +1,78 @@
+#include "FileFollower.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace borvel {
+
+namespace {
+
+// The look where the file system sends no notice (a network share, say): often enough that a
+// minute's quote shows at once, rarely enough to cost nothing.
+constexpr int PollIntervalMs = 500;
+
+} // namespace
+
+FileFollower::FileFollower(QObject* parent) : QObject(parent) {
+    m_poll.setInterval(PollIntervalMs);
+    connect(&m_poll, &QTimer::timeout, this, &FileFollower::look);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FileFollower::look);
+    // A rotation removes or renames the file and makes a new one: the folder tells of that.
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileFollower::look);
+}
+
+void FileFollower::setFile(std::unique_ptr<FollowedFile> file) {
+    unwatch();
+    m_file = std::move(file);
+    setActive(m_active);
+}
+
+void FileFollower::setActive(bool active) {
+    m_active = active;
+    if (!following()) {
+        unwatch();
+        return;
+    }
+    watchPath();
+    m_poll.start();
+    look();
+}
+
+void FileFollower::unwatch() {
+    m_poll.stop();
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+}
+
+// A watch ends when its file goes: it is set again for the file now at the path.
+void FileFollower::watchPath() {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(m_file->path()));
+    if (m_watcher.files().isEmpty() && QFileInfo::exists(path))
+        m_watcher.addPath(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (m_watcher.directories().isEmpty())
+        m_watcher.addPath(folder);
+}
+
+void FileFollower::look() {
+    if (!following())
+        return;
+    watchPath();
+    FollowedFile::Look look = m_file->look();
+    switch (look.change) {
+    case FollowedFile::Change::None:
+        break;
+    case FollowedFile::Change::Lines:
+        emit linesAdded(QByteArray::fromStdString(look.lines));
+        break;
+    case FollowedFile::Change::Reopen:
+        emit reopenNeeded();
+        break;
+    }
+}
+
+} // namespace borvel

@@ -1,0 +1,236 @@
+// File > Follow file: the lines the open file grows by extend the points, the report and the
+// chart as a build of the whole file would have them; the view follows the new columns when it
+// showed the last one; a replaced file is opened again.
+
+#include "ChartSession.h"
+#include "FileFollower.h"
+#include "StringGrid.h"
+#include "TForm1.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace borvel;
+
+namespace {
+
+class FakeDialogs : public UserDialogs {
+public:
+    QStringList errors;
+    QString getOpenFileName(QWidget*) override { return {}; }
+    void showMessage(QWidget*, const QString&) override {}
+    void showError(QWidget*, const QString&, const QString& text) override { errors << text; }
+};
+
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+QList<QByteArray> sampleLines() {
+    QFile sample(BORVEL_SAMPLE);
+    if (!sample.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = sample.readAll().split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray joined(const QList<QByteArray>& lines, qsizetype from, qsizetype to) {
+    QByteArray text;
+    for (qsizetype i = from; i < to; ++i)
+        text += lines[i] + '\n';
+    return text;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode) {
+    QFile file(path);
+    QVERIFY(file.open(mode));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestWindowFollow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void growthExtendsPointsReportAndChart();
+    void theViewFollowsOnlyFromTheLastColumn_data();
+    void theViewFollowsOnlyFromTheLastColumn();
+    void aReplacedFileIsOpenedAgain();
+    void growthWhileOffShowsWhenTurnedOn();
+
+private:
+    QLineEdit* edit(const char* name) const {
+        return m_form->findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    QAction* follow() const { return m_form->followAction(); }
+    QStringList reportLines() const {
+        return m_form->findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n');
+    }
+    void openPart(qsizetype lines);
+    void append(qsizetype from, qsizetype to);
+    // The window equals Open and Refresh of the whole file with the box and reversal shown.
+    void expectWholeFileChart();
+
+    QList<QByteArray> m_lines;
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<FakeDialogs> m_dialogs;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestWindowFollow::initTestCase() {
+    QCoreApplication::setApplicationName("Borvel");
+    m_lines = sampleLines();
+    QVERIFY(m_lines.size() > 3000);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestWindowFollow::init() {
+    m_path = m_dir.filePath(QStringLiteral("quotes-%1.txt").arg(QTest::currentTestFunction()));
+    m_dialogs = std::make_unique<FakeDialogs>();
+    m_form = std::make_unique<TForm1>(*m_dialogs, FormatSettings{});
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestWindowFollow::cleanup() {
+    m_form.reset();
+    m_dialogs.reset();
+}
+
+void TestWindowFollow::openPart(qsizetype lines) {
+    writeFile(m_path, joined(m_lines, 0, lines), QIODevice::WriteOnly);
+    m_form->openFile(QFile::encodeName(m_path));
+    QCOMPARE(m_form->points().Count(), lines - 1);
+}
+
+void TestWindowFollow::append(qsizetype from, qsizetype to) {
+    writeFile(m_path, joined(m_lines, from, to), QIODevice::Append);
+}
+
+void TestWindowFollow::expectWholeFileChart() {
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    ChartSession whole;
+    runSession(whole, MemoryStream(file.readAll().toStdString()),
+               {edit("eBox")->text().toStdString(), edit("eReverse")->text().toStdString()},
+               FormatSettings{});
+    QCOMPARE(m_form->points().Count(), whole.points.Count());
+    QStringList report;
+    for (const std::string& line : whole.report)
+        report << QString::fromStdString(line);
+    QCOMPARE(reportLines(), report);
+    const CellStore& cells = m_form->cells().store();
+    QCOMPARE(cells.RowCount(), whole.grid.RowCount());
+    QCOMPARE(cells.ColCount(), whole.grid.ColCount());
+    for (std::int32_t col = 0; col < whole.grid.ColCount(); ++col) {
+        const auto shown = cells.runs(col);
+        const auto built = whole.grid.runs(col);
+        QVERIFY2(std::equal(shown.begin(), shown.end(), built.begin(), built.end()),
+                 qPrintable(QStringLiteral("column %1").arg(col)));
+    }
+    QCOMPARE(m_form->columns().Count(), whole.columns.Count());
+    QCOMPARE(m_form->columns().MaxVolume, whole.columns.MaxVolume);
+    const std::int32_t last = whole.columns.Count() - 1;
+    QCOMPARE(m_form->columns().GetPoint(last).TrendEnd.view(),
+             whole.columns.GetPoint(last).TrendEnd.view());
+}
+
+void TestWindowFollow::growthExtendsPointsReportAndChart() {
+    follow()->setChecked(true);
+    openPart(1500);
+    const QString box = edit("eBox")->text();
+    PaintCounter painted;
+    m_form->grid()->viewport()->installEventFilter(&painted);
+    append(1500, 2200);
+    QTRY_COMPARE(m_form->points().Count(), 2199);
+    expectWholeFileChart();
+    // The box and reversal in force stay: no new proposal.
+    QCOMPARE(edit("eBox")->text(), box);
+    // The grown chart is on the screen: the grid painted after the growth.
+    QTRY_VERIFY(painted.count > 0);
+    append(2200, m_lines.size());
+    QTRY_COMPARE(m_form->points().Count(), m_lines.size() - 1);
+    expectWholeFileChart();
+    QVERIFY(m_dialogs->errors.isEmpty());
+}
+
+void TestWindowFollow::theViewFollowsOnlyFromTheLastColumn_data() {
+    QTest::addColumn<bool>("atLastColumn");
+    QTest::newRow("showing the last column") << true;
+    QTest::newRow("scrolled back") << false;
+}
+
+void TestWindowFollow::theViewFollowsOnlyFromTheLastColumn() {
+    QFETCH(bool, atLastColumn);
+    m_form->findChild<QSpinBox*>("SpinEdit1")->setValue(12);
+    follow()->setChecked(true);
+    openPart(2000);
+    StringGrid* grid = m_form->grid();
+    // The window settles first: the rulers fit the closes, the scroll bars show.
+    QTest::qWait(50);
+    QVERIFY(grid->ColCount() > grid->VisibleColCount());
+    const int left = atLastColumn ? grid->ColCount() - grid->VisibleColCount() : 1;
+    grid->setTopLeft(left, grid->TopRow());
+    QTest::qWait(50);
+    QCOMPARE(grid->LeftCol(), left);
+    QCOMPARE(grid->LeftCol() + grid->VisibleColCount() >= grid->ColCount(), atLastColumn);
+    const int columns = grid->ColCount();
+    append(2000, m_lines.size());
+    QTRY_COMPARE(m_form->points().Count(), m_lines.size() - 1);
+    QVERIFY(grid->ColCount() > columns);
+    QCOMPARE(grid->LeftCol(), atLastColumn ? grid->ColCount() - grid->VisibleColCount() : left);
+}
+
+void TestWindowFollow::aReplacedFileIsOpenedAgain() {
+    follow()->setChecked(true);
+    openPart(2500);
+    const QString box = edit("eBox")->text();
+    const QString replacement = m_dir.filePath(QStringLiteral("replacement.txt"));
+    writeFile(replacement, joined(m_lines, 0, 600), QIODevice::WriteOnly);
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(QFile::rename(replacement, m_path));
+    QTRY_COMPARE(m_form->points().Count(), 599);
+    // Opened again: a new proposal for the new points, and their chart.
+    QVERIFY(edit("eBox")->text() != box);
+    expectWholeFileChart();
+    // And followed on from there.
+    append(600, 1200);
+    QTRY_COMPARE(m_form->points().Count(), 1199);
+    expectWholeFileChart();
+}
+
+void TestWindowFollow::growthWhileOffShowsWhenTurnedOn() {
+    openPart(1500);
+    QVERIFY(!m_form->follower()->following());
+    append(1500, 1600);
+    m_form->follower()->look();
+    QCOMPARE(m_form->points().Count(), 1499);
+    follow()->setChecked(true);
+    QCOMPARE(m_form->points().Count(), 1599);
+    expectWholeFileChart();
+}
+
+QTEST_MAIN(TestWindowFollow)
+#include "test_window_follow.moc"
