@@ -42,9 +42,9 @@ std::int64_t ChartExtension::extend(const TFList& points, CellStore& grid, TFLis
             m_clipped.moveRows(grid, shift, scale.rowCount());
             if (months != nullptr)
                 months->shiftRows(shift);
+            moveBuildRows(*m_build, columns, scale, shift);
         }
-        moveBuildRows(*m_build, scale, shift);
-        resumeColumns(*m_build, points, m_charted, grid, columns, months);
+        resumeColumns(*m_build, points, m_charted, grid, columns, months, &m_clipped);
         m_charted = points.Count();
         return shift;
     } catch (...) {

@@ -13,6 +13,8 @@ namespace borvel {
 
 class MonthStarts;
 
+// It may move (the window builds its chart on the loading thread and takes it over): the kept
+// build is told at every step where the grid, the records and the kept cells now are.
 class ChartExtension {
 public:
     // Builds the chart of points with box and reversal as buildColumns does (months, when given,

@@ -113,17 +113,18 @@ private:
 // kept, so that points appended to the series go on from where it ended.
 class ColumnBuild {
 public:
-    ColumnBuild(const PriceScale& scale, double reversal, ClippedCells* clipped)
-        : m_scale(scale), m_box(scale.box()), m_reversal(reversal), m_clipped(clipped),
-          m_stage(scale.rowCount()) {}
+    ColumnBuild(const PriceScale& scale, double reversal)
+        : m_scale(scale), m_box(scale.box()), m_reversal(reversal), m_stage(scale.rowCount()) {}
 
-    // What the next walk reads and writes: the same lists and grid as the walk before, or
-    // objects that hold what they held.
-    void bind(const TFList& points, CellStore& grid, TFList& columns, DrawnBoxes* drawn) noexcept {
+    // What the next walk reads and writes: the same lists, grid and kept cells as the walk
+    // before, or objects that hold what they held.
+    void bind(const TFList& points, CellStore& grid, TFList& columns, DrawnBoxes* drawn,
+              ClippedCells* clipped) noexcept {
         m_points = &points;
         m_grid = &grid;
         m_columns = &columns;
         m_drawn = drawn;
+        m_clipped = clipped;
     }
 
     // Charts every point. Should a step fail, the grid keeps the cells written so far and the
@@ -146,16 +147,16 @@ public:
     }
 
     // The grid's rows have moved by shift, onto scale: so do the rows of the walk and the
-    // computed extents of the records.
-    void moveRows(const PriceScale& scale, std::int64_t shift) {
+    // computed extents of its records, columns.
+    void moveRows(TFList& columns, const PriceScale& scale, std::int64_t shift) {
         m_scale = scale;
         m_stage = ColumnStage(scale.rowCount());
         m_stage.start(m_rising);
         m_row += shift;
         m_top += shift;
         m_foot += shift;
-        for (std::int32_t col = 0; col < m_columns->Count(); ++col) {
-            TFPoint& record = m_columns->GetPoint(col);
+        for (std::int32_t col = 0; col < columns.Count(); ++col) {
+            TFPoint& record = columns.GetPoint(col);
             record.topRow += shift;
             record.bottomRow += shift;
         }
@@ -315,7 +316,7 @@ private:
     PriceScale m_scale;
     const double m_box;
     const double m_reversal;
-    ClippedCells* const m_clipped;
+    ClippedCells* m_clipped = nullptr;
     CellStore* m_grid = nullptr;
     TFList* m_columns = nullptr;
     DrawnBoxes* m_drawn = nullptr;
@@ -359,8 +360,8 @@ KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, Ce
     grid = CellStore();
     grid.SetRowCount(scale.rowCount());
     grid.SetColCount(1);
-    KeptBuild build(new ColumnBuild(scale, reversal, clipped));
-    build->bind(points, grid, columns, drawn);
+    KeptBuild build(new ColumnBuild(scale, reversal));
+    build->bind(points, grid, columns, drawn, clipped);
     build->run();
     columns.resetStats();
     columns.CalcStats();
@@ -368,15 +369,16 @@ KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, Ce
 }
 
 void resumeColumns(ColumnBuild& build, const TFList& points, std::int32_t from, CellStore& grid,
-                   TFList& columns, DrawnBoxes* drawn) {
-    build.bind(points, grid, columns, drawn);
+                   TFList& columns, DrawnBoxes* drawn, ClippedCells* clipped) {
+    build.bind(points, grid, columns, drawn, clipped);
     build.resume(from);
     columns.resetStats();
     columns.CalcStats();
 }
 
-void moveBuildRows(ColumnBuild& build, const PriceScale& scale, std::int64_t shift) {
-    build.moveRows(scale, shift);
+void moveBuildRows(ColumnBuild& build, TFList& columns, const PriceScale& scale,
+                   std::int64_t shift) {
+    build.moveRows(columns, scale, shift);
 }
 
 const PriceScale& buildScale(const ColumnBuild& build) noexcept {

@@ -54,13 +54,15 @@ using KeptBuild = std::unique_ptr<ColumnBuild, ColumnBuildDeleter>;
 // cells computed outside the grid.
 KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, CellStore& grid,
                            TFList& columns, DrawnBoxes* drawn, ClippedCells* clipped);
-// Charts the points from index from on with the kept build into the grid and records it made
-// (or objects that hold what they held), and recomputes the statistics of columns.
+// Charts the points from index from on with the kept build into the grid, records and kept
+// cells it made (or objects that hold what they held), and recomputes the statistics of
+// columns.
 void resumeColumns(ColumnBuild& build, const TFList& points, std::int32_t from, CellStore& grid,
-                   TFList& columns, DrawnBoxes* drawn);
-// The grid's rows have moved by shift onto scale: the build's rows and the records' computed
-// extents (of the columns it was last bound to) move with them.
-void moveBuildRows(ColumnBuild& build, const PriceScale& scale, std::int64_t shift);
+                   TFList& columns, DrawnBoxes* drawn, ClippedCells* clipped);
+// The grid's rows have moved by shift onto scale: the build's rows and the computed extents of
+// its records, columns, move with them.
+void moveBuildRows(ColumnBuild& build, TFList& columns, const PriceScale& scale,
+                   std::int64_t shift);
 const PriceScale& buildScale(const ColumnBuild& build) noexcept;
 
 } // namespace borvel

@@ -122,6 +122,7 @@ void appendQuotes(TFList& points, std::string_view lines, const FormatSettings& 
     text += lines;
     MemoryStream stream(text);
     TFList added;
+    const std::int32_t first = points.Count();
     const auto moveOver = [&] {
         for (std::int32_t i = 0; i < added.Count(); ++i)
             points.AddPoint() = std::move(added.GetPoint(i));
@@ -133,8 +134,7 @@ void appendQuotes(TFList& points, std::string_view lines, const FormatSettings& 
         throw;
     }
     moveOver();
-    points.resetStats();
-    points.CalcStats();
+    points.appendStats(first);
 }
 
 } // namespace borvel

@@ -117,7 +117,21 @@ void TFList::resetStats() noexcept {
 }
 
 void TFList::CalcStats() {
-    double changeSum = 0.0;
+    m_changeSum = 0.0;
+    foldStats(0);
+}
+
+void TFList::appendStats(std::int32_t first) {
+    if (first <= 0 || AvgChange < 0.0) {
+        resetStats();
+        CalcStats();
+        return;
+    }
+    foldStats(static_cast<std::size_t>(first));
+}
+
+void TFList::foldStats(std::size_t first) {
+    double changeSum = m_changeSum;
     const std::size_t count = m_points.size();
     // The reset values are bounds no price can pass: a series that lies wholly above 1e9 would
     // keep the minima at 1e9, and one that lies wholly below 0 the maxima at 0, and every reader
@@ -132,7 +146,7 @@ void TFList::CalcStats() {
         MinLow = MaxLow = first.Low;
         MinClose = MaxClose = first.Close;
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < count; ++i) {
         const TFPoint& p = m_points[i];
         // Strict comparisons: an extreme only moves when a value goes beyond it.
         if (MinOpen > p.Open)
@@ -158,6 +172,7 @@ void TFList::CalcStats() {
             changeSum = storeDouble(Extended(changeSum) + change);
         }
     }
+    m_changeSum = changeSum;
     // The divisor is the number of points, not the number of changes summed.
     AvgChange = count > 0 ? storeDouble(Extended(changeSum) / Extended(count)) : 0.0;
 }

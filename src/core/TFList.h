@@ -46,6 +46,12 @@ public:
     // extreme of the points; an empty list keeps the reset values. MaxVolume is never below 0.
     void CalcStats();
 
+    // The statistics of the list after points were appended to it from index first on, as a
+    // reset and CalcStats would give them, folding in only the new points: the extremes take
+    // them in, and the sum of the changes goes on from where CalcStats left it, in the same
+    // order and rounding, so AvgChange comes out bit for bit the same.
+    void appendStats(std::int32_t first);
+
     // Reads a quote file from the stream's position to its end into the list (see TFList.cpp).
     // Always returns true; a malformed number raises EConvertError or EOverflow, and the list then
     // keeps the points before the bad line with the reset statistics.
@@ -55,7 +61,11 @@ private:
     // Fills a new last point from a quote line, and drops it again unless the line is a quote.
     void addQuote(std::string_view line, const FormatSettings& settings);
 
+    // Folds points first.. into the statistics, the sum of the changes continuing m_changeSum.
+    void foldStats(std::size_t first);
+
     StableVector<TFPoint> m_points;
+    double m_changeSum = 0.0; // the sum of the absolute changes that CalcStats last formed
 };
 
 } // namespace borvel

@@ -1,5 +1,6 @@
 #include "LoadTask.h"
 
+#include "ChartParams.h"
 #include "MemoryStream.h"
 
 #include <utility>
@@ -32,6 +33,7 @@ void LoadTask::load() {
             m_outcome = loadQuotes(m_points, stream, m_settings);
             m_done = stream.size();
         });
+        prebuild();
     } catch (...) {
         m_error = std::current_exception();
     }
@@ -43,6 +45,25 @@ void LoadTask::load() {
     // Dropped when the task is gone before the event loop delivers it.
     QMetaObject::invokeMethod(
         this, [this] { emit finished(); }, Qt::QueuedConnection);
+}
+
+void LoadTask::prebuild() {
+    if (m_points.Count() == 0)
+        return;
+    auto chart = std::make_unique<PrebuiltChart>();
+    try {
+        const ParamTexts proposal = ProposeParams(m_points.AvgChange, m_settings);
+        if (!ReadParams(proposal.box, proposal.reversal, chart->box, chart->reversal, m_settings))
+            return;
+        chart->extension.build(m_points, chart->box, chart->reversal, chart->grid, chart->columns,
+                               nullptr);
+    } catch (const BorvelError&) {
+        // The window's own Refresh meets the same error and reports it.
+        return;
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    m_chart = std::move(chart);
 }
 
 void LoadTask::wait() {

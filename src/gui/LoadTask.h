@@ -2,6 +2,8 @@
 // The load of a quote file on a thread of its own, so that the window stays alive meanwhile:
 // progress in bytes, a cancel, and the points handed over to the window's thread at the end.
 
+#include "CellStore.h"
+#include "ChartExtension.h"
 #include "FollowedFile.h"
 #include "FormatSettings.h"
 #include "LoadProgress.h"
@@ -15,11 +17,23 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace borvel {
+
+// The chart of the proposed box and reversal, built on the loading thread: the build of a long
+// series takes long enough to freeze the window's thread. The window takes it when its Refresh
+// reads the same box and reversal.
+struct PrebuiltChart {
+    double box = 0.0;
+    double reversal = 0.0;
+    CellStore grid;
+    TFList columns;
+    ChartExtension extension;
+};
 
 class LoadTask final : public QObject, private LoadProgress {
     Q_OBJECT
@@ -47,6 +61,8 @@ public:
     const LoadOutcome& outcome() const noexcept { return m_outcome; }
     // What a follower of the file needs to know of the text read.
     const LoadedText& loadedText() const noexcept { return m_text; }
+    // The chart of the proposal, when the load succeeded and the proposal is valid.
+    std::unique_ptr<PrebuiltChart> takeChart() noexcept { return std::move(m_chart); }
     std::exception_ptr error() const noexcept { return m_error; }
 
     // For tests: runs on the loading thread at every report of progress, before the cancel is
@@ -59,12 +75,14 @@ signals:
 private:
     void advanced(std::uint64_t done, std::uint64_t total) override;
     void load();
+    void prebuild();
 
     const std::string m_path;
     const FormatSettings m_settings;
     TFList m_points;
     LoadOutcome m_outcome;
     LoadedText m_text;
+    std::unique_ptr<PrebuiltChart> m_chart;
     std::exception_ptr m_error;
     std::atomic<bool> m_cancel{false};
     std::atomic<std::uint64_t> m_done{0};

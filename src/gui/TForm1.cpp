@@ -415,8 +415,10 @@ void TForm1::loadFinished() {
     setWindowTitle(QStringLiteral("Borvel file: ") + QFile::decodeName(fileNameOf(open->path)));
     followFile(task, open->path);
     const LoadOutcome loaded = task.outcome();
+    m_prebuilt = task.takeChart();
     open.reset();
     aRefresh->trigger();
+    m_prebuilt.reset();
     // The status bar keeps what was read: the layout of a file in another layout, or why a
     // file gave no quotes.
     if (!loaded.warning.empty())
@@ -568,7 +570,15 @@ void TForm1::BuildChart() {
     // when it stops part way.
     CellStore chart;
     const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
-    m_extension.build(FPoints, FBox, FReversal, chart, FColumns, nullptr);
+    if (const std::unique_ptr<PrebuiltChart> built = std::move(m_prebuilt);
+        built && FPoints.Count() > 0 && built->box == FBox && built->reversal == FReversal) {
+        // The load built it already, from these points with this box and reversal.
+        chart = std::move(built->grid);
+        FColumns = std::move(built->columns);
+        m_extension = std::move(built->extension);
+    } else {
+        m_extension.build(FPoints, FBox, FReversal, chart, FColumns, nullptr);
+    }
     fitRulersToCloses();
 }
 

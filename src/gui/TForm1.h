@@ -31,6 +31,7 @@ class FileFollower;
 class HintWindow;
 class LoadProgressBar;
 class LoadTask;
+struct PrebuiltChart;
 class PaintBox;
 class StringGrid;
 class TAboutBox;
@@ -195,6 +196,8 @@ private:
 
     // The chart's build, kept for the lines the file grows by, and what follows the file.
     ChartExtension m_extension;
+    // The chart the load built for its proposal, until the Refresh after it takes it.
+    std::unique_ptr<PrebuiltChart> m_prebuilt;
     QAction* aFollow = nullptr;
     FileFollower* m_follower = nullptr;
     QByteArray m_followedPath;

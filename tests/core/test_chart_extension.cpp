@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -165,4 +166,36 @@ TEST(ChartExtension, AnEmptyChartIsBuiltOnItsFirstPoints) {
     Chart full;
     buildColumns(points, 1, 3, full.grid, full.columns, &full.months);
     expectSameChart(extended, full, "first points");
+}
+
+// The window builds its chart on the loading thread and moves the grid, the records and the
+// extension into its own: the kept build follows them to wherever they are when it goes on.
+TEST(ChartExtension, TheChartMayMoveBetweenBuildAndExtension) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> move(-2.0, 2.0);
+    TFList points;
+    double close = 100;
+    const auto grow = [&](int count) {
+        for (int i = 0; i < count; ++i, close += move(random))
+            addQuote(points, std::round(close * 100) / 100, 1 + i % 5);
+        refreshStats(points);
+    };
+    grow(50);
+    auto built = std::make_unique<Chart>();
+    auto first = std::make_unique<ChartExtension>();
+    first->build(points, 1, 3, built->grid, built->columns, &built->months);
+    Chart moved;
+    moved.grid = std::move(built->grid);
+    moved.columns = std::move(built->columns);
+    moved.months = built->months;
+    built.reset();
+    ChartExtension extension = std::move(*first);
+    first.reset();
+    for (int round = 0; round < 20; ++round) {
+        grow(25);
+        extension.extend(points, moved.grid, moved.columns, &moved.months);
+        Chart full;
+        buildColumns(points, 1, 3, full.grid, full.columns, &full.months);
+        expectSameChart(moved, full, std::to_string(points.Count()) + " points");
+    }
 }

@@ -187,3 +187,41 @@ TEST(FollowedFile, AMalformedAppendedNumberRaisesTheReadersError) {
     EXPECT_EQ(session.points.Count(), 3);
     EXPECT_FALSE(session.extension.built());
 }
+
+// The statistics of a list that grew, folded from the new points only, are those of a reset
+// and CalcStats over all of them, also for prices beyond the reset's bounds and for a list that
+// was empty.
+TEST(FollowedFile, AppendedStatisticsEqualAFullComputation) {
+    for (const double base : {0.001, 50.0, -40.0, 3e9}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE("base " + std::to_string(base) + ", seed " + std::to_string(seed));
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<double> price(base, base * 1.5 + 1);
+            std::uniform_int_distribution<int> piece(0, 7);
+            TFList grown;
+            TFList whole;
+            grown.resetStats();
+            grown.CalcStats();
+            for (int round = 0; round < 30; ++round) {
+                const std::int32_t first = grown.Count();
+                for (int i = piece(random); i > 0; --i) {
+                    TFPoint& point = grown.AddPoint();
+                    point.Close = price(random);
+                    point.Open = price(random);
+                    point.High = price(random);
+                    point.Low = price(random);
+                    point.Volume = price(random);
+                    whole.AddPoint() = point;
+                }
+                grown.appendStats(first);
+                whole.resetStats();
+                whole.CalcStats();
+                for (const auto field :
+                     {&TFList::MaxLow, &TFList::MaxClose, &TFList::MaxHigh, &TFList::MaxOpen,
+                      &TFList::MinLow, &TFList::MinOpen, &TFList::MinClose, &TFList::MinHigh,
+                      &TFList::AvgChange, &TFList::MaxVolume})
+                    ASSERT_EQ(grown.*field, whole.*field) << grown.Count() << " points";
+            }
+        }
+    }
+}
