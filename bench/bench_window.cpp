@@ -9,7 +9,6 @@
 // FILE is appended to and truncated back to its size at the end; use a copy.
 
 #include "FileFollower.h"
-#include "LoadTask.h"
 #include "StringGrid.h"
 #include "TForm1.h"
 #include "UserDialogs.h"
@@ -47,14 +46,22 @@ private:
     }
 };
 
-class PaintCounter : public QObject {
+// Counts the paints of the chart: of the grid that the window shows at the time (every build
+// brings a new one) once it holds more than its one starting column, watching the whole
+// application so that no paint is missed.
+class GridPaints : public QObject {
 public:
+    explicit GridPaints(const TForm1& form) : m_form(form) { qApp->installEventFilter(this); }
     int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched == m_form.grid()->viewport() &&
+            m_form.grid()->ColCount() > 1)
             ++count;
         return false;
     }
+
+private:
+    const TForm1& m_form;
 };
 
 // Milliseconds since the process started, as the system counts them (so the start-up of the
@@ -72,13 +79,20 @@ double msSinceProcessStart() {
     return (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - startTicks / ticks) * 1000.0;
 }
 
+// The longest time the event loop was kept from running by the work it dispatched: how long
+// the window was frozen at most.
+double longestStall = 0;
+
 // Runs the event loop until done holds; false after the time ran out.
 template <class Done> bool waitFor(Done done, int ms = 120000) {
     const QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QElapsedTimer stall;
+        stall.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longestStall = std::max(longestStall, static_cast<double>(stall.nsecsElapsed()) / 1e6);
     }
     return true;
 }
@@ -101,37 +115,24 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Borvel"));
     FailingDialogs dialogs;
     TForm1 form(dialogs, FormatSettings{});
+    GridPaints painted(form);
     form.show();
     const double shown = msSinceProcessStart();
     QElapsedTimer open;
     open.start();
     form.openFile(path);
-    if (!waitFor([&] { return !form.loading(); })) {
-        std::fputs("bench_window: the load did not end\n", stderr);
+    if (!waitFor([&] { return painted.count > 0; })) {
+        std::fputs("bench_window: no chart was painted\n", stderr);
         return 1;
     }
-    // The build ran on this thread right after the load; the chart shows at the next paint.
-    PaintCounter painted;
-    form.grid()->viewport()->installEventFilter(&painted);
-    if (!waitFor([&] { return painted.count > 0; }))
-        return 1;
     const double chart = msSinceProcessStart();
     const double opened = static_cast<double>(open.nsecsElapsed()) / 1e6;
-    // The load alone, as the worker does it, the file now in the page cache as it was above.
-    QElapsedTimer load;
-    load.start();
-    {
-        LoadTask task(path.toStdString(), FormatSettings{});
-        task.start();
-        task.wait();
-    }
-    const double loaded = static_cast<double>(load.nsecsElapsed()) / 1e6;
     std::printf("points                  %d\n", form.points().Count());
     std::printf("window shown            %.1f ms after the process started\n", shown);
     std::printf("chart painted           %.1f ms after the process started\n", chart);
     std::printf("  Open to painted chart %.1f ms\n", opened);
-    std::printf("  of which the load     %.1f ms (worker thread, measured alone)\n", loaded);
-    std::printf("  the rest: proposal, build, paint %.1f ms (window thread)\n", opened - loaded);
+    std::printf("  longest freeze        %.1f ms (the window's event loop held up)\n",
+                longestStall);
 
     // Follow: one quote appended at a time, the time until the grid has painted it.
     QFile file(QString::fromLocal8Bit(path));
