@@ -1,5 +1,6 @@
 #include "FileFollower.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -59,7 +60,9 @@ void FileFollower::watchPath() {
 }
 
 void FileFollower::look() {
-    if (!following())
+    // A dialog of the window waits for the user: the file is looked at once it is closed, so
+    // that no change opens another dialog over it.
+    if (!following() || QApplication::activeModalWidget() != nullptr)
         return;
     watchPath();
     FollowedFile::Look look = m_file->look();

@@ -486,7 +486,8 @@ void TForm1::followLinesAdded(const QByteArray& lines) {
         followReopen();
         return;
     }
-    ShowStats();
+    // The edits may hold a text on its way: the report keeps the values last read from them.
+    writeReport();
     if (!m_extension.built())
         return;
     std::int64_t shift = 0;
@@ -523,6 +524,12 @@ bool TForm1::ReadParams() {
 void TForm1::ShowStats() {
     Memo1->clear();
     ReadParams();
+    writeReport();
+}
+
+// The report of the points with the box and reversal last read.
+void TForm1::writeReport() {
+    Memo1->clear();
     for (const std::string& line : statsReport(FPoints, FBox, FReversal, m_settings))
         Memo1->appendPlainText(fromCore(line));
 }

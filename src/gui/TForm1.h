@@ -142,6 +142,7 @@ private:
     void ProposeParams();
     bool ReadParams();
     void ShowStats();
+    void writeReport();
     void BuildChart();
     void forgetChartLinks();
     void checkParamEdit(QLineEdit* edit, double& field);

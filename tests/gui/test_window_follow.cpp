@@ -78,6 +78,7 @@ private slots:
     void theViewFollowsOnlyFromTheLastColumn();
     void aReplacedFileIsOpenedAgain();
     void growthWhileOffShowsWhenTurnedOn();
+    void aTextOnItsWayInTheEditsIsLeftAlone();
 
 private:
     QLineEdit* edit(const char* name) const {
@@ -229,6 +230,20 @@ void TestWindowFollow::growthWhileOffShowsWhenTurnedOn() {
     QCOMPARE(m_form->points().Count(), 1499);
     follow()->setChecked(true);
     QCOMPARE(m_form->points().Count(), 1599);
+    expectWholeFileChart();
+}
+
+void TestWindowFollow::aTextOnItsWayInTheEditsIsLeftAlone() {
+    follow()->setChecked(true);
+    openPart(1500);
+    const QString box = edit("eBox")->text();
+    // Typed, not yet left: no value of the window's.
+    edit("eBox")->setText(QStringLiteral("12x"));
+    append(1500, 1700);
+    QTRY_COMPARE(m_form->points().Count(), 1699);
+    QVERIFY(m_dialogs->errors.isEmpty());
+    QCOMPARE(edit("eBox")->text(), QStringLiteral("12x"));
+    edit("eBox")->setText(box);
     expectWholeFileChart();
 }
 
