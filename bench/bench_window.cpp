@@ -134,33 +134,40 @@ int main(int argc, char* argv[]) {
     std::printf("  longest freeze        %.1f ms (the window's event loop held up)\n",
                 longestStall);
 
-    // Follow: one quote appended at a time, the time until the grid has painted it.
+    // Follow: one quote appended at a time, the time until the grid has painted it; first closes
+    // inside the chart's price range, then new highs, each of which makes the grid grow.
     QFile file(QString::fromLocal8Bit(path));
     const qint64 size = file.size();
     form.followAction()->setChecked(true);
-    std::vector<double> latencies;
-    for (int i = 0; i < appends; ++i) {
-        const int before = form.points().Count();
-        const int paints = painted.count;
-        QElapsedTimer append;
-        append.start();
-        {
-            std::ofstream out(argv[1], std::ios::app | std::ios::binary);
-            out << "20991231;235959;100;101;99;" << (i % 2 == 0 ? 150 : 100) << ";1\n";
+    const double high = form.points().MaxClose;
+    for (const bool newHighs : {false, true}) {
+        std::vector<double> latencies;
+        for (int i = 0; i < appends; ++i) {
+            const int before = form.points().Count();
+            const int paints = painted.count;
+            const double low = form.points().MinClose;
+            const double close = newHighs ? high * (1.01 + 0.01 * i) : i % 2 == 0 ? high : low;
+            QElapsedTimer append;
+            append.start();
+            {
+                std::ofstream out(argv[1], std::ios::app | std::ios::binary);
+                out << "20991231;235959;" << close << ';' << close << ';' << close << ';' << close
+                    << ";1\n";
+            }
+            if (!waitFor([&] { return form.points().Count() > before && painted.count > paints; },
+                         10000)) {
+                std::fputs("bench_window: an appended quote never showed\n", stderr);
+                break;
+            }
+            latencies.push_back(static_cast<double>(append.nsecsElapsed()) / 1e6);
         }
-        if (!waitFor([&] { return form.points().Count() > before && painted.count > paints; },
-                     10000)) {
-            std::fputs("bench_window: an appended quote never showed\n", stderr);
-            break;
-        }
-        latencies.push_back(static_cast<double>(append.nsecsElapsed()) / 1e6);
+        if (!latencies.empty())
+            std::printf("append to repaint       %.1f ms median, %.1f ms max (%zu quotes, %s)\n",
+                        median(latencies), *std::max_element(latencies.begin(), latencies.end()),
+                        latencies.size(), newHighs ? "new highs: the grid grows" : "in the range");
     }
     form.followAction()->setChecked(false);
     if (!file.resize(size))
         std::fputs("bench_window: the file could not be cut back to its size\n", stderr);
-    if (!latencies.empty())
-        std::printf("append to repaint       %.1f ms median, %.1f ms max (%zu quotes)\n",
-                    median(latencies), *std::max_element(latencies.begin(), latencies.end()),
-                    latencies.size());
     return 0;
 }

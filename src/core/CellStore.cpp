@@ -225,6 +225,23 @@ void CellStore::clearLinks() {
     });
 }
 
+void CellStore::moveRows(std::int64_t shift, std::int32_t rowCount) {
+    if (rowCount < 1)
+        throw ERangeError("Grid row count out of range (" + std::to_string(rowCount) + ")");
+    m_rowCount = rowCount;
+    // Runs stay apart as they were: the ones that differed still differ, and cut ones only
+    // lose rows at the grid's ends.
+    compactRuns(m_runs, m_colStart, [shift, rowCount](CellRun& run) {
+        const std::int64_t first = std::max<std::int64_t>(run.firstRow + shift, 0);
+        const std::int64_t last = std::min<std::int64_t>(run.lastRow + shift, rowCount - 1);
+        if (first > last)
+            return false;
+        run.firstRow = static_cast<std::int32_t>(first);
+        run.lastRow = static_cast<std::int32_t>(last);
+        return true;
+    });
+}
+
 std::size_t CellStore::memoryBytes() const noexcept {
     return m_runs.capacity() * sizeof(CellRun) + m_colStart.capacity() * sizeof(std::uint32_t);
 }

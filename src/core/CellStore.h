@@ -69,6 +69,10 @@ public:
     // Drops every link and keeps the marks: the points behind the links are gone.
     void clearLinks();
 
+    // Moves every cell down by shift rows (up when shift is negative) in a grid of rowCount rows
+    // (at least 1); the cells that fall outside are dropped. One pass, in place.
+    void moveRows(std::int64_t shift, std::int32_t rowCount);
+
     std::size_t runCount() const noexcept { return m_runs.size(); }
     // Heap bytes held by the store.
     std::size_t memoryBytes() const noexcept;

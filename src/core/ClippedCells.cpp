@@ -36,34 +36,27 @@ void ClippedCells::unlink(std::int32_t col, std::int64_t row, std::int32_t rowCo
 void ClippedCells::moveRows(CellStore& grid, std::int64_t shift, std::int32_t rowCount) {
     std::vector<Run> kept = std::move(m_runs);
     m_runs.clear();
-    CellStore moved;
-    moved.SetRowCount(rowCount);
-    moved.SetColCount(grid.ColCount());
-    // The grid's cells, column by column in row order, each written where it now lies: the
-    // part inside in the new grid, the part outside here.
+    // The grid's cells that leave it are kept here; the grid moves the others in place.
     for (std::int32_t col = 0; col < grid.ColCount(); ++col) {
         for (const CellRun& cell : grid.runs(col)) {
             const Run run{col, cell.firstRow + shift, cell.lastRow + shift, cell.link, cell.mark};
-            const std::int64_t top = std::max<std::int64_t>(run.firstRow, 0);
-            const std::int64_t bottom = std::min<std::int64_t>(run.lastRow, rowCount - 1);
-            if (top <= bottom)
-                moved.write(col, static_cast<std::int32_t>(top), static_cast<std::int32_t>(bottom),
-                            run.mark, run.link);
-            keepOutside(run, rowCount);
+            if (run.firstRow < 0 || run.lastRow >= rowCount)
+                keepOutside(run, rowCount);
         }
     }
-    // The cells that were outside, in the order they were written, which settles their overlaps.
+    grid.moveRows(shift, rowCount);
+    // The cells that were outside, in the order they were written, which settles their overlaps:
+    // the part that comes inside goes into the grid, the rest stays kept.
     for (Run run : kept) {
         run.firstRow += shift;
         run.lastRow += shift;
         const std::int64_t top = std::max<std::int64_t>(run.firstRow, 0);
         const std::int64_t bottom = std::min<std::int64_t>(run.lastRow, rowCount - 1);
         if (top <= bottom)
-            moved.write(run.col, static_cast<std::int32_t>(top), static_cast<std::int32_t>(bottom),
-                        run.mark, run.link);
+            grid.write(run.col, static_cast<std::int32_t>(top), static_cast<std::int32_t>(bottom),
+                       run.mark, run.link);
         keepOutside(run, rowCount);
     }
-    grid = std::move(moved);
 }
 
 } // namespace borvel
