@@ -407,13 +407,16 @@ void TForm1::loadFinished() {
         FPoints.resetStats();
         return;
     }
-    if (task.error())
+    if (task.error()) {
+        // A file that failed is followed all the same: its next change opens it again.
+        followFile(task, open->path, false);
         std::rethrow_exception(task.error());
+    }
     ProposeParams();
     ReadParams();
     ShowStats();
     setWindowTitle(QStringLiteral("Borvel file: ") + QFile::decodeName(fileNameOf(open->path)));
-    followFile(task, open->path);
+    followFile(task, open->path, true);
     const LoadOutcome loaded = task.outcome();
     m_prebuilt = task.takeChart();
     open.reset();
@@ -461,11 +464,12 @@ void TForm1::setupFollow() {
             [this] { runHandler(&TForm1::followReopen); });
 }
 
-// Every file that opens is followed from the text it was read with.
-void TForm1::followFile(const LoadTask& task, const QByteArray& path) {
+// Every file that Open reads is followed from the text it was read with; loaded: its quotes
+// were read to the end.
+void TForm1::followFile(const LoadTask& task, const QByteArray& path, bool loaded) {
     m_followedPath = path;
     // Lines can be read alone only where the seven-field reader read the file's quotes.
-    const bool appendable = !task.outcome().layout && FPoints.Count() > 0;
+    const bool appendable = loaded && !task.outcome().layout && FPoints.Count() > 0;
     m_follower->setFile(
         std::make_unique<FollowedFile>(path.toStdString(), task.loadedText(), appendable));
 }

@@ -136,7 +136,7 @@ private:
     void cancelLoad();
     // Follow mode: the lines the open file grows by extend the points and the chart.
     void setupFollow();
-    void followFile(const LoadTask& task, const QByteArray& path);
+    void followFile(const LoadTask& task, const QByteArray& path, bool loaded);
     void followLinesAdded(const QByteArray& lines);
     void followReopen();
     void ProposeParams();

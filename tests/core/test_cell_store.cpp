@@ -148,6 +148,37 @@ TEST(CellStore, ShrinkingDropsCellsOutside) {
     EXPECT_EQ(store.runCount(), 1u);
 }
 
+TEST(CellStore, MovingRowsShiftsEveryCellAndDropsWhatFallsOutside) {
+    const auto moved = [](std::int64_t shift, std::int32_t rowCount) {
+        CellStore store = storeOf(3, 10);
+        store.write(0, 0, 3, Mark::Up, 1);
+        store.write(0, 4, 4, Mark::Up, NoLink);
+        store.write(1, 5, 9, Mark::Down, 2);
+        store.write(2, 9, 9, Mark::Up, 3);
+        store.moveRows(shift, rowCount);
+        EXPECT_EQ(store.RowCount(), rowCount);
+        return std::vector<std::vector<CellRun>>{runsOf(store, 0), runsOf(store, 1),
+                                                 runsOf(store, 2)};
+    };
+    using Runs = std::vector<std::vector<CellRun>>;
+    // Rows added at the top move the cells down, and the grid grows by as many.
+    EXPECT_EQ(moved(3, 13), (Runs{{{3, 6, 1, Mark::Up}, {7, 7, NoLink, Mark::Up}},
+                                  {{8, 12, 2, Mark::Down}},
+                                  {{12, 12, 3, Mark::Up}}}));
+    // Rows added at the bottom move nothing.
+    EXPECT_EQ(moved(0, 12), (Runs{{{0, 3, 1, Mark::Up}, {4, 4, NoLink, Mark::Up}},
+                                  {{5, 9, 2, Mark::Down}},
+                                  {{9, 9, 3, Mark::Up}}}));
+    // A move up cuts the top, one down beyond the last row the bottom.
+    EXPECT_EQ(moved(-2, 10), (Runs{{{0, 1, 1, Mark::Up}, {2, 2, NoLink, Mark::Up}},
+                                   {{3, 7, 2, Mark::Down}},
+                                   {{7, 7, 3, Mark::Up}}}));
+    EXPECT_EQ(moved(2, 10),
+              (Runs{{{2, 5, 1, Mark::Up}, {6, 6, NoLink, Mark::Up}}, {{7, 9, 2, Mark::Down}}, {}}));
+    CellStore store;
+    EXPECT_THROW(store.moveRows(1, 0), ERangeError);
+}
+
 TEST(CellStore, OutOfRangeWritesAndCountsAreRefused) {
     CellStore store = storeOf(2, 10);
     EXPECT_THROW(store.write(2, 0, 0, Mark::Up, 0), ERangeError);

@@ -79,6 +79,7 @@ private slots:
     void aReplacedFileIsOpenedAgain();
     void growthWhileOffShowsWhenTurnedOn();
     void aTextOnItsWayInTheEditsIsLeftAlone();
+    void aLineThatDoesNotReadOpensTheFileAgain();
 
 private:
     QLineEdit* edit(const char* name) const {
@@ -244,6 +245,22 @@ void TestWindowFollow::aTextOnItsWayInTheEditsIsLeftAlone() {
     QVERIFY(m_dialogs->errors.isEmpty());
     QCOMPARE(edit("eBox")->text(), QStringLiteral("12x"));
     edit("eBox")->setText(box);
+    expectWholeFileChart();
+}
+
+void TestWindowFollow::aLineThatDoesNotReadOpensTheFileAgain() {
+    follow()->setChecked(true);
+    openPart(1500);
+    // The Open again fails as Open fails, with the reader's message.
+    writeFile(m_path, "20240102;100000;1;1;1;1x;1\n", QIODevice::Append);
+    QTRY_COMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY2(m_dialogs->errors.front().contains(
+                 QStringLiteral("'1x' is not a valid floating point value")),
+             qPrintable(m_dialogs->errors.front()));
+    // The file stays followed: once it is whole again, it opens.
+    writeFile(m_path, joined(m_lines, 0, 1800), QIODevice::WriteOnly);
+    QTRY_COMPARE(m_form->points().Count(), 1799);
+    QCOMPARE(m_dialogs->errors.size(), 1);
     expectWholeFileChart();
 }
 
