@@ -46,24 +46,6 @@ private:
     }
 };
 
-// Counts the paints of the chart: of the grid that the window shows at the time (every build
-// brings a new one) once it holds more than its one starting column, watching the whole
-// application so that no paint is missed.
-class GridPaints : public QObject {
-public:
-    explicit GridPaints(const TForm1& form) : m_form(form) { qApp->installEventFilter(this); }
-    int count = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched == m_form.grid()->viewport() &&
-            m_form.grid()->ColCount() > 1)
-            ++count;
-        return false;
-    }
-
-private:
-    const TForm1& m_form;
-};
-
 // Milliseconds since the process started, as the system counts them (so the start-up of the
 // program and its libraries is included).
 double msSinceProcessStart() {
@@ -78,6 +60,29 @@ double msSinceProcessStart() {
     const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
     return (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - startTicks / ticks) * 1000.0;
 }
+
+// Counts the paints of the chart: of the grid that the window shows at the time (every build
+// brings a new one) once it holds more than its one starting column, watching the whole
+// application so that no paint is missed.
+class GridPaints : public QObject {
+public:
+    explicit GridPaints(const TForm1& form) : m_form(form) { qApp->installEventFilter(this); }
+    int count = 0;
+    double firstWindowPaint = -1; // ms after the process started
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (firstWindowPaint < 0 && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &m_form)
+            firstWindowPaint = msSinceProcessStart();
+        if (watched == m_form.grid()->viewport() && m_form.grid()->ColCount() > 1)
+            ++count;
+        return false;
+    }
+
+private:
+    const TForm1& m_form;
+};
 
 // The longest time the event loop was kept from running by the work it dispatched: how long
 // the window was frozen at most.
@@ -128,7 +133,8 @@ int main(int argc, char* argv[]) {
     const double chart = msSinceProcessStart();
     const double opened = static_cast<double>(open.nsecsElapsed()) / 1e6;
     std::printf("points                  %d\n", form.points().Count());
-    std::printf("window shown            %.1f ms after the process started\n", shown);
+    std::printf("window shown            %.1f ms after the process started, painted at %.1f ms\n",
+                shown, painted.firstWindowPaint);
     std::printf("chart painted           %.1f ms after the process started\n", chart);
     std::printf("  Open to painted chart %.1f ms\n", opened);
     std::printf("  longest freeze        %.1f ms (the window's event loop held up)\n",
