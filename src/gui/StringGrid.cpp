@@ -221,8 +221,8 @@ QList<QGlyphRun> shapeText(std::string_view text, const QFont& font, QSize cell)
 // filling a cell: a paint does both once, for all of its cells.
 struct StringGrid::CellLook {
     CellLook(const QPainter& painter, const QPalette& palette, bool hasFocus, QSize cell,
-             const QColor& color)
-        : focused(hasFocus), fill(color), highlight(palette.highlight()),
+             const QColor& color, bool showsCurrent = true)
+        : focused(hasFocus), markCurrent(showsCurrent), fill(color), highlight(palette.highlight()),
           textPen(palette.color(QPalette::Text)),
           highlightedTextPen(palette.color(QPalette::HighlightedText)) {
         for (const Mark mark : {Mark::Up, Mark::Down})
@@ -243,6 +243,7 @@ struct StringGrid::CellLook {
     }
 
     bool focused;
+    bool markCurrent; // the current cell shows as such
     // One brush for all cells: the painter sets up a brush only when it is another one.
     QBrush fill;
     QBrush highlight;
@@ -267,6 +268,23 @@ void StringGrid::paintEvent(QPaintEvent* event) {
     paintOutsideCells(painter, shown.cellsArea());
 }
 
+void StringGrid::paintCells(QPainter& painter, QPoint origin,
+                            const GridGeometry::CellRange& range) const {
+    if (range.empty())
+        return;
+    const QSize extent((range.lastCol - range.firstCol + 1) * m_colWidth,
+                       (range.lastRow - range.firstRow + 1) * m_rowHeight);
+    const GridGeometry picture(ColCount(), RowCount(), m_colWidth, m_rowHeight, extent,
+                               range.firstCol, range.firstRow);
+    painter.save();
+    painter.translate(origin);
+    painter.setFont(font());
+    const CellLook look(painter, palette(), false, QSize(m_colWidth, m_rowHeight), m_color, false);
+    for (int col = range.firstCol; col <= range.lastCol; ++col)
+        paintColumn(painter, picture, col, range.firstRow, range.lastRow, look);
+    painter.restore();
+}
+
 // Walks down the column's runs together with the rows, so that a column costs one search for
 // its first visible row and then a step per cell.
 void StringGrid::paintColumn(QPainter& painter, const GridGeometry& geometry, int col, int firstRow,
@@ -288,7 +306,7 @@ void StringGrid::paintColumn(QPainter& painter, const GridGeometry& geometry, in
 // and gets the frame instead.
 void StringGrid::paintCell(QPainter& painter, int col, int row, const QRect& rect, Mark mark,
                            const CellLook& look) const {
-    const bool current = col == m_col && row == m_row;
+    const bool current = look.markCurrent && col == m_col && row == m_row;
     const bool highlighted = current && !look.focused;
     painter.fillRect(rect, highlighted ? look.highlight : look.fill);
     if (mark != Mark::None)

@@ -72,6 +72,12 @@ public:
 
     void setDrawCellHandler(DrawCellHandler handler) { m_drawCell = std::move(handler); }
 
+    // Paints the cells of range, inside the grid, with the grid's own drawing (the default
+    // drawing, then the draw callback) into any painter, the range's top-left cell at origin. A
+    // picture of the chart shows no pointer: the current cell gets neither the highlight nor the
+    // focus frame.
+    void paintCells(QPainter& painter, QPoint origin, const GridGeometry::CellRange& range) const;
+
 signals:
     // The top-left cell changed: by the scroll bars, setTopLeft, a current cell brought into
     // view, or a resize or new counts that left it out of range. Sent after the change.
