@@ -1,13 +1,17 @@
 // The column builder over series at its limits, built as Refresh builds them (the session's
 // read-back of the parameter texts, the report and the build): a million steps in one rising
-// column, and two quotes whose chart has about 2.1 billion marks. (bench_load builds a realistic
-// series.)
+// column, and two quotes whose chart has about 2.1 billion marks. Given a quote file, also the
+// analysis of its chart against the build, with the proposed box and reversal.
+//
+//   bench_build [QUOTE_FILE] [benchmark options]
 
+#include "ChartAnalysis.h"
 #include "ChartSession.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -46,6 +50,8 @@ ChartSession sessionOf(TFList points, const char* boxText, const char* reversalT
     session.points = std::move(points);
     session.boxText = boxText;
     session.reversalText = reversalText;
+    // These benchmarks time the builder alone; the analysis has its own below.
+    session.withAnalysis = false;
     return session;
 }
 
@@ -100,6 +106,82 @@ void BM_BuildWidestRange(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildWidestRange)->Unit(benchmark::kMicrosecond);
 
+// The session of the quote file, opened once with the proposed parameters and built.
+ChartSession* g_file = nullptr;
+
+// The build as Refresh makes it, without the analysis.
+void BM_BuildFile(benchmark::State& state) {
+    ChartSession& session = *g_file;
+    session.withAnalysis = false;
+    for (auto _ : state) {
+        refreshSession(session, PointNumbers);
+        benchmark::ClobberMemory();
+    }
+    state.counters["points"] = session.points.Count();
+    state.counters["columns"] = session.grid.ColCount();
+}
+
+// The analysis of the built chart alone.
+void BM_AnalyzeFile(benchmark::State& state) {
+    ChartSession& session = *g_file;
+    session.withAnalysis = false;
+    refreshSession(session, PointNumbers);
+    std::size_t events = 0;
+    std::size_t months = 0;
+    for (auto _ : state) {
+        const ChartAnalysis analysis =
+            analyzeChart(session.points, session.columns, session.grid, session.scale(),
+                         session.reversal, PointNumbers);
+        events = analysis.events.size();
+        months = analysis.months.size();
+        benchmark::DoNotOptimize(analysis.status.data());
+    }
+    state.counters["events"] = static_cast<double>(events);
+    state.counters["months"] = static_cast<double>(months);
+    state.counters["runs"] = static_cast<double>(session.grid.runCount());
+}
+
+// Both in turn, timed on the wall clock: analysis_share is the analysis time over the build
+// time (the goal is at most 0.2).
+void BM_AnalysisShare(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    ChartSession& session = *g_file;
+    session.withAnalysis = false;
+    Clock::duration build{};
+    Clock::duration analysis{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        refreshSession(session, PointNumbers);
+        const Clock::time_point built = Clock::now();
+        const ChartAnalysis result = analyzeChart(session.points, session.columns, session.grid,
+                                                  session.scale(), session.reversal, PointNumbers);
+        benchmark::DoNotOptimize(result.status.data());
+        build += built - start;
+        analysis += Clock::now() - built;
+    }
+    state.counters["analysis_share"] =
+        std::chrono::duration<double>(analysis) / std::chrono::duration<double>(build);
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: bench_build [QUOTE_FILE] [benchmark options]\n");
+        return 2;
+    }
+    ChartSession file;
+    if (argc == 2) {
+        openSession(file, MemoryStream::loadFromFile(argv[1]), PointNumbers);
+        g_file = &file;
+        benchmark::RegisterBenchmark("BM_BuildFile", BM_BuildFile)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_AnalyzeFile", BM_AnalyzeFile)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_AnalysisShare", BM_AnalysisShare)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -92,6 +92,7 @@ void BM_LoadFromStream(benchmark::State& state) {
 void BM_BuildColumns(benchmark::State& state) {
     const FormatSettings settings{'.', ""};
     ChartSession session;
+    session.withAnalysis = false; // bench_build times the analysis
     g_stream->seek(0);
     openSession(session, MemoryStream(g_stream->remaining()), settings);
     for (auto _ : state) {

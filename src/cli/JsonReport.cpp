@@ -79,9 +79,18 @@ void writeChart(std::ostream& out, const ChartSession& session) {
         }
     }
     out << R"(],"columns":[)";
+    const bool extents = session.analysis.has_value();
     for (int i = 0; i < session.columns.Count(); ++i) {
         out << (i > 0 ? "," : "");
-        writeBytes(out, compact(columnJson(session.columns.GetPoint(i))));
+        const TFPoint& record = session.columns.GetPoint(i);
+        const QByteArray recordText = compact(columnJson(record));
+        if (!extents) {
+            writeBytes(out, recordText);
+            continue;
+        }
+        // The computed extents follow the record's keys, as the sorted keys would place them.
+        writeBytes(out, recordText.left(recordText.size() - 1));
+        out << R"(,"bottomRow":)" << record.bottomRow << R"(,"topRow":)" << record.topRow << '}';
     }
     out << R"(],"columnMaxVolume":)";
     writeBytes(out, valueText(session.columns.MaxVolume));
@@ -123,6 +132,74 @@ QJsonObject layoutJson(const ChartSession& session) {
     };
 }
 
+const char* countKind(bool bullish) {
+    return bullish ? R"("bullish")" : R"("bearish")";
+}
+
+// The analysis object; its texts are pattern names, digits and the status line, which alone
+// needs escaping.
+void writeAnalysis(std::ostream& out, const ChartAnalysis& analysis) {
+    out << R"({"reversalBoxes":)" << analysis.reversalBoxes << R"(,"signal":)"
+        << (analysis.signal == Signal::Buy    ? R"("buy")"
+            : analysis.signal == Signal::Sell ? R"("sell")"
+                                              : "null");
+    const char* separator = "";
+    out << R"(,"events":[)";
+    for (const AnalysisEvent& event : analysis.events) {
+        out << separator << '[' << event.column << ',' << event.row << ",\""
+            << patternName(event.pattern) << "\"]";
+        separator = ",";
+    }
+    separator = "";
+    out << R"(],"trendLines":[)";
+    for (const TrendLine& line : analysis.trendLines) {
+        out << separator << R"({"kind":)" << (line.support ? R"("support")" : R"("resistance")")
+            << R"(,"anchorColumn":)" << line.anchorColumn << R"(,"anchorRow":)" << line.anchorRow
+            << R"(,"startColumn":)" << line.startColumn << R"(,"endColumn":)";
+        if (line.endColumn)
+            out << *line.endColumn;
+        else
+            out << "null";
+        out << '}';
+        separator = ",";
+    }
+    separator = "";
+    out << R"(],"verticalCounts":[)";
+    for (const VerticalCount& count : analysis.verticalCounts) {
+        out << separator << R"({"kind":)" << countKind(count.bullish) << R"(,"column":)"
+            << count.column << R"(,"marks":)" << count.marks << R"(,"baseRow":)" << count.baseRow
+            << R"(,"targetRow":)" << count.targetRow << R"(,"complete":)"
+            << (count.complete ? "true" : "false") << R"(,"reached":)"
+            << (count.reached ? "true" : "false") << '}';
+        separator = ",";
+    }
+    separator = "";
+    out << R"(],"horizontalCounts":[)";
+    for (const HorizontalCount& count : analysis.horizontalCounts) {
+        out << separator << R"({"kind":)" << countKind(count.bullish) << R"(,"column":)"
+            << count.column << R"(,"width":)" << count.width << R"(,"firstColumn":)"
+            << count.firstColumn << R"(,"baseRow":)" << count.baseRow << R"(,"targetRow":)"
+            << count.targetRow << '}';
+        separator = ",";
+    }
+    separator = "";
+    out << R"(],"months":[)";
+    for (const MonthMarker& marker : analysis.months) {
+        out << separator << '[' << marker.column << ',' << marker.row << ",\"" << marker.character
+            << "\"]";
+        separator = ",";
+    }
+    separator = "";
+    out << R"(],"years":[)";
+    for (const YearMarker& year : analysis.years) {
+        out << separator << '[' << year.column << ",\"" << year.year << "\"]";
+        separator = ",";
+    }
+    out << R"(],"status":)";
+    writeBytes(out, valueText(text(analysis.status)));
+    out << '}';
+}
+
 } // namespace
 
 void writeSessionJson(std::ostream& out, const ChartSession& session) {
@@ -150,6 +227,14 @@ void writeSessionJson(std::ostream& out, const ChartSession& session) {
         writeChart(out, session);
     else
         out << "null";
+    // Left out when the analysis was not asked for; null when there is no chart to analyse.
+    if (session.withAnalysis) {
+        out << R"(,"analysis":)";
+        if (session.analysis)
+            writeAnalysis(out, *session.analysis);
+        else
+            out << "null";
+    }
     out << "}\n";
 }
 

@@ -49,25 +49,55 @@ char markChar(Mark mark) {
     return mark == Mark::Up ? 'x' : mark == Mark::Down ? '0' : '.';
 }
 
+// The month markers of the columns from firstCol on, by column and row.
+std::vector<MonthMarker> markersFrom(const ChartSession& session, int firstCol) {
+    std::vector<MonthMarker> markers;
+    if (!session.analysis)
+        return markers;
+    for (const MonthMarker& marker : session.analysis->months)
+        if (marker.column >= firstCol)
+            markers.push_back(marker);
+    std::sort(markers.begin(), markers.end(), [](const MonthMarker& a, const MonthMarker& b) {
+        return a.column != b.column ? a.column < b.column : a.row < b.row;
+    });
+    return markers;
+}
+
 void writeRows(std::ostream& out, const CellStore& grid, const PriceScale& scale, int firstCol,
-               RowRange rows, const FormatSettings& settings) {
+               RowRange rows, std::span<const MonthMarker> markers,
+               const FormatSettings& settings) {
     const std::size_t width = std::max(levelText(scale, rows.first, settings).size(),
                                        levelText(scale, rows.last, settings).size());
-    // One cursor per column walks down its runs as the rows go down.
+    // One cursor per column walks down its runs, and one down its markers, as the rows go down.
     std::vector<std::span<const CellRun>> cursors;
-    for (int col = firstCol; col < grid.ColCount(); ++col)
+    std::vector<std::span<const MonthMarker>> marks;
+    for (int col = firstCol; col < grid.ColCount(); ++col) {
         cursors.push_back(grid.runsFrom(col, static_cast<std::int32_t>(rows.first)));
+        const auto first = std::find_if(markers.begin(), markers.end(),
+                                        [col](const auto& m) { return m.column >= col; });
+        const auto last =
+            std::find_if(first, markers.end(), [col](const auto& m) { return m.column > col; });
+        marks.push_back({first, last});
+        markers = {last, markers.end()};
+    }
     std::string line;
     for (std::int64_t row = rows.first; row <= rows.last; ++row) {
         const std::string level = levelText(scale, row, settings);
         line.assign(width - level.size(), ' ');
         line += level;
         line += ' ';
-        for (std::span<const CellRun>& runs : cursors) {
+        for (std::size_t i = 0; i < cursors.size(); ++i) {
+            std::span<const CellRun>& runs = cursors[i];
             while (!runs.empty() && runs.front().lastRow < row)
                 runs = runs.subspan(1);
+            std::span<const MonthMarker>& month = marks[i];
+            while (!month.empty() && month.front().row < row)
+                month = month.subspan(1);
             const bool inRun = !runs.empty() && runs.front().firstRow <= row;
-            line += markChar(inRun ? runs.front().mark : Mark::None);
+            if (inRun && !month.empty() && month.front().row == row)
+                line += month.front().character;
+            else
+                line += markChar(inRun ? runs.front().mark : Mark::None);
         }
         out << line << '\n';
     }
@@ -76,7 +106,7 @@ void writeRows(std::ostream& out, const CellStore& grid, const PriceScale& scale
 } // namespace
 
 void writeTextChart(std::ostream& out, const ChartSession& session, bool full,
-                    const FormatSettings& settings) {
+                    const FormatSettings& settings, bool months) {
     if (!session.valid) {
         out << "No chart: the box and the reversal must both be at least 0.01.\n";
         return;
@@ -95,7 +125,9 @@ void writeTextChart(std::ostream& out, const ChartSession& session, bool full,
     const PriceScale scale = session.scale();
     const RowRange shown =
         full || used.count() <= MaxTextRows ? used : rowsAroundLastClose(session, scale, used);
-    writeRows(out, session.grid, scale, firstCol, shown, settings);
+    const std::vector<MonthMarker> markers =
+        months ? markersFrom(session, firstCol) : std::vector<MonthMarker>();
+    writeRows(out, session.grid, scale, firstCol, shown, markers, settings);
 
     if (firstCol > 0 || shown.count() < used.count()) {
         out << "Left out:";

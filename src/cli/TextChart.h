@@ -1,6 +1,7 @@
 #pragma once
 // The chart as terminal text: one line per row, the row's price level at the left, "x" and "0"
-// marks, "." for empty cells.
+// marks, "." for empty cells; with months, the month markers of the analysis in place of the
+// marks of their cells.
 
 #include "ChartSession.h"
 
@@ -14,6 +15,6 @@ inline constexpr int MaxTextColumns = 200;
 inline constexpr int MaxTextRows = 200;
 
 void writeTextChart(std::ostream& out, const ChartSession& session, bool full,
-                    const FormatSettings& settings);
+                    const FormatSettings& settings, bool months = false);
 
 } // namespace borvel

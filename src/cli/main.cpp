@@ -33,6 +33,8 @@ constexpr const char* Usage =
     "  --thousands-separator S   the thousands separator, may be empty (default: the locale's)\n"
     "  --json                    the whole computed state as one JSON object\n"
     "  --full                    the whole chart, however large\n"
+    "  --no-analysis             no signals, trend lines, objectives or month markers\n"
+    "  --no-months               plain marks in the text chart, without month characters\n"
     "  --help                    this text\n"
     "FILE is read as date;time;open;high;low;close;volume lines after a first line that is\n"
     "skipped; other layouts are detected: \",\" \";\" tab \"|\" separators, quoted fields,\n"
@@ -48,6 +50,8 @@ struct Options {
     FormatSettings settings = FormatSettings::fromUserLocale();
     bool json = false;
     bool full = false;
+    bool analysis = true;
+    bool months = true;
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -162,6 +166,10 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.json = flag();
         } else if (name == "--full") {
             options.full = flag();
+        } else if (name == "--no-analysis") {
+            options.analysis = !flag();
+        } else if (name == "--no-months") {
+            options.months = !flag();
         } else if (name == "--box") {
             options.overrides.boxText = value();
         } else if (name == "--reversal") {
@@ -194,14 +202,17 @@ void printText(std::ostream& out, const ChartSession& session, const Options& op
         out << "Layout: " << describeLayout(*session.loaded.layout) << '\n';
     for (const std::string& line : session.report)
         out << line << '\n';
+    if (session.analysis)
+        out << session.analysis->status << '\n';
     out << '\n';
-    writeTextChart(out, session, options.full, options.settings);
+    writeTextChart(out, session, options.full, options.settings, options.months);
 }
 
 int run(std::ostream& out, const Options& options) {
     const bool standardInput = options.file == "-";
     const std::string name = standardInput ? std::string(StandardInputName) : options.file;
     ChartSession session;
+    session.withAnalysis = options.analysis;
     try {
         whileReading(name, [&] {
             MemoryStream stream = standardInput ? MemoryStream::loadFromStandardInput()

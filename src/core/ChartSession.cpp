@@ -17,6 +17,7 @@ void openSession(ChartSession& session, MemoryStream stream, const FormatSetting
     session.grid = CellStore();
     session.valid = false;
     session.loaded = LoadOutcome();
+    session.analysis.reset();
     // The points hold all that is needed of the file, so its bytes go as soon as it is read.
     session.loaded = loadQuotes(session.points, stream, settings);
     stream.release();
@@ -29,11 +30,16 @@ void refreshSession(ChartSession& session, const FormatSettings& settings) {
     session.valid =
         ReadParams(session.boxText, session.reversalText, session.box, session.reversal, settings);
     session.report = statsReport(session.points, session.box, session.reversal, settings);
+    session.analysis.reset();
     if (!session.valid)
         return;
     // Every build starts from a fresh grid, an empty series included.
     session.grid = CellStore();
     buildColumns(session.points, session.box, session.reversal, session.grid, session.columns);
+    // A series without quotes has no chart to read.
+    if (session.withAnalysis && session.points.Count() > 0)
+        session.analysis = analyzeChart(session.points, session.columns, session.grid,
+                                        session.scale(), session.reversal, settings);
 }
 
 void runSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,

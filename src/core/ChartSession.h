@@ -3,6 +3,7 @@
 // parameter texts and values, the report and, when the parameters are valid, the chart.
 
 #include "CellStore.h"
+#include "ChartAnalysis.h"
 #include "FormatSettings.h"
 #include "MemoryStream.h"
 #include "PriceScale.h"
@@ -29,6 +30,11 @@ struct ChartSession {
     // The layout the file was read by, when it was not the seven ";"-separated fields, and the
     // sentence for a file that gave no quotes.
     LoadOutcome loaded;
+    // The analysis of the chart, made after every build while withAnalysis holds; empty when
+    // there is no chart (the parameters are not valid, or the series holds no quotes), or when
+    // it was not asked for.
+    bool withAnalysis = true;
+    std::optional<ChartAnalysis> analysis;
 
     // The map between closes and rows of the grid, as the last refresh built it (meaningful
     // when it was valid and the series holds points).
@@ -48,9 +54,9 @@ struct ParamOverrides {
 void openSession(ChartSession& session, MemoryStream stream, const FormatSettings& settings);
 
 // Refresh: reads the parameter texts into box and reversal, writes the report, and when both
-// are valid builds the chart into a fresh grid and the column records. A build error
-// propagates with the report written; the grid and the records then hold what the builder
-// leaves behind.
+// are valid builds the chart into a fresh grid and the column records, and analyses it. A build
+// error propagates with the report written and no analysis; the grid and the records then hold
+// what the builder leaves behind.
 void refreshSession(ChartSession& session, const FormatSettings& settings);
 
 // Open, then the overrides in place of the proposal, then Refresh. Errors of the engine

@@ -1,5 +1,6 @@
 #include "ColumnBuilder.h"
 
+#include "ColumnStep.h"
 #include "Errors.h"
 #include "Extended.h"
 
@@ -114,6 +115,7 @@ private:
         const TFPoint& point = m_points.GetPoint(0);
         m_reference = point.Close;
         m_row = m_scale.rowOfClose(point.Close);
+        m_top = m_foot = m_row;
         m_stage.write(m_row, m_row, Mark::Up, 0);
         newRecord(point);
     }
@@ -121,25 +123,23 @@ private:
     // One later point: exactly one of small move, continue, reverse or hold against.
     void step(std::int32_t index) {
         const TFPoint& point = m_points.GetPoint(index);
-        const double close = point.Close;
-        const double move = storeDouble(std::fabs(Extended{close} - m_reference));
-        // A move of exactly one box is small. As the box is positive, so is every larger move,
-        // and the close then lies strictly above or below the reference price.
-        if (move <= m_box) {
+        const ColumnStep next = columnStep(point.Close, m_reference, m_rising, m_box, m_reversal);
+        switch (next.kind) {
+        case StepKind::Small:
             updateRecord(point);
-            return;
-        }
-        const std::int32_t boxes = low32(Trunc(Extended{move} / m_box));
-        const bool withColumn = m_rising ? close > m_reference : close < m_reference;
-        if (withColumn) {
-            extend(index, boxes);
+            break;
+        case StepKind::Extend:
+            extend(index, next.boxes);
             updateRecord(point);
-        } else if (move >= m_reversal) {
-            reverse(index, point, boxes);
-        } else {
-            // Hold against: the current cell keeps its mark but no longer stands for one point.
+            break;
+        case StepKind::Reverse:
+            reverse(index, point, next.boxes);
+            break;
+        case StepKind::Hold:
+            // The current cell keeps its mark but no longer stands for one point.
             m_stage.unlink(m_row);
             updateRecord(point);
+            break;
         }
     }
 
@@ -153,8 +153,17 @@ private:
         m_stage.write(std::min(m_row, end), std::max(m_row, end), m_rising ? Mark::Up : Mark::Down,
                       index);
         m_row = end;
-        const Extended shift = static_cast<Extended>(boxes) * m_box;
-        m_reference = storeDouble(m_rising ? m_reference + shift : m_reference - shift);
+        m_reference = movedReference(m_reference, m_rising, boxes, m_box);
+        (m_rising ? m_top : m_foot) = end;
+        if (m_recordCol == m_col)
+            storeExtent();
+    }
+
+    // The record of the current column carries its computed top and foot rows, also where they
+    // lie outside the grid and their cells are not written.
+    void storeExtent() {
+        m_record->topRow = m_top;
+        m_record->bottomRow = m_foot;
     }
 
     // A new column beside the current one, in the other direction, starting one row beyond the
@@ -167,6 +176,7 @@ private:
         m_rising = !m_rising;
         m_stage.start(m_rising);
         m_row += rowStep();
+        m_top = m_foot = m_row;
         if (!m_rising)
             newRecord(point);
         extend(index, boxes);
@@ -188,7 +198,9 @@ private:
         TFPoint& record = m_columns.AddPoint();
         // Records never move, so the current one is kept at hand rather than looked up by column.
         m_record = &record;
+        m_recordCol = m_col;
         m_latest = nullptr;
+        storeExtent();
         record.SetTrendStart(point.Stamp.view());
         record.SetTrendEnd(trendEnd(point));
         record.SetOpen(point.Open);
@@ -226,9 +238,12 @@ private:
     TFList& m_columns;
     ColumnStage m_stage;
     std::int32_t m_col = 0;
-    TFPoint* m_record = nullptr;       // the record of column m_col
+    TFPoint* m_record = nullptr;       // the record of column m_recordCol
+    std::int32_t m_recordCol = -1;     // m_col, or the column before while a rising one starts
     const TFPoint* m_latest = nullptr; // its latest point, when not its first
     std::int64_t m_row = 0;
+    std::int64_t m_top = 0;  // the highest computed row of the current column
+    std::int64_t m_foot = 0; // its lowest
     double m_reference = 0.0;
     bool m_rising = true;
     std::string m_text;

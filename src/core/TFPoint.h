@@ -4,6 +4,7 @@
 #include "CompactText.h"
 #include "FormatSettings.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace borvel {
@@ -18,6 +19,10 @@ public:
     CompactText Stamp;      // date, one blank, time: kept exactly as read
     CompactText TrendEnd;   // column records only: last stamp and " - UP" or " - DOWN"
     CompactText TrendStart; // column records only: first stamp
+    // Column records only: the highest and the lowest row that the builder computed for the
+    // column, also where they lie outside the grid (a clipped foot); never shown in the texts.
+    std::int64_t topRow = 0;
+    std::int64_t bottomRow = 0;
 
     // The setters assign and do nothing else; the column builder fills records with them.
     void SetClose(double value) { Close = value; }

@@ -19,6 +19,15 @@ protected:
                                     "d;S2;13;13.1;8.8;9;200\r\n"
                                     "d;S3;9;12.4;8.9;12;120\r\n");
     }
+
+    // Box 1, reversal 3: a buy signal in the third column, one month per column.
+    QString datedFile() {
+        return write("dated.txt", "h\n"
+                                  "20240115;100000;1;1;1;10;1\n"
+                                  "20240120;100000;1;1;1;14;1\n"
+                                  "20240205;100000;1;1;1;11;1\n"
+                                  "20240301;100000;1;1;1;15;1\n");
+    }
 };
 
 } // namespace
@@ -104,15 +113,15 @@ TEST_F(BorvelPrint, LargeChartsShowTheirEndUnlessFull) {
     const Outcome cut = runPrint({file, "--box", "1", "--reversal", "3"});
     ASSERT_EQ(cut.exitCode, 0) << cut.err.toStdString();
     const QList<QByteArray> lines = cut.out.split('\n');
-    const QByteArray chartLine = lines[13]; // after the report and one blank line
+    const QByteArray chartLine = lines[14]; // after the report, the status and one blank line
     EXPECT_EQ(chartLine.size() - chartLine.indexOf(' ') - 1, 200) << chartLine.toStdString();
     EXPECT_NE(cut.out.indexOf("Left out: the first 399 of 599 columns;"), -1);
     EXPECT_NE(cut.out.indexOf("--full prints the whole chart"), -1);
-    EXPECT_LE(lines.size(), 13 + 200 + 2);
+    EXPECT_LE(lines.size(), 14 + 200 + 2);
 
     const Outcome full = runPrint({file, "--box", "1", "--reversal", "3", "--full"});
     EXPECT_EQ(full.out.indexOf("Left out"), -1);
-    EXPECT_GT(full.out.split('\n').size(), 13 + 600);
+    EXPECT_GT(full.out.split('\n').size(), 14 + 600);
 }
 
 TEST_F(BorvelPrint, ErrorsAndExitCodes) {
@@ -151,4 +160,63 @@ TEST_F(BorvelPrint, SampleFileIsChartedAndLeftUnchanged) {
     EXPECT_EQ(jsonOf(run)["points"].toInt(), 3000);
     sample.seek(0);
     EXPECT_EQ(QCryptographicHash::hash(sample.readAll(), QCryptographicHash::Sha256), before);
+}
+
+TEST_F(BorvelPrint, JsonHoldsTheAnalysis) {
+    const Outcome run = runPrint({datedFile(), "--json", "--box", "1", "--reversal", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject root = jsonOf(run);
+    const QJsonObject expected =
+        QJsonDocument::fromJson(
+            R"({"reversalBoxes":3,"signal":"buy","events":[[2,1,"double_top_breakout"]],)"
+            R"("trendLines":[{"kind":"support","anchorColumn":1,"anchorRow":7,"startColumn":2,)"
+            R"("endColumn":null}],"verticalCounts":[{"kind":"bullish","column":2,"marks":5,)"
+            R"("baseRow":5,"targetRow":-10,"complete":false,"reached":false}],)"
+            R"("horizontalCounts":[],"months":[[0,6,"1"],[1,3,"2"],[2,5,"3"]],)"
+            R"("years":[[0,"2024"]],"status":"Buy signal: double top breakout at 15.000 )"
+            R"((column 2) | Trend: positive, bullish support line at 10.000 | Objective: none )"
+            R"(| Alerts: double top breakout"})")
+            .object();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(root["analysis"].toObject(), expected)
+        << QJsonDocument(root["analysis"].toObject()).toJson().toStdString();
+    // Each column record carries its computed extents, after the record's own keys.
+    const QJsonArray columns = root["chart"]["columns"].toArray();
+    ASSERT_EQ(columns.size(), 3);
+    EXPECT_EQ(columns[1]["topRow"].toInt(), 3);
+    EXPECT_EQ(columns[1]["bottomRow"].toInt(), 6);
+    EXPECT_NE(run.out.indexOf(R"("Volume":1,"bottomRow":6,"topRow":3})"), -1);
+}
+
+TEST_F(BorvelPrint, NoAnalysisLeavesTheOutputAsWithoutIt) {
+    const Outcome json = runPrint({datedFile(), "--json", "--no-analysis"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    EXPECT_FALSE(jsonOf(json).contains("analysis"));
+    EXPECT_EQ(json.out.indexOf("topRow"), -1);
+    const Outcome text = runPrint({datedFile(), "--no-analysis"});
+    EXPECT_EQ(text.out.indexOf("signal"), -1) << text.out.toStdString();
+    // Without a chart there is nothing to analyse.
+    const QJsonObject invalid = jsonOf(runPrint({datedFile(), "--json", "--box", "0.001"}));
+    ASSERT_TRUE(invalid.contains("analysis"));
+    EXPECT_TRUE(invalid["analysis"].isNull());
+    const QJsonObject empty = jsonOf(runPrint({write("empty.txt", "header only\n"), "--json"}));
+    ASSERT_TRUE(empty.contains("analysis"));
+    EXPECT_TRUE(empty["analysis"].isNull());
+}
+
+TEST_F(BorvelPrint, TextShowsTheStatusAndTheMonths) {
+    const Outcome run = runPrint({datedFile(), "--box", "1", "--reversal", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_NE(run.out.indexOf("Auto reversal = 3.000\nBuy signal: double top breakout at 15.000 "
+                              "(column 2) | Trend: positive, bullish support line at 10.000 | "
+                              "Objective: none | Alerts: double top breakout\n\n"),
+              -1)
+        << run.out.toStdString();
+    EXPECT_NE(run.out.indexOf("\n15.000 ..x\n14.000 x.x\n13.000 x2x\n12.000 x0x\n11.000 x03\n"
+                              "10.000 10.\n"),
+              -1)
+        << run.out.toStdString();
+    const Outcome plain = runPrint({datedFile(), "--box", "1", "--reversal", "3", "--no-months"});
+    EXPECT_NE(plain.out.indexOf("\n13.000 x0x\n12.000 x0x\n11.000 x0x\n10.000 x0.\n"), -1)
+        << plain.out.toStdString();
 }

@@ -1,0 +1,649 @@
+#include "ChartAnalysis.h"
+
+#include "NumberText.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <span>
+
+// The grid's conventions. Row 0 is the top row and a higher price has a smaller row number.
+// Column 0 rises, and the kinds alternate: even columns rise ("x"), odd ones fall ("0"). Column 0
+// counts as a real rising column even when it holds only the first close. Each column's extent
+// is the top and foot row the builder computed for it, so a foot below the grid takes part.
+//
+// Marks are counted as the chart draws them: a column of a move of A boxes holds A + 1 marks,
+// one more than on a chart whose columns start one box beyond the previous one. Comparisons of
+// tops with tops and of feet with feet do not depend on it.
+
+namespace borvel {
+
+namespace {
+
+struct PatternInfo {
+    std::string_view name;
+    Side side;
+};
+
+constexpr std::array<PatternInfo, 24> Patterns{{
+    {"double_top_breakout", Side::Bullish},
+    {"double_bottom_breakdown", Side::Bearish},
+    {"triple_top_breakout", Side::Bullish},
+    {"triple_bottom_breakdown", Side::Bearish},
+    {"quadruple_top_breakout", Side::Bullish},
+    {"quadruple_bottom_breakdown", Side::Bearish},
+    {"spread_triple_top_breakout", Side::Bullish},
+    {"spread_triple_bottom_breakdown", Side::Bearish},
+    {"ascending_triple_top_breakout", Side::Bullish},
+    {"descending_triple_bottom_breakdown", Side::Bearish},
+    {"bullish_catapult", Side::Bullish},
+    {"bearish_catapult", Side::Bearish},
+    {"bearish_signal_reversed", Side::Bullish},
+    {"bullish_signal_reversed", Side::Bearish},
+    {"bullish_triangle", Side::Bullish},
+    {"bearish_triangle", Side::Bearish},
+    {"long_tail_down", Side::Bearish},
+    {"long_tail_down_reversal", Side::Bullish},
+    {"high_pole", Side::Bearish},
+    {"low_pole", Side::Bullish},
+    {"shakeout_action", Side::Bullish},
+    {"shakeout_completed", Side::Bullish},
+    {"bull_trap", Side::Bearish},
+    {"bear_trap", Side::Bullish},
+}};
+
+// The pattern that names a signal among the events of its column, the most specific first.
+constexpr std::array BuyNames{
+    Pattern::BullishCatapult,
+    Pattern::BearishSignalReversed,
+    Pattern::ShakeoutCompleted,
+    Pattern::SpreadTripleTopBreakout,
+    Pattern::QuadrupleTopBreakout,
+    Pattern::TripleTopBreakout,
+    Pattern::AscendingTripleTopBreakout,
+    Pattern::BullishTriangle,
+    Pattern::DoubleTopBreakout,
+};
+constexpr std::array SellNames{
+    Pattern::BearishCatapult,
+    Pattern::BullishSignalReversed,
+    Pattern::SpreadTripleBottomBreakdown,
+    Pattern::QuadrupleBottomBreakdown,
+    Pattern::TripleBottomBreakdown,
+    Pattern::DescendingTripleBottomBreakdown,
+    Pattern::BearishTriangle,
+    Pattern::DoubleBottomBreakdown,
+};
+
+// A column that falls 20 marks or more is a long tail.
+constexpr std::int64_t LongTailMarks = 20;
+// A pole exceeds the column of its kind before it by at least this many boxes.
+constexpr std::int64_t PoleExcess = 3;
+// The narrowest base that gives a horizontal count.
+constexpr std::int32_t MinCountWidth = 5;
+
+// The top and foot rows of every column.
+class Extents {
+public:
+    explicit Extents(const TFList& columns) {
+        const std::int32_t count = columns.Count();
+        m_top.reserve(static_cast<std::size_t>(count));
+        m_foot.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t c = 0; c < count; ++c) {
+            const TFPoint& record = columns.GetPoint(c);
+            m_top.push_back(record.topRow);
+            m_foot.push_back(record.bottomRow);
+        }
+    }
+    std::int32_t count() const noexcept { return static_cast<std::int32_t>(m_top.size()); }
+    std::int64_t t(std::int32_t c) const noexcept { return m_top[static_cast<std::size_t>(c)]; }
+    std::int64_t b(std::int32_t c) const noexcept { return m_foot[static_cast<std::size_t>(c)]; }
+    std::int64_t len(std::int32_t c) const noexcept { return b(c) - t(c) + 1; }
+
+private:
+    std::vector<std::int64_t> m_top;
+    std::vector<std::int64_t> m_foot;
+};
+
+bool isRising(std::int32_t column) noexcept {
+    return column % 2 == 0;
+}
+
+struct Firing {
+    Pattern pattern;
+    std::int64_t row;
+};
+
+// The patterns of rising column c; before is the signal state after column c - 2.
+void risingPatterns(const Extents& e, std::int32_t c, Signal before, std::vector<Firing>& out) {
+    const auto t = [&e](std::int32_t k) { return e.t(k); };
+    const auto b = [&e](std::int32_t k) { return e.b(k); };
+    if (c >= 2 && t(c) < t(c - 2)) {
+        const std::int64_t row = t(c - 2) - 1;
+        out.push_back({Pattern::DoubleTopBreakout, row});
+        if (c >= 4 && t(c - 2) == t(c - 4))
+            out.push_back({Pattern::TripleTopBreakout, row});
+        if (c >= 6 && t(c - 2) == t(c - 4) && t(c - 4) == t(c - 6))
+            out.push_back({Pattern::QuadrupleTopBreakout, row});
+        if (c >= 4 && t(c - 2) < t(c - 4))
+            out.push_back({Pattern::AscendingTripleTopBreakout, row});
+        // A triple top broken at c - 2, a pullback to a higher bottom, and a second breakout.
+        if (c >= 6 && t(c - 2) < t(c - 4) && t(c - 4) == t(c - 6) && b(c - 1) < b(c - 3))
+            out.push_back({Pattern::BullishCatapult, row});
+        // Lower tops and lower bottoms over the last seven columns, then a breakout.
+        if (c >= 6 && t(c - 6) < t(c - 4) && t(c - 4) < t(c - 2) && b(c - 5) < b(c - 3) &&
+            b(c - 3) < b(c - 1))
+            out.push_back({Pattern::BearishSignalReversed, row});
+        if (c >= 4 && t(c - 2) > t(c - 4) && b(c - 1) < b(c - 3))
+            out.push_back({Pattern::BullishTriangle, row});
+    }
+    // Two equal tops and one lower between them or after the second, broken together.
+    if (c >= 6) {
+        const std::int64_t r = std::min({t(c - 2), t(c - 4), t(c - 6)});
+        if (t(c - 6) == r && (t(c - 2) == r) != (t(c - 4) == r) && t(c) < r)
+            out.push_back({Pattern::SpreadTripleTopBreakout, r - 1});
+    }
+    if (c >= 2 && e.len(c - 1) >= LongTailMarks)
+        out.push_back({Pattern::LongTailDownReversal, b(c)});
+    // The retracing column starts one row above the pole's foot, so its marks are also the rows
+    // it has retraced; more than half of the pole's marks makes the pattern.
+    if (c >= 4 && b(c - 1) >= b(c - 3) + PoleExcess) {
+        const std::int64_t pole = e.len(c - 1);
+        if (2 * e.len(c) > pole)
+            out.push_back({Pattern::LowPole, b(c - 1) - pole / 2 - 1});
+    }
+    // A double top, then a sell signal that breaks an uptrend's double bottom; the reversal up
+    // is the action point, a rise beyond the two tops completes it.
+    if (c >= 4 && t(c - 4) == t(c - 2) && b(c - 1) > b(c - 3) && before == Signal::Buy) {
+        out.push_back({Pattern::ShakeoutAction, b(c)});
+        if (t(c) < t(c - 2))
+            out.push_back({Pattern::ShakeoutCompleted, t(c - 2) - 1});
+    }
+    if (c >= 6 && b(c - 1) == b(c - 3) + 1 && b(c - 3) == b(c - 5))
+        out.push_back({Pattern::BearTrap, b(c)});
+}
+
+// The patterns of falling column c: the rising ones turned upside down.
+void fallingPatterns(const Extents& e, std::int32_t c, std::vector<Firing>& out) {
+    const auto t = [&e](std::int32_t k) { return e.t(k); };
+    const auto b = [&e](std::int32_t k) { return e.b(k); };
+    if (c >= 3 && b(c) > b(c - 2)) {
+        const std::int64_t row = b(c - 2) + 1;
+        out.push_back({Pattern::DoubleBottomBreakdown, row});
+        if (c >= 5 && b(c - 2) == b(c - 4))
+            out.push_back({Pattern::TripleBottomBreakdown, row});
+        if (c >= 7 && b(c - 2) == b(c - 4) && b(c - 4) == b(c - 6))
+            out.push_back({Pattern::QuadrupleBottomBreakdown, row});
+        if (c >= 5 && b(c - 2) > b(c - 4))
+            out.push_back({Pattern::DescendingTripleBottomBreakdown, row});
+        if (c >= 7 && b(c - 2) > b(c - 4) && b(c - 4) == b(c - 6) && t(c - 1) > t(c - 3))
+            out.push_back({Pattern::BearishCatapult, row});
+        if (c >= 7 && b(c - 6) > b(c - 4) && b(c - 4) > b(c - 2) && t(c - 5) > t(c - 3) &&
+            t(c - 3) > t(c - 1))
+            out.push_back({Pattern::BullishSignalReversed, row});
+        if (c >= 5 && b(c - 2) < b(c - 4) && t(c - 1) > t(c - 3))
+            out.push_back({Pattern::BearishTriangle, row});
+    }
+    if (c >= 7) {
+        const std::int64_t r = std::max({b(c - 2), b(c - 4), b(c - 6)});
+        if (b(c - 6) == r && (b(c - 2) == r) != (b(c - 4) == r) && b(c) > r)
+            out.push_back({Pattern::SpreadTripleBottomBreakdown, r + 1});
+    }
+    if (e.len(c) >= LongTailMarks)
+        out.push_back({Pattern::LongTailDown, t(c) + LongTailMarks - 1});
+    if (c >= 3 && t(c - 1) <= t(c - 3) - PoleExcess) {
+        const std::int64_t pole = e.len(c - 1);
+        if (2 * e.len(c) > pole)
+            out.push_back({Pattern::HighPole, t(c - 1) + pole / 2 + 1});
+    }
+    if (c >= 5 && t(c - 1) == t(c - 3) - 1 && t(c - 3) == t(c - 5))
+        out.push_back({Pattern::BullTrap, t(c)});
+}
+
+// The anchor of a line that comes into force at column current, among the columns of the
+// line's kind in [from, current) whose own line no column after them up to current breaks: the
+// lowest foot for a support line, the highest top for a resistance line. A support line from
+// foot b(a) is broken by column k when b(k) > b(a) + 1 - (k - a), that is when b(k) + k exceeds
+// b(a) + a + 1; so one walk back from current, keeping the largest b(k) + k seen, finds every
+// qualifying candidate. The column before current always qualifies.
+std::int32_t lineAnchor(const Extents& e, bool support, std::int32_t from, std::int32_t current) {
+    std::int32_t best = -1;
+    if (support) {
+        std::int64_t reach = e.b(current) + current;
+        for (std::int32_t a = current - 1; a >= from; --a) {
+            const std::int64_t own = e.b(a) + a;
+            if (!isRising(a) && own + 1 >= reach && (best < 0 || e.b(a) > e.b(best)))
+                best = a;
+            reach = std::max(reach, own);
+        }
+    } else {
+        std::int64_t reach = e.t(current) - current;
+        for (std::int32_t a = current - 1; a >= from; --a) {
+            const std::int64_t own = e.t(a) - a;
+            if (isRising(a) && own - 1 <= reach && (best < 0 || e.t(a) < e.t(best)))
+                best = a;
+            reach = std::min(reach, own);
+        }
+    }
+    return best;
+}
+
+TrendLine lineFrom(const Extents& e, bool support, std::int32_t from, std::int32_t current) {
+    const std::int32_t anchor = lineAnchor(e, support, from, current);
+    const std::int64_t row = support ? e.b(anchor) + 1 : e.t(anchor) - 1;
+    return {support, anchor, row, current, std::nullopt};
+}
+
+// A mark beyond the line's cell breaks it; a mark on the cell keeps the trend.
+bool breaksLine(const Extents& e, const TrendLine& line, std::int32_t column) {
+    const std::int64_t row = line.rowIn(column);
+    return line.support ? e.b(column) > row : e.t(column) < row;
+}
+
+// The widest base that ends at the latest column: the columns back from it that all hold one
+// common row, with the lowest foot and the highest top among them. Adding a column can only move
+// the base's first column to the right, so the window slides, and each column enters and leaves
+// the four queues of extremes once: the cost stays linear however wide the bases grow.
+class BaseWindow {
+public:
+    explicit BaseWindow(const Extents& e) : m_e(e) {}
+
+    void add(std::int32_t c) {
+        const auto push = [c](std::deque<std::int32_t>& queue, auto worse) {
+            while (!queue.empty() && worse(queue.back()))
+                queue.pop_back();
+            queue.push_back(c);
+        };
+        push(m_lowestTop, [&](std::int32_t k) { return m_e.t(k) <= m_e.t(c); });
+        push(m_highestFoot, [&](std::int32_t k) { return m_e.b(k) >= m_e.b(c); });
+        push(m_highestTop, [&](std::int32_t k) { return m_e.t(k) >= m_e.t(c); });
+        push(m_lowestFoot, [&](std::int32_t k) { return m_e.b(k) <= m_e.b(c); });
+        // The common rows run from the lowest top to the highest foot.
+        while (m_e.t(m_lowestTop.front()) > m_e.b(m_highestFoot.front())) {
+            ++m_first;
+            for (std::deque<std::int32_t>* queue :
+                 {&m_lowestTop, &m_highestFoot, &m_highestTop, &m_lowestFoot})
+                if (queue->front() < m_first)
+                    queue->pop_front();
+        }
+    }
+
+    std::int32_t first() const noexcept { return m_first; }
+    std::int64_t lowestFootRow() const { return m_e.b(m_lowestFoot.front()); }
+    std::int64_t highestTopRow() const { return m_e.t(m_highestTop.front()); }
+
+private:
+    const Extents& m_e;
+    std::int32_t m_first = 0;
+    // Columns of the window whose extreme no later column beats, the extreme in front: the
+    // largest top row (the lowest top), the smallest foot row, the smallest top row and the
+    // largest foot row.
+    std::deque<std::int32_t> m_lowestTop;
+    std::deque<std::int32_t> m_highestFoot;
+    std::deque<std::int32_t> m_highestTop;
+    std::deque<std::int32_t> m_lowestFoot;
+};
+
+// The month of a stamp whose first field is a date YYYYMMDD, as year * 12 + month - 1; -1
+// without one.
+std::int64_t stampMonth(std::string_view stamp) {
+    constexpr std::size_t DateSize = 8;
+    if (stamp.size() < DateSize || (stamp.size() > DateSize && stamp[DateSize] != ' '))
+        return -1;
+    std::int64_t digits = 0;
+    for (const char c : stamp.substr(0, DateSize)) {
+        if (c < '0' || c > '9')
+            return -1;
+        digits = digits * 10 + (c - '0');
+    }
+    const std::int64_t month = digits / 100 % 100;
+    if (month < 1 || month > 12)
+        return -1;
+    return digits / 10000 * 12 + month - 1;
+}
+
+char monthCharacter(std::int64_t month) {
+    constexpr std::string_view Characters = "123456789ABC";
+    return Characters[static_cast<std::size_t>(month % 12)];
+}
+
+std::string yearText(std::int64_t month) {
+    std::string text = formatInt(month / 12);
+    return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
+}
+
+// The month markers: a point that draws at least one new box in another month than the last
+// point that drew one marks the first new box it draws. A box outside the grid gets no marker,
+// but its month has started all the same. Points without a date leave the month as it is.
+//
+// The chart tells which point drew which boxes, without a second walk through all the points.
+// A column after the first starts with a reversal: its record names the point's stamp, and its
+// first new box is the column's computed first row. Every point that draws keeps a run of cells
+// linked to it: a reversal writes the column's first cell and the boxes beyond it and keeps them
+// all but the last; a continuation writes the column's end again and the boxes beyond it, and
+// keeps all but its own last one, which the next continuation writes again. So, in the order
+// the column grows, the run that holds a visible first row is the reversal's, and every other
+// run starts with the cell before its point's first new box. (Where the first row lies below the
+// grid, a run left of the reversal reads as one more box of the same month, which changes
+// nothing.) The first point marks its own cell, which the first continuation writes again. Cells
+// that lost their link to a move against the column are the column's end and belong to no later
+// point of it.
+class MonthMarkers {
+public:
+    MonthMarkers(const TFList& points, const TFList& columns, const CellStore& grid,
+                 const PriceScale& scale, ChartAnalysis& analysis)
+        : m_points(points), m_columns(columns), m_grid(grid), m_rowCount(scale.rowCount()),
+          m_analysis(analysis) {
+        const TFPoint& first = points.GetPoint(0);
+        drawn(first.Stamp.view(), 0, scale.rowOfClose(first.Close));
+        for (std::int32_t column = 0; column < Ahead; ++column)
+            prefetch(column);
+    }
+
+    // The markers of column, whose runs are runs; columns come in order.
+    void place(std::int32_t column, std::span<const CellRun> runs) {
+        prefetch(column + Ahead);
+        const bool rising = isRising(column);
+        const TFPoint* const* const drawers = m_drawers.data() + m_next;
+        m_next += runs.size();
+        if (column > 0) {
+            const TFPoint& record = m_columns.GetPoint(column);
+            drawn(record.TrendStart.view(), column, rising ? record.bottomRow : record.topRow);
+        }
+        const auto visit = [&](std::size_t i) {
+            if (drawers[i] == nullptr)
+                return;
+            const CellRun& run = runs[i];
+            const std::int64_t first = rising ? run.lastRow : run.firstRow;
+            drawn(drawers[i]->Stamp.view(), column, first + (rising ? -1 : 1));
+        };
+        if (rising)
+            for (std::size_t i = runs.size(); i-- > 0;)
+                visit(i);
+        else
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                visit(i);
+    }
+
+private:
+    // The points are read a few columns ahead of their use: they lie far apart in memory, and
+    // waiting for each in turn would take most of the time of the whole analysis. m_drawers
+    // holds, from m_next on, the continuing point of each run of the columns read ahead (null
+    // for a run without a link, for the reversal's run and for the first point's).
+    static constexpr std::int32_t Ahead = 8;
+    static constexpr std::size_t DrawersKept = 4096;
+
+    void prefetch(std::int32_t column) {
+        if (column >= m_columns.Count())
+            return;
+        if (m_next > DrawersKept) {
+            m_drawers.erase(m_drawers.begin(),
+                            m_drawers.begin() + static_cast<std::ptrdiff_t>(m_next));
+            m_next = 0;
+        }
+        const std::span<const CellRun> runs = m_grid.runs(column);
+        const TFPoint& record = m_columns.GetPoint(column);
+        const std::int64_t start = isRising(column) ? record.bottomRow : record.topRow;
+        for (const CellRun& run : runs) {
+            const bool reversal = column > 0 && run.firstRow <= start && start <= run.lastRow;
+            const bool skip = run.link == NoLink || reversal || (column == 0 && run.link == 0);
+            const TFPoint* point = skip ? nullptr : &m_points.GetPoint(run.link);
+            if (point != nullptr)
+                __builtin_prefetch(&point->Stamp);
+            m_drawers.push_back(point);
+        }
+    }
+
+    void drawn(std::string_view stamp, std::int32_t column, std::int64_t row) {
+        // Most points lie in the current month: the same year and month digits, a day.
+        if (m_current >= 0 && stamp.size() >= 8 && (stamp.size() == 8 || stamp[8] == ' ') &&
+            std::memcmp(stamp.data(), m_currentDigits.data(), m_currentDigits.size()) == 0 &&
+            std::isdigit(static_cast<unsigned char>(stamp[6])) != 0 &&
+            std::isdigit(static_cast<unsigned char>(stamp[7])) != 0)
+            return;
+        const std::int64_t month = stampMonth(stamp);
+        if (month < 0 || month == m_current)
+            return;
+        std::memcpy(m_currentDigits.data(), stamp.data(), m_currentDigits.size());
+        m_current = month;
+        if (row < 0 || row >= m_rowCount)
+            return;
+        m_analysis.months.push_back(
+            {column, static_cast<std::int32_t>(row), monthCharacter(month)});
+        if (month / 12 != m_lastYear) {
+            m_lastYear = month / 12;
+            m_analysis.years.push_back({column, yearText(month)});
+        }
+    }
+
+    const TFList& m_points;
+    const TFList& m_columns;
+    const CellStore& m_grid;
+    const std::int32_t m_rowCount;
+    ChartAnalysis& m_analysis;
+    std::int64_t m_current = -1; // year * 12 + month - 1 of the last point that drew
+    std::array<char, 6> m_currentDigits{};
+    std::int64_t m_lastYear = -1;
+    std::vector<const TFPoint*> m_drawers;
+    std::size_t m_next = 0;
+};
+
+// The link of the cell at row among a column's runs; NoLink where nothing is written.
+std::int32_t linkAt(std::span<const CellRun> runs, std::int64_t row) {
+    const auto run = std::partition_point(runs.begin(), runs.end(),
+                                          [row](const CellRun& r) { return r.lastRow < row; });
+    return run != runs.end() && run->firstRow <= row ? run->link : NoLink;
+}
+
+std::string levelText(const PriceScale& scale, std::int64_t row, const FormatSettings& settings) {
+    return formatNumber3(scale.levelOfRow(row), settings);
+}
+
+std::string statusText(const ChartAnalysis& analysis, const Extents& e, const PriceScale& scale,
+                       const FormatSettings& settings) {
+    const std::int32_t last = e.count() - 1;
+    std::string text;
+    // The latest signal, named by the most specific pattern of its column.
+    const auto signal = std::find_if(analysis.events.rbegin(), analysis.events.rend(),
+                                     [](const AnalysisEvent& event) {
+                                         return event.pattern == Pattern::DoubleTopBreakout ||
+                                                event.pattern == Pattern::DoubleBottomBreakdown;
+                                     });
+    if (signal == analysis.events.rend()) {
+        text = "No signal";
+    } else {
+        const bool buy = signal->pattern == Pattern::DoubleTopBreakout;
+        const std::span<const Pattern> names =
+            buy ? std::span<const Pattern>(BuyNames) : std::span<const Pattern>(SellNames);
+        // The events of the signal's column stand together, around the signal itself.
+        auto first = signal.base() - 1;
+        while (first != analysis.events.begin() && (first - 1)->column == signal->column)
+            --first;
+        auto last = signal.base() - 1;
+        while (last + 1 != analysis.events.end() && (last + 1)->column == signal->column)
+            ++last;
+        const AnalysisEvent* named = nullptr;
+        for (const Pattern pattern : names) {
+            for (auto event = first; event <= last && named == nullptr; ++event)
+                if (event->pattern == pattern)
+                    named = &*event;
+            if (named != nullptr)
+                break;
+        }
+        text = std::string(buy ? "Buy signal: " : "Sell signal: ") + patternWords(named->pattern) +
+               " at " + formatNumber3(named->level, settings) + " (column " +
+               formatInt(named->column) + ")";
+    }
+    if (analysis.trendLines.empty()) {
+        text += " | Trend: none";
+    } else {
+        const TrendLine& line = analysis.trendLines.back();
+        text += line.support ? " | Trend: positive, bullish support line at "
+                             : " | Trend: negative, bearish resistance line at ";
+        text += levelText(scale, line.rowIn(last), settings);
+        if (analysis.reversalBoxes == 1)
+            text += " (1-box chart)";
+    }
+    const auto count =
+        std::find_if(analysis.verticalCounts.rbegin(), analysis.verticalCounts.rend(),
+                     [](const VerticalCount& c) { return c.complete; });
+    if (count == analysis.verticalCounts.rend()) {
+        text += " | Objective: none";
+    } else {
+        text += " | Objective: " + formatNumber3(count->targetLevel, settings) + " (" +
+                (count->bullish ? "bullish" : "bearish") + " vertical count, column " +
+                formatInt(count->column) + ", " + (count->reached ? "reached" : "open") + ")";
+    }
+    // The patterns of the last column, each once, in the order of the pattern list.
+    std::array<bool, Patterns.size()> alert{};
+    for (auto event = analysis.events.rbegin();
+         event != analysis.events.rend() && event->column == last; ++event)
+        alert[static_cast<std::size_t>(event->pattern)] = true;
+    const char* separator = " | Alerts: ";
+    for (std::size_t p = 0; p < alert.size(); ++p) {
+        if (!alert[p])
+            continue;
+        text += separator + patternWords(static_cast<Pattern>(p));
+        separator = ", ";
+    }
+    return text;
+}
+
+} // namespace
+
+std::string_view patternName(Pattern pattern) noexcept {
+    return Patterns[static_cast<std::size_t>(pattern)].name;
+}
+
+std::string patternWords(Pattern pattern) {
+    std::string words(patternName(pattern));
+    std::replace(words.begin(), words.end(), '_', ' ');
+    return words;
+}
+
+Side patternSide(Pattern pattern) noexcept {
+    return Patterns[static_cast<std::size_t>(pattern)].side;
+}
+
+std::int64_t reversalBoxes(double box, double reversal) noexcept {
+    const Extended boxes = std::floor(Extended{reversal} / box + 0.5L + 1e-9L);
+    // A reversal beyond any grid's height reverses nothing; the bound keeps the counts' products
+    // inside 64 bits.
+    if (!(boxes >= 1))
+        return 1;
+    return boxes >= INT32_MAX ? INT32_MAX : static_cast<std::int64_t>(boxes);
+}
+
+ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
+                           const PriceScale& scale, double reversal,
+                           const FormatSettings& settings) {
+    ChartAnalysis analysis;
+    const std::int64_t n = reversalBoxes(scale.box(), reversal);
+    analysis.reversalBoxes = n;
+    const Extents e(columns);
+    const std::int32_t count = e.count();
+    if (points.Count() == 0 || count == 0) {
+        analysis.status = "No signal | Trend: none | Objective: none";
+        return analysis;
+    }
+
+    // The lowest top and the highest foot of the columns from c on, for the objectives reached.
+    std::vector<std::int64_t> laterTop(static_cast<std::size_t>(count));
+    std::vector<std::int64_t> laterFoot(static_cast<std::size_t>(count));
+    for (std::int32_t c = count - 1; c >= 0; --c) {
+        const auto at = static_cast<std::size_t>(c);
+        const bool lastOne = c == count - 1;
+        laterTop[at] = lastOne ? e.t(c) : std::min(e.t(c), laterTop[at + 1]);
+        laterFoot[at] = lastOne ? e.b(c) : std::max(e.b(c), laterFoot[at + 1]);
+    }
+
+    // The signal state after the column before the previous one, and after the previous one.
+    Signal beforePrevious = Signal::None;
+    Signal previous = Signal::None;
+    Signal countSide = Signal::None;
+    std::vector<Firing> firings;
+    // Most columns fire one pattern or none; the room for them is made at once.
+    analysis.events.reserve(static_cast<std::size_t>(count) + count / 2);
+    MonthMarkers months(points, columns, grid, scale, analysis);
+    BaseWindow base(e);
+    for (std::int32_t c = 0; c < count; ++c) {
+        base.add(c);
+        const std::span<const CellRun> runs = grid.runs(c);
+        months.place(c, runs);
+        firings.clear();
+        if (isRising(c))
+            risingPatterns(e, c, beforePrevious, firings);
+        else
+            fallingPatterns(e, c, firings);
+        const std::size_t firstEvent = analysis.events.size();
+        Signal fired = Signal::None;
+        for (const Firing& firing : firings) {
+            const std::int32_t point = linkAt(runs, firing.row);
+            analysis.events.push_back({firing.pattern, patternSide(firing.pattern), c, firing.row,
+                                       scale.levelOfRow(firing.row), point});
+            if (firing.pattern == Pattern::DoubleTopBreakout)
+                fired = Signal::Buy;
+            if (firing.pattern == Pattern::DoubleBottomBreakdown)
+                fired = Signal::Sell;
+        }
+        if (analysis.events.size() - firstEvent > 1)
+            std::sort(analysis.events.begin() + static_cast<std::ptrdiff_t>(firstEvent),
+                      analysis.events.end(), [](const AnalysisEvent& x, const AnalysisEvent& y) {
+                          if (x.row != y.row)
+                              return x.row < y.row;
+                          return patternName(x.pattern) < patternName(y.pattern);
+                      });
+
+        // The trend: the first signal draws the first line; afterwards a column that breaks the
+        // line in force ends it and starts the opposite one, anchored since the broken anchor.
+        if (analysis.trendLines.empty()) {
+            if (fired != Signal::None)
+                analysis.trendLines.push_back(lineFrom(e, fired == Signal::Buy, 0, c));
+        } else if (breaksLine(e, analysis.trendLines.back(), c)) {
+            TrendLine& broken = analysis.trendLines.back();
+            broken.endColumn = c;
+            const TrendLine next = lineFrom(e, !broken.support, broken.anchorColumn, c);
+            analysis.trendLines.push_back(next);
+        }
+
+        if (fired != Signal::None) {
+            const bool buy = fired == Signal::Buy;
+            // The first signal of a side after the other side's makes a vertical count.
+            if (n > 1 && fired != countSide) {
+                countSide = fired;
+                const std::int64_t marks = e.len(c);
+                const std::int64_t base = buy ? e.b(c) : e.t(c);
+                const std::int64_t target = buy ? base - marks * n : base + marks * n;
+                const bool complete = c + 1 < count;
+                const auto later = static_cast<std::size_t>(c + 1);
+                const bool reached =
+                    complete && (buy ? laterTop[later] <= target : laterFoot[later] >= target);
+                analysis.verticalCounts.push_back({buy, c, marks, base, scale.levelOfRow(base),
+                                                   target, scale.levelOfRow(target), complete,
+                                                   reached});
+            }
+            // The widest row of the base, unbroken up to the signal column: the columns back
+            // from c that all share one row.
+            const std::int32_t width = c - base.first() + 1;
+            if (width >= MinCountWidth) {
+                const std::int64_t baseRow = buy ? base.lowestFootRow() : base.highestTopRow();
+                const std::int64_t target = buy ? baseRow - width * n : baseRow + width * n;
+                analysis.horizontalCounts.push_back({buy, c, width, base.first(), baseRow,
+                                                     scale.levelOfRow(baseRow), target,
+                                                     scale.levelOfRow(target)});
+            }
+        }
+        beforePrevious = previous;
+        if (fired != Signal::None)
+            analysis.signal = fired;
+        previous = analysis.signal;
+    }
+    analysis.status = statusText(analysis, e, scale, settings);
+    return analysis;
+}
+
+} // namespace borvel

@@ -1,0 +1,149 @@
+#pragma once
+// The point-and-figure reading of a built chart: signals and patterns, the 45-degree trend
+// lines, the price objectives, the month markers and the one-line status that sums them up.
+
+#include "CellStore.h"
+#include "Extended.h"
+#include "FormatSettings.h"
+#include "PriceScale.h"
+#include "TFList.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace borvel {
+
+// In the order that alerts list them: the two plain signals first, then the bullish and the
+// bearish form of each pattern.
+enum class Pattern : std::uint8_t {
+    DoubleTopBreakout,
+    DoubleBottomBreakdown,
+    TripleTopBreakout,
+    TripleBottomBreakdown,
+    QuadrupleTopBreakout,
+    QuadrupleBottomBreakdown,
+    SpreadTripleTopBreakout,
+    SpreadTripleBottomBreakdown,
+    AscendingTripleTopBreakout,
+    DescendingTripleBottomBreakdown,
+    BullishCatapult,
+    BearishCatapult,
+    BearishSignalReversed,
+    BullishSignalReversed,
+    BullishTriangle,
+    BearishTriangle,
+    LongTailDown,
+    LongTailDownReversal,
+    HighPole,
+    LowPole,
+    ShakeoutAction,
+    ShakeoutCompleted,
+    BullTrap,
+    BearTrap,
+};
+
+// "double_top_breakout", "bull_trap", ...
+std::string_view patternName(Pattern pattern) noexcept;
+// The name as words: "double top breakout".
+std::string patternWords(Pattern pattern);
+
+enum class Side : std::uint8_t { Bullish, Bearish };
+// The side a pattern speaks for; a high pole, for one, is bearish.
+Side patternSide(Pattern pattern) noexcept;
+
+enum class Signal : std::uint8_t { None, Buy, Sell };
+
+// A pattern that fired in a column, at a row (possibly outside the grid) and its level; point
+// is the link of that cell, NoLink when it has none.
+struct AnalysisEvent {
+    Pattern pattern;
+    Side side;
+    std::int32_t column;
+    std::int64_t row;
+    Extended level;
+    std::int32_t point;
+    friend bool operator==(const AnalysisEvent&, const AnalysisEvent&) = default;
+};
+
+// A 45-degree line: a support line rises one row per column from the cell below its anchor's
+// foot, a resistance line falls one row per column from the cell above its anchor's top.
+struct TrendLine {
+    bool support;
+    std::int32_t anchorColumn;
+    std::int64_t anchorRow;
+    std::int32_t startColumn;              // where it comes into force
+    std::optional<std::int32_t> endColumn; // the column that broke it
+    // The line's row in column (at or after the anchor).
+    std::int64_t rowIn(std::int32_t column) const noexcept {
+        const std::int64_t steps = std::int64_t{column} - anchorColumn;
+        return support ? anchorRow - steps : anchorRow + steps;
+    }
+    friend bool operator==(const TrendLine&, const TrendLine&) = default;
+};
+
+struct VerticalCount {
+    bool bullish;
+    std::int32_t column;
+    std::int64_t marks;
+    std::int64_t baseRow;
+    Extended baseLevel;
+    std::int64_t targetRow;
+    Extended targetLevel;
+    bool complete; // a later column exists
+    bool reached;  // a later column touches the target row
+};
+
+struct HorizontalCount {
+    bool bullish;
+    std::int32_t column;
+    std::int32_t width;
+    std::int32_t firstColumn;
+    std::int64_t baseRow;
+    Extended baseLevel;
+    std::int64_t targetRow;
+    Extended targetLevel;
+};
+
+// The first box drawn in a month shows the month's character, '1'..'9', 'A'..'C'.
+struct MonthMarker {
+    std::int32_t column;
+    std::int32_t row;
+    char character;
+    friend bool operator==(const MonthMarker&, const MonthMarker&) = default;
+};
+
+// The year of a marker whose year differs from the marker before it, under its column.
+struct YearMarker {
+    std::int32_t column;
+    std::string year;
+    friend bool operator==(const YearMarker&, const YearMarker&) = default;
+};
+
+struct ChartAnalysis {
+    std::int64_t reversalBoxes = 1;
+    Signal signal = Signal::None;
+    std::vector<AnalysisEvent> events; // by column, then row, then name
+    std::vector<TrendLine> trendLines; // in the order they come into force
+    std::vector<VerticalCount> verticalCounts;
+    std::vector<HorizontalCount> horizontalCounts;
+    std::vector<MonthMarker> months; // in the order they were drawn
+    std::vector<YearMarker> years;
+    std::string status;
+};
+
+// The reversal read in boxes: the quotient rounded half up, at least 1. The 1e-9 lets a decimal
+// half such as 0.25 / 0.1 (2.4999999999999998 in binary) round as the 2.5 it stands for.
+std::int64_t reversalBoxes(double box, double reversal) noexcept;
+
+// The analysis of the chart that buildColumns made from points with box and reversal into grid
+// and columns (whose records carry each column's computed top and foot rows), on scale. A pure
+// function: its memory grows with the number of columns, not of points. Levels in the status
+// text are written as the statistics report writes them.
+ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
+                           const PriceScale& scale, double reversal,
+                           const FormatSettings& settings);
+
+} // namespace borvel
