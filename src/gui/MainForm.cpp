@@ -7,9 +7,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -113,6 +115,27 @@ void MainForm::createActions(QMainWindow* window) {
     aRefresh = action("aRefresh", QStringLiteral("Refersh"));
     aExit = action("aExit", QStringLiteral("&Exit"));
     aAbout = action("aAbout", QStringLiteral("&About..."));
+
+    aExportImage = action("aExportImage", QStringLiteral("Export chart &image..."));
+    aExportCsv = action("aExportCsv", QStringLiteral("Export &columns as CSV..."));
+    aCopyChart = action("aCopyChart", QStringLiteral("&Copy chart"));
+    aGoToLatest = action("aGoToLatest", QStringLiteral("Go to &latest"));
+    aZoomIn = action("aZoomIn", QStringLiteral("Zoom &in"));
+    aZoomOut = action("aZoomOut", QStringLiteral("Zoom &out"));
+    aFitChart = action("aFitChart", QStringLiteral("&Fit chart"));
+    aHelp = action("aHelp", QStringLiteral("&Keys and controls..."));
+    aClearRecent = action("aClearRecent", QStringLiteral("&Clear"));
+
+    Action1->setShortcut(QKeySequence::Open);
+    aRefresh->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    aExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    aCopyChart->setShortcut(QKeySequence::Copy);
+    // The edits keep End for themselves: they take it before the shortcut sees it.
+    aGoToLatest->setShortcut(QKeySequence(Qt::Key_End));
+    // Ctrl+= is Ctrl++ on keyboards where + needs Shift.
+    aZoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    aZoomOut->setShortcut(QKeySequence::ZoomOut);
+    aHelp->setShortcut(QKeySequence::HelpContents);
 }
 
 void MainForm::createMenu(QMainWindow* window) {
@@ -131,10 +154,19 @@ void MainForm::createMenu(QMainWindow* window) {
             else
                 popup->addSeparator();
         }
+        return popup;
     };
-    menu(QStringLiteral("&File"), {Action1, nullptr, aExit});
-    menu(QStringLiteral("&Chart"), {aRefresh});
-    menu(QStringLiteral("&Help"), {aAbout});
+    QMenu* file =
+        menu(QStringLiteral("&File"), {Action1, nullptr, aExportImage, aExportCsv, nullptr, aExit});
+    mRecent = new QMenu(QStringLiteral("&Recent files"), file);
+    mRecent->setObjectName(QStringLiteral("mRecent"));
+    mRecent->setFont(tahoma);
+    file->insertMenu(file->actions().at(1), mRecent);
+    menu(QStringLiteral("&Edit"), {aCopyChart});
+    menu(QStringLiteral("&Chart"), {aRefresh, aGoToLatest});
+    // The navigation block of the View menu; other groups of items go below their own separator.
+    menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart});
+    menu(QStringLiteral("&Help"), {aHelp, aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;
 }

@@ -13,6 +13,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
+class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
@@ -50,6 +51,17 @@ public:
     QAction* aRefresh = nullptr;
     QAction* aExit = nullptr;
     QAction* aAbout = nullptr;
+    // Export, navigation and help, beside the form's own commands.
+    QAction* aExportImage = nullptr;
+    QAction* aExportCsv = nullptr;
+    QAction* aCopyChart = nullptr;
+    QAction* aGoToLatest = nullptr;
+    QAction* aZoomIn = nullptr;
+    QAction* aZoomOut = nullptr;
+    QAction* aFitChart = nullptr;
+    QAction* aHelp = nullptr;
+    QAction* aClearRecent = nullptr;
+    QMenu* mRecent = nullptr; // File > Recent files
     QMenuBar* ActionMainMenuBar1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QFrame* Panel1 = nullptr;

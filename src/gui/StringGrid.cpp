@@ -268,18 +268,18 @@ void StringGrid::paintEvent(QPaintEvent* event) {
     paintOutsideCells(painter, shown.cellsArea());
 }
 
-void StringGrid::paintCells(QPainter& painter, QPoint origin,
-                            const GridGeometry::CellRange& range) const {
+void StringGrid::paintCells(QPainter& painter, QPoint origin, const GridGeometry::CellRange& range,
+                            QSize cell) const {
     if (range.empty())
         return;
-    const QSize extent((range.lastCol - range.firstCol + 1) * m_colWidth,
-                       (range.lastRow - range.firstRow + 1) * m_rowHeight);
-    const GridGeometry picture(ColCount(), RowCount(), m_colWidth, m_rowHeight, extent,
+    const QSize extent((range.lastCol - range.firstCol + 1) * cell.width(),
+                       (range.lastRow - range.firstRow + 1) * cell.height());
+    const GridGeometry picture(ColCount(), RowCount(), cell.width(), cell.height(), extent,
                                range.firstCol, range.firstRow);
     painter.save();
     painter.translate(origin);
     painter.setFont(font());
-    const CellLook look(painter, palette(), false, QSize(m_colWidth, m_rowHeight), m_color, false);
+    const CellLook look(painter, palette(), false, cell, m_color, false);
     for (int col = range.firstCol; col <= range.lastCol; ++col)
         paintColumn(painter, picture, col, range.firstRow, range.lastRow, look);
     painter.restore();
@@ -297,7 +297,7 @@ void StringGrid::paintColumn(QPainter& painter, const GridGeometry& geometry, in
             ++run;
         const bool inRun = run != runs.end() && run->firstRow <= row;
         paintCell(painter, col, row, rect, inRun ? run->mark : Mark::None, look);
-        rect.translate(0, m_rowHeight);
+        rect.translate(0, rect.height());
     }
 }
 
@@ -405,6 +405,7 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     moveCurrent(col, row);
+    emit currentCellKeyed();
 }
 
 void StringGrid::focusInEvent(QFocusEvent* event) {

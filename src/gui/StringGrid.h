@@ -73,10 +73,11 @@ public:
     void setDrawCellHandler(DrawCellHandler handler) { m_drawCell = std::move(handler); }
 
     // Paints the cells of range, inside the grid, with the grid's own drawing (the default
-    // drawing, then the draw callback) into any painter, the range's top-left cell at origin. A
-    // picture of the chart shows no pointer: the current cell gets neither the highlight nor the
-    // focus frame.
-    void paintCells(QPainter& painter, QPoint origin, const GridGeometry::CellRange& range) const;
+    // drawing, then the draw callback) into any painter, the range's top-left cell at origin,
+    // each cell of the given size (1 to GridGeometry::MaxCellSize). A picture of the chart shows
+    // no pointer: the current cell gets neither the highlight nor the focus frame.
+    void paintCells(QPainter& painter, QPoint origin, const GridGeometry::CellRange& range,
+                    QSize cell) const;
 
 signals:
     // The top-left cell changed: by the scroll bars, setTopLeft, a current cell brought into
@@ -84,6 +85,8 @@ signals:
     void topLeftChanged();
     // The mouse moved over the viewport; x, y in viewport pixels.
     void mouseMoved(int x, int y);
+    // A key moved the current cell (sent also when it stayed where it was).
+    void currentCellKeyed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

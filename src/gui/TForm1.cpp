@@ -1,9 +1,12 @@
 #include "TForm1.h"
 
 #include "AboutBox.h"
+#include "ChartExport.h"
 #include "ChartParams.h"
 #include "ColumnBuilder.h"
+#include "ColumnCsv.h"
 #include "CursorMargin.h"
+#include "Errors.h"
 #include "HintText.h"
 #include "HintWindow.h"
 #include "HoverText.h"
@@ -17,24 +20,38 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -70,6 +87,19 @@ public:
     QByteArray getOpenFilePath(QWidget* parent) override {
         m_beforeModal();
         return m_dialogs.getOpenFilePath(parent);
+    }
+    QByteArray chooseQuoteFile(QWidget* parent, const QString& folder) override {
+        m_beforeModal();
+        return m_dialogs.chooseQuoteFile(parent, folder);
+    }
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filters,
+                           const QString& proposal) override {
+        m_beforeModal();
+        return m_dialogs.chooseSaveFile(parent, caption, filters, proposal);
+    }
+    TooLargeChoice askTooLarge(QWidget* parent, const QString& text, int magnitude) override {
+        m_beforeModal();
+        return m_dialogs.askTooLarge(parent, text, magnitude);
     }
     void showMessage(QWidget* parent, const QString& text) override {
         m_beforeModal();
@@ -110,6 +140,29 @@ private:
 QByteArray fileNameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
+
+constexpr int MinMagnitude = 1;
+constexpr int MaxMagnitude = 12;
+constexpr qsizetype RecentFileCount = 8;
+
+// The keys of the remembered settings.
+const QString RecentFilesKey = QStringLiteral("recentFiles");
+const QString OpenFolderKey = QStringLiteral("openFolder");
+const QString GeometryKey = QStringLiteral("window/geometry");
+const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
+const QString RulerWidthKey = QStringLiteral("window/rulerWidth");
+
+const QString HelpText = QStringLiteral(
+    "<p><b>BOX</b> is the price amount of one cell of the chart, <b>REVERSAL</b> the price "
+    "amount by which the price must turn against a column to start the next one. Refersh "
+    "(F5, Ctrl+R, or Enter in BOX or REVERSAL) builds the chart with them.</p>"
+    "<p><b>Magnitude</b> is the size of a cell in pixels, 1 to 12: Ctrl+wheel, Ctrl++ and "
+    "Ctrl+- zoom, keeping the cell under the pointer in its place.</p>"
+    "<p>Green cells (x) make the rising columns, red cells (0) the falling ones; the red bars "
+    "at the bottom are the columns' volumes. Hover a cell, or move to it with the arrow keys, "
+    "to read its point or column in the hint and the strips.</p>"
+    "<p>End goes to the latest quotes, Ctrl+O opens a file (or drop one on the window), Ctrl+C "
+    "copies the chart, Ctrl+Q quits.</p>");
 
 } // namespace
 
@@ -155,6 +208,25 @@ void TForm1::connectControls() {
     connect(aRefresh, &QAction::triggered, this, handler(&TForm1::aRefreshExecute));
     connect(aExit, &QAction::triggered, this, handler(&TForm1::aExitExecute));
     connect(aAbout, &QAction::triggered, this, handler(&TForm1::aAboutExecute));
+    connect(aExportImage, &QAction::triggered, this, handler(&TForm1::aExportImageExecute));
+    connect(aExportCsv, &QAction::triggered, this, handler(&TForm1::aExportCsvExecute));
+    connect(aCopyChart, &QAction::triggered, this, handler(&TForm1::aCopyChartExecute));
+    connect(aGoToLatest, &QAction::triggered, this, handler(&TForm1::aGoToLatestExecute));
+    connect(aZoomIn, &QAction::triggered, this, handler(&TForm1::aZoomInExecute));
+    connect(aZoomOut, &QAction::triggered, this, handler(&TForm1::aZoomOutExecute));
+    connect(aFitChart, &QAction::triggered, this, handler(&TForm1::aFitChartExecute));
+    connect(aHelp, &QAction::triggered, this, handler(&TForm1::aHelpExecute));
+    connect(aClearRecent, &QAction::triggered, this, handler(&TForm1::aClearRecentExecute));
+    showRecentFiles();
+    setAcceptDrops(true);
+    // Enter in an edit applies it as the button does: the text is checked, then the chart built.
+    for (QLineEdit* edit : {eBox, eReverse})
+        connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
+            run([this, edit] {
+                if (checkParamEdit(edit, edit == eBox ? FBox : FReversal))
+                    aRefresh->trigger();
+            });
+        });
 
     GroupBox1->installEventFilter(this);
     eBox->installEventFilter(this);
@@ -209,6 +281,7 @@ void TForm1::connectGrid(StringGrid* grid) {
     grid->setDrawCellHandler(handler(&TForm1::sgDrawCell));
     connect(grid, &StringGrid::mouseMoved, this, handler(&TForm1::sgMouseMove));
     connect(grid, &StringGrid::topLeftChanged, this, handler(&TForm1::sgTopLeftChanged));
+    connect(grid, &StringGrid::currentCellKeyed, this, handler(&TForm1::sgCurrentCellKeyed));
 }
 
 StringGrid* TForm1::createGrid(int cellSize) {
@@ -224,9 +297,12 @@ void TForm1::openFile(const QByteArray& path) {
 // ---- Commands ----
 
 void TForm1::Action1Execute() {
-    const QByteArray path = m_dialogs->getOpenFilePath(this);
+    const QByteArray path = m_dialogs->chooseQuoteFile(this, m_openFolder);
     if (path.isEmpty())
         return;
+    m_openFolder = QFileInfo(QFile::decodeName(path)).absolutePath();
+    if (m_store)
+        m_store->setValue(OpenFolderKey, m_openFolder);
     openQuoteFile(path);
 }
 
@@ -260,6 +336,7 @@ void TForm1::openQuoteFile(const QByteArray& path) {
         stb->showMessage(fromCore(displayMessage(loaded.warning)));
     else if (loaded.layout)
         stb->showMessage(QStringLiteral("Layout: ") + fromCore(describeLayout(*loaded.layout)));
+    rememberRecent(path);
 }
 
 // The grid on screen links to points that Open has just destroyed, and the hover state to points
@@ -330,16 +407,17 @@ void TForm1::eReverseExit() {
     checkParamEdit(eReverse, FReversal);
 }
 
-void TForm1::checkParamEdit(QLineEdit* edit, double& field) {
+bool TForm1::checkParamEdit(QLineEdit* edit, double& field) {
     const ParamCheck check = checkParamText(toCore(edit->text()), m_settings);
     if (check.accepted) {
         field = check.value;
-        return;
+        return true;
     }
     // Giving the focus back takes it from the control the user went to; that is no exit of its own.
     const QScopedValueRollback checking(m_exitCheckRunning, true);
     m_dialogs->showMessage(this, shortenedMessage(fromCore(check.message)));
     edit->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 // ---- Chart ----
@@ -365,7 +443,10 @@ void TForm1::BuildChart() {
     // when it stops part way.
     CellStore chart;
     const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
+    m_chartScale.reset();
     buildColumns(FPoints, FBox, FReversal, chart, FColumns);
+    if (FPoints.Count() > 0)
+        m_chartScale = chartScale(FPoints, FBox);
     fitRulersToCloses();
 }
 
@@ -394,8 +475,9 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
         return;
     }
     // An empty cell is whitened unless it is the current cell itself, which keeps the grid's own
-    // look of the current cell: the two tests are separate on purpose.
-    if (ACol != sg->Col())
+    // look of the current cell: the two tests are separate on purpose. A picture of the chart
+    // has no current cell.
+    if (m_paintingPicture || ACol != sg->Col())
         painter.fillRect(Rect, Qt::white);
     if (ARow != sg->Row())
         painter.fillRect(Rect, Qt::white);
@@ -478,9 +560,19 @@ void TForm1::invalidateStrips() {
 // ---- Hover hints ----
 
 void TForm1::sgMouseMove(int X, int Y) {
+    m_hintByKeys = false;
+    hoverCell(sg->MouseToCell(QPoint(X, Y)));
+}
+
+// The cell that a key made current reads as a hovered cell does, its hint beside the cell.
+void TForm1::sgCurrentCellKeyed() {
+    m_hintByKeys = true;
+    hoverCell({sg->Col(), sg->Row()});
+}
+
+void TForm1::hoverCell(GridGeometry::Cell cell) {
     FCrossX = -10000;
     FCrossY = -10000;
-    const GridGeometry::Cell cell = sg->MouseToCell(QPoint(X, Y));
     FHotColumn = nullptr;
     if (cell.col >= 0 && cell.col < sg->ColCount() && cell.row >= 0 && cell.row < sg->RowCount()) {
         const int link = sg->cellLink(cell.col, cell.row);
@@ -490,13 +582,15 @@ void TForm1::sgMouseMove(int X, int Y) {
         const QRect rect = sg->CellRect(cell.col, cell.row);
         FCrossX = rect.left();
         FCrossY = rect.top();
+        const QPoint anchor =
+            m_hintByKeys ? sg->viewport()->mapToGlobal(rect.bottomRight()) : QCursor::pos();
         m_hint = CellHint();
         if (!m_hint.isEmpty()) {
-            showHint();
+            showHint(anchor);
         } else if (cell.col < FColumns.Count()) {
             FHotColumn = &FColumns.GetPoint(cell.col);
             m_hint = columnText(*FHotColumn, m_settings);
-            showHint();
+            showHint(anchor);
         }
     }
     invalidateStrips();
@@ -513,9 +607,11 @@ void TForm1::EnsureHintWnd() {
     FHintWnd->setColor(HintColor);
 }
 
-void TForm1::showHint() {
+// The hint's place follows from the pointer, or for a keyed cell from the cell's bottom-right
+// corner, as if the pointer stood there.
+void TForm1::showHint(QPoint anchor) {
     EnsureHintWnd();
-    const QPoint pointer = QCursor::pos();
+    const QPoint pointer = anchor;
     // The hint starts on the lowest visible row of the cross cursor, so that it never covers it.
     CursorInfo cursor;
     cursor.hotSpot = m_crossCursor.hotSpot();
@@ -544,7 +640,8 @@ void TForm1::destroyHint() {
 }
 
 void TForm1::Timer1Timer() {
-    if (!FHintWnd)
+    // A keyed cell's hint stays until the pointer or another control takes it away.
+    if (!FHintWnd || m_hintByKeys)
         return;
     const QPoint at = sg->viewport()->mapFromGlobal(QCursor::pos());
     const int width = sg->VisibleColCount() * sg->DefaultColWidth();
@@ -567,9 +664,323 @@ bool TForm1::anotherWindowOfOursActive() const {
     return active && active != this && active != FHintWnd;
 }
 
+// ---- Export ----
+
+GridGeometry::CellRange TForm1::wholeChart() const {
+    return {0, sg->ColCount() - 1, 0, sg->RowCount() - 1};
+}
+
+// The cells that the viewport shows, wholly or in part.
+GridGeometry::CellRange TForm1::visibleCells() const {
+    const QSize view = sg->viewport()->size();
+    const auto last = [](int first, int pixels, int cell, int count) {
+        return std::min<qint64>(count - 1, first + (qint64{pixels} + cell - 1) / cell - 1);
+    };
+    GridGeometry::CellRange range{sg->LeftCol(), 0, sg->TopRow(), 0};
+    range.lastCol = static_cast<int>(std::max<qint64>(
+        range.firstCol, last(range.firstCol, view.width(), sg->DefaultColWidth(), sg->ColCount())));
+    range.lastRow = static_cast<int>(
+        std::max<qint64>(range.firstRow, last(range.firstRow, view.height(), sg->DefaultRowHeight(),
+                                              sg->RowCount())));
+    return range;
+}
+
+ChartPicture TForm1::picture(const GridGeometry::CellRange& range, int cellSize) const {
+    return ChartPicture(*sg, FColumns, *m_chartScale, m_settings, range, QSize(cellSize, cellSize),
+                        font());
+}
+
+void TForm1::requireChart() const {
+    if (!m_chartScale || FColumns.Count() == 0)
+        throw EFileError("There is no chart to export: open a quote file first");
+}
+
+int TForm1::largestMagnitudeFitting() const {
+    for (int magnitude = SpinEdit1->value(); magnitude >= MinMagnitude; --magnitude)
+        if (fitsOneImage(picture(wholeChart(), magnitude)))
+            return magnitude;
+    return 0;
+}
+
+void TForm1::writePicture(const QString& path, const ChartPicture& shown) {
+    const QScopedValueRollback painting(m_paintingPicture, true);
+    writeChartImage(path, shown);
+}
+
+void TForm1::exportChartImage(const QString& path) {
+    requireChart();
+    const ChartPicture whole = picture(wholeChart(), SpinEdit1->value());
+    if (!fitsOneImage(whole))
+        throw EFileError(QStringLiteral("The chart is %1 x %2 pixels at magnitude %3, more than "
+                                        "%4 in a direction: choose a smaller magnitude")
+                             .arg(whole.width())
+                             .arg(whole.height())
+                             .arg(SpinEdit1->value())
+                             .arg(MaxImageSide)
+                             .toStdString());
+    writePicture(path, whole);
+}
+
+void TForm1::aExportImageExecute() {
+    requireChart();
+    const QString path = m_dialogs->chooseSaveFile(
+        this, QStringLiteral("Export chart image"),
+        QStringLiteral("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"),
+        QStringLiteral("chart.png"));
+    if (path.isEmpty())
+        return;
+    imageFormatFor(path);
+    const int magnitude = SpinEdit1->value();
+    const ChartPicture whole = picture(wholeChart(), magnitude);
+    if (fitsOneImage(whole)) {
+        writePicture(path, whole);
+        stb->showMessage(QStringLiteral("Exported the chart to ") + path);
+        return;
+    }
+    const int smaller = largestMagnitudeFitting();
+    const QString why = QStringLiteral("The whole chart is %1 x %2 pixels at magnitude %3, more "
+                                       "than %4 pixels in a direction.")
+                            .arg(whole.width())
+                            .arg(whole.height())
+                            .arg(magnitude)
+                            .arg(MaxImageSide);
+    switch (m_dialogs->askTooLarge(this, why, smaller)) {
+    case TooLargeChoice::SmallerMagnitude:
+        writePicture(path, picture(wholeChart(), smaller));
+        stb->showMessage(QStringLiteral("Exported the whole chart at magnitude %1 to %2")
+                             .arg(smaller)
+                             .arg(path));
+        break;
+    case TooLargeChoice::VisibleOnly:
+        writePicture(path, picture(visibleCells(), magnitude));
+        stb->showMessage(QStringLiteral("Exported the visible part of the chart to ") + path);
+        break;
+    case TooLargeChoice::Cancel:
+        break;
+    }
+}
+
+void TForm1::aExportCsvExecute() {
+    requireChart();
+    const QString path = m_dialogs->chooseSaveFile(this, QStringLiteral("Export columns as CSV"),
+                                                   QStringLiteral("CSV files (*.csv)"),
+                                                   QStringLiteral("columns.csv"));
+    if (path.isEmpty())
+        return;
+    const std::string text = columnCsv(FColumns, m_cells.store(), *m_chartScale);
+    writeFileAtomically(path, [&](QIODevice& device) {
+        device.write(text.data(), static_cast<qint64>(text.size()));
+    });
+    stb->showMessage(QStringLiteral("Exported the columns to ") + path);
+}
+
+void TForm1::aCopyChartExecute() {
+    requireChart();
+    const QScopedValueRollback painting(m_paintingPicture, true);
+    QGuiApplication::clipboard()->setImage(chartImage(picture(visibleCells(), SpinEdit1->value())));
+}
+
+// ---- Navigation ----
+
+// The last point's cell is in the last column, on the row of its close.
+void TForm1::aGoToLatestExecute() {
+    if (!m_chartScale || FColumns.Count() == 0 || FPoints.Count() == 0)
+        return;
+    const int col = std::min(FColumns.Count(), sg->ColCount()) - 1;
+    const auto row = static_cast<int>(std::clamp<std::int64_t>(
+        m_chartScale->rowOfClose(FPoints.GetPoint(FPoints.Count() - 1).Close), 0,
+        sg->RowCount() - 1));
+    // One spare column right of it, and its row in the middle.
+    sg->setTopLeft(col - std::max(1, sg->VisibleColCount()) + 2, row - sg->VisibleRowCount() / 2);
+    sg->setCol(col);
+    sg->setRow(row);
+}
+
+// The cell under the point stays under it: the new top-left cell puts it where the point is,
+// as far as the scroll range allows.
+void TForm1::zoomAt(int magnitude, QPoint viewportPoint) {
+    magnitude = std::clamp(magnitude, MinMagnitude, MaxMagnitude);
+    if (magnitude == SpinEdit1->value())
+        return;
+    const GridGeometry::Cell cell = sg->MouseToCell(viewportPoint);
+    SpinEdit1->setValue(magnitude);
+    if (cell.col < 0)
+        return;
+    sg->setTopLeft(cell.col - viewportPoint.x() / magnitude,
+                   cell.row - viewportPoint.y() / magnitude);
+}
+
+// The keys zoom about the current cell where it is in view, else about the middle of the view.
+void TForm1::zoomByKeys(int step) {
+    const QRect current = sg->CellRect(sg->Col(), sg->Row());
+    const QRect view = sg->viewport()->rect();
+    zoomAt(SpinEdit1->value() + step,
+           view.contains(current.center()) ? current.center() : view.center());
+}
+
+void TForm1::aZoomInExecute() {
+    zoomByKeys(1);
+}
+
+void TForm1::aZoomOutExecute() {
+    zoomByKeys(-1);
+}
+
+// The largest magnitude at which every cell fits the view without scroll bars.
+void TForm1::aFitChartExecute() {
+    const QSize view = sg->maximumViewportSize();
+    for (int magnitude = MaxMagnitude; magnitude >= MinMagnitude; --magnitude) {
+        if (qint64{sg->ColCount()} * magnitude <= view.width() &&
+            qint64{sg->RowCount()} * magnitude <= view.height()) {
+            SpinEdit1->setValue(magnitude);
+            return;
+        }
+    }
+    stb->showMessage(QStringLiteral("The chart does not fit the window even at magnitude 1"));
+}
+
+void TForm1::aHelpExecute() {
+    if (!m_helpWindow) {
+        m_helpWindow = new QDialog(this);
+        m_helpWindow->setObjectName(QStringLiteral("HelpWindow"));
+        m_helpWindow->setWindowTitle(QStringLiteral("Borvel keys and controls"));
+        auto* layout = new QVBoxLayout(m_helpWindow);
+        auto* text = new QLabel(HelpText, m_helpWindow);
+        text->setWordWrap(true);
+        text->setMinimumWidth(420);
+        layout->addWidget(text);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, m_helpWindow);
+        connect(buttons, &QDialogButtonBox::rejected, m_helpWindow, &QDialog::close);
+        layout->addWidget(buttons);
+    }
+    FormDeactivate();
+    m_helpWindow->show();
+    m_helpWindow->raise();
+}
+
+void TForm1::applyParams(const std::optional<QString>& box, const std::optional<QString>& reversal,
+                         std::optional<int> magnitude) {
+    const auto give = [this](QLineEdit* edit, const QString& text) {
+        const ParamCheck check = checkParamText(toCore(text), m_settings);
+        if (!check.accepted)
+            throw EConvertError(check.message);
+        edit->setText(text);
+    };
+    if (box)
+        give(eBox, *box);
+    if (reversal)
+        give(eReverse, *reversal);
+    if (magnitude)
+        SpinEdit1->setValue(std::clamp(*magnitude, MinMagnitude, MaxMagnitude));
+    aRefresh->trigger();
+}
+
+// ---- Files and settings ----
+
+void TForm1::useSettings(QSettings* settings) {
+    m_store = settings;
+    if (!m_store)
+        return;
+    m_openFolder = m_store->value(OpenFolderKey).toString();
+    m_recentFiles.clear();
+    for (const QVariant& entry : m_store->value(RecentFilesKey).toList()) {
+        const QByteArray path = entry.toByteArray();
+        if (!path.isEmpty() && m_recentFiles.size() < RecentFileCount)
+            m_recentFiles << path;
+    }
+    showRecentFiles();
+    m_geometryRestored = restoreGeometry(m_store->value(GeometryKey).toByteArray());
+    Splitter1->restoreState(m_store->value(MainSplitterKey).toByteArray());
+    bool read = false;
+    const int rulerWidth = m_store->value(RulerWidthKey).toInt(&read);
+    if (read && rulerWidth > 0 && rulerWidth < Splitter3->width() + 10000) {
+        m_rulerWidth = rulerWidth;
+        const QList<int> sizes = Splitter3->sizes();
+        Splitter3->setSizes(
+            {rulerWidth, std::max(0, sizes.value(0) + sizes.value(1) - rulerWidth)});
+    }
+}
+
+void TForm1::saveWindowSettings() {
+    if (!m_store)
+        return;
+    m_store->setValue(GeometryKey, saveGeometry());
+    m_store->setValue(MainSplitterKey, Splitter1->saveState());
+    m_store->setValue(RulerWidthKey, m_rulerWidth);
+    m_store->sync();
+}
+
+void TForm1::rememberRecent(const QByteArray& path) {
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > RecentFileCount)
+        m_recentFiles.removeLast();
+    showRecentFiles();
+}
+
+void TForm1::aClearRecentExecute() {
+    m_recentFiles.clear();
+    showRecentFiles();
+}
+
+// The menu lists the files newest first and is written back to the settings at every change.
+void TForm1::showRecentFiles() {
+    mRecent->clear();
+    int number = 0;
+    for (const QByteArray& path : m_recentFiles) {
+        QString name = QFile::decodeName(path);
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = mRecent->addAction(QStringLiteral("&%1 %2").arg(++number).arg(name));
+        connect(item, &QAction::triggered, this, [this, path] { openFile(path); });
+    }
+    mRecent->addSeparator();
+    mRecent->addAction(aClearRecent);
+    mRecent->setEnabled(!m_recentFiles.isEmpty());
+    if (m_store) {
+        QVariantList entries;
+        for (const QByteArray& path : m_recentFiles)
+            entries << path;
+        m_store->setValue(RecentFilesKey, entries);
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    saveWindowSettings();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+// The file opens once the drop is over, so that an error message does not hold up the drag.
+void TForm1::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QByteArray path = localPathOf(urls.front());
+    QMetaObject::invokeMethod(
+        this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+}
+
 // ---- Events ----
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && sg && watched == sg->viewport()) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier) && wheel->angleDelta().y() != 0) {
+            const int magnitude = SpinEdit1->value() + (wheel->angleDelta().y() > 0 ? 1 : -1);
+            const QPoint at = wheel->position().toPoint();
+            // The zoom replaces the grid, whose viewport is still delivering this event.
+            QMetaObject::invokeMethod(
+                this, [this, magnitude, at] { runHandler(&TForm1::zoomAt, magnitude, at); },
+                Qt::QueuedConnection);
+            return true;
+        }
+    }
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
         ((sg && watched == sg->viewport()) || watched == m_gridRow->parentWidget()))
         checkGridPlace();
@@ -635,6 +1046,9 @@ void TForm1::showEvent(QShowEvent* event) {
 // other than it was fitted for, as long as the window still has the size it was given: once the
 // user or the window manager has resized it, that size stands.
 void TForm1::fitOuterSize() {
+    // A remembered geometry stands as it was restored.
+    if (m_geometryRestored)
+        return;
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (m_outerSizeFitted && (frame == m_fittedFrame || size() != m_fittedSize))
         return;

@@ -3,12 +3,16 @@
 // that load a quote file and build its chart, and the hover hints over the chart.
 
 #include "ChartCells.h"
+#include "ChartPicture.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
+#include "GridGeometry.h"
 #include "MainForm.h"
+#include "PriceScale.h"
 #include "TFList.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
@@ -17,10 +21,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+class QDialog;
 class QLineEdit;
 class QPainter;
+class QSettings;
 
 namespace borvel {
 
@@ -46,6 +53,21 @@ public:
     // Opens a quote file as if it had been picked in the open dialog; errors reach the error
     // dialog. The path is as the system names the file: bytes, not necessarily UTF-8.
     void openFile(const QByteArray& path);
+
+    // The settings the window remembers between runs in (the recent files, the open dialog's
+    // folder, the geometry and the splitters): read now, written as they change and at close.
+    // Without settings the window remembers nothing. A value that does not read leaves the
+    // form's default.
+    void useSettings(QSettings* settings);
+    QList<QByteArray> recentFiles() const { return m_recentFiles; }
+
+    // Gives the chart parameters as if typed into BOX, REVERSAL and Magnitude (those that are
+    // set) and refreshes. A text that the edits refuse raises its EConvertError.
+    void applyParams(const std::optional<QString>& box, const std::optional<QString>& reversal,
+                     std::optional<int> magnitude);
+    // Writes the picture of the whole chart into path (PNG, SVG or PDF by its suffix). A chart
+    // too large for one image, or none at all, raises EFileError, as a failed write does.
+    void exportChartImage(const QString& path);
 
     // The window state.
     const HintWindow* hintWnd() const { return FHintWnd; }
@@ -80,11 +102,24 @@ public:
     void Timer1Timer();
     void Memo1MouseMove();
     void FormDeactivate();
+    void aExportImageExecute();
+    void aExportCsvExecute();
+    void aCopyChartExecute();
+    void aGoToLatestExecute();
+    void aZoomInExecute();
+    void aZoomOutExecute();
+    void aFitChartExecute();
+    void aHelpExecute();
+    void aClearRecentExecute();
+    void sgCurrentCellKeyed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Binds the controls of the form to their handlers.
@@ -112,18 +147,33 @@ private:
     void ShowStats();
     void BuildChart();
     void forgetChartLinks();
-    void checkParamEdit(QLineEdit* edit, double& field);
+    bool checkParamEdit(QLineEdit* edit, double& field);
     void menuBarFocusMoved(QWidget* old, QWidget* now);
 
     QString CellHint() const;
     void EnsureHintWnd();
-    void showHint();
+    void hoverCell(GridGeometry::Cell cell);
+    void showHint(QPoint anchor);
     void destroyHint();
     bool anotherWindowOfOursActive() const;
     bool closesHintOnMove(const QObject* watched) const;
     void invalidateStrips();
     StripHover hover() const;
     VolumeView volumeView() const;
+
+    // Export and navigation.
+    ChartPicture picture(const GridGeometry::CellRange& range, int cellSize) const;
+    GridGeometry::CellRange wholeChart() const;
+    GridGeometry::CellRange visibleCells() const;
+    void requireChart() const;
+    // The largest magnitude at which the whole chart fits one image, 0 for none.
+    int largestMagnitudeFitting() const;
+    void writePicture(const QString& path, const ChartPicture& picture);
+    void zoomAt(int magnitude, QPoint viewportPoint);
+    void zoomByKeys(int step);
+    void rememberRecent(const QByteArray& path);
+    void showRecentFiles();
+    void saveWindowSettings();
 
     FormatSettings m_settings;
     std::unique_ptr<UserDialogs> m_dialogs; // the caller's dialogs, closing the hint first
@@ -154,6 +204,18 @@ private:
     // The cells of the chart, which every new grid shows; their links index FPoints.
     ChartCells m_cells;
     QString m_hint;
+
+    // The price scale of the chart on screen, set by every build that made one.
+    std::optional<PriceScale> m_chartScale;
+    // A picture of the chart is being painted: the cells show no current cell.
+    bool m_paintingPicture = false;
+    // The hint shows the current cell that a key moved to, not the cell under the pointer.
+    bool m_hintByKeys = false;
+    QDialog* m_helpWindow = nullptr;
+    QSettings* m_store = nullptr;
+    QList<QByteArray> m_recentFiles; // newest first
+    QString m_openFolder;
+    bool m_geometryRestored = false;
 };
 
 } // namespace borvel

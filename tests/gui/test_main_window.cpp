@@ -244,7 +244,26 @@ void TestMainWindow::startsAsTheFormDescribes() {
         for (QAction* item : title->menu()->actions())
             menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(menu, QStringList({"&File", "&Open...", "-", "&Exit", "&Chart", "Refersh", "&Help",
+    // The form's menus and items keep their order; export, navigation and help come beside them.
+    QCOMPARE(menu, QStringList({"&File",
+                                "&Open...",
+                                "&Recent files",
+                                "-",
+                                "Export chart &image...",
+                                "Export &columns as CSV...",
+                                "-",
+                                "&Exit",
+                                "&Edit",
+                                "&Copy chart",
+                                "&Chart",
+                                "Refersh",
+                                "Go to &latest",
+                                "&View",
+                                "Zoom &in",
+                                "Zoom &out",
+                                "&Fit chart",
+                                "&Help",
+                                "&Keys and controls...",
                                 "&About..."}));
 
     QCOMPARE(child<QGroupBox>("GroupBox1")->title(), QStringLiteral("Parameters"));
