@@ -474,10 +474,15 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
         painter.fillRect(Rect, FallingCellColor);
         return;
     }
+    // A picture of the chart has no current cell, and each of its cells costs an element of a
+    // vector file: one fill whitens it.
+    if (m_paintingPicture) {
+        painter.fillRect(Rect, Qt::white);
+        return;
+    }
     // An empty cell is whitened unless it is the current cell itself, which keeps the grid's own
-    // look of the current cell: the two tests are separate on purpose. A picture of the chart
-    // has no current cell.
-    if (m_paintingPicture || ACol != sg->Col())
+    // look of the current cell: the two tests are separate on purpose.
+    if (ACol != sg->Col())
         painter.fillRect(Rect, Qt::white);
     if (ARow != sg->Row())
         painter.fillRect(Rect, Qt::white);
