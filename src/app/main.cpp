@@ -64,8 +64,8 @@ struct ViewerOptions {
     }
 };
 
-// The options that the application takes for itself, from Qt's documentation of QApplication
-// and QGuiApplication.
+// The unknown options are all options that the application takes for itself (from Qt's
+// documentation of QApplication and QGuiApplication), and there is one at least.
 bool allOptionsOfQt(const QStringList& names) {
     static const QStringList qtOptions{"platform",      "platformpluginpath",
                                        "platformtheme", "plugin",
@@ -83,7 +83,7 @@ bool allOptionsOfQt(const QStringList& names) {
     for (const QString& name : names)
         if (!qtOptions.contains(name))
             return false;
-    return true;
+    return !names.isEmpty();
 }
 
 QStringList argumentsOf(int argc, char* argv[]) {
@@ -188,8 +188,10 @@ int exportChart(const Request& request) {
 
 int showWindow(const Request& request) {
     QSettings settings;
-    if (request.resetSettings)
+    if (request.resetSettings) {
         settings.clear();
+        settings.sync();
+    }
     borvel::QtUserDialogs dialogs;
     borvel::TForm1 form(dialogs, borvel::FormatSettings::fromUserLocale());
     borvel::TAboutBox aboutBox;
@@ -208,6 +210,35 @@ int showWindow(const Request& request) {
     return QApplication::exec();
 }
 
+int printHelpOrVersion(const QCommandLineParser& parser, const ViewerOptions& options, int argc,
+                       char* argv[]) {
+    const QCoreApplication core(argc, argv);
+    if (parser.isSet(options.version)) {
+        std::printf("borvel %s\n", borvel::BorvelVersion);
+        return ExitDone;
+    }
+    // The usage line names the program, not the path it was started by.
+    const QString help = parser.helpText();
+    std::fputs((QStringLiteral("Usage: borvel [options] [FILE]") +
+                help.mid(help.indexOf(QLatin1Char('\n'))) + QLatin1String(ExitCodes))
+                   .toLocal8Bit()
+                   .constData(),
+               stdout);
+    return ExitDone;
+}
+
+// --export among the options, also beside Qt's own, which the first look cannot parse.
+bool asksForExport(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            return false;
+        if (argument == "--export" || argument.startsWith("--export="))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -223,30 +254,17 @@ int main(int argc, char* argv[]) {
         usageError(early.errorText());
         return ExitUsage;
     }
+    if (earlyRead && (early.isSet(options.help) || early.isSet(options.version)))
+        return printHelpOrVersion(early, options, argc, argv);
     if (earlyRead) {
-        if (early.isSet(options.help) || early.isSet(options.version)) {
-            const QCoreApplication core(argc, argv);
-            QCoreApplication::setApplicationName(QStringLiteral("borvel"));
-            if (early.isSet(options.help)) {
-                // The usage line names the program, not the path it was started by.
-                const QString help = early.helpText();
-                std::fputs((QStringLiteral("Usage: borvel [options] [FILE]") +
-                            help.mid(help.indexOf(QLatin1Char('\n'))) + QLatin1String(ExitCodes))
-                               .toLocal8Bit()
-                               .constData(),
-                           stdout);
-            } else
-                std::printf("borvel %s\n", borvel::BorvelVersion);
-            return ExitDone;
-        }
         QString error;
         if (!requestOf(early, options, argc, argv, error)) {
             usageError(error);
             return ExitUsage;
         }
-        if (early.isSet(options.exportTo))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    if (asksForExport(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     // The application takes its own options out of argc and argv; what stays is ours.
     QApplication app(argc, argv);
