@@ -2,6 +2,7 @@
 
 #include "ChartSession.h"
 #include "CheckedOutput.h"
+#include "ColumnCsv.h"
 #include "Errors.h"
 #include "JsonReport.h"
 #include "MemoryStream.h"
@@ -33,6 +34,7 @@ constexpr const char* Usage =
     "  --thousands-separator S   the thousands separator, may be empty (default: the locale's)\n"
     "  --json                    the whole computed state as one JSON object\n"
     "  --full                    the whole chart, however large\n"
+    "  --csv                     the chart's column records as CSV (RFC 4180)\n"
     "  --no-analysis             no signals, trend lines, objectives or month markers\n"
     "  --no-months               plain marks in the text chart, without month characters\n"
     "  --help                    this text\n"
@@ -50,6 +52,7 @@ struct Options {
     FormatSettings settings = FormatSettings::fromUserLocale();
     bool json = false;
     bool full = false;
+    bool csv = false;
     bool analysis = true;
     bool months = true;
 };
@@ -166,6 +169,8 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.json = flag();
         } else if (name == "--full") {
             options.full = flag();
+        } else if (name == "--csv") {
+            options.csv = flag();
         } else if (name == "--no-analysis") {
             options.analysis = !flag();
         } else if (name == "--no-months") {
@@ -234,7 +239,9 @@ int run(std::ostream& out, const Options& options) {
     // beside the text, in the JSON's "warning" (as errors go to the JSON too).
     if (!session.loaded.warning.empty() && !options.json)
         printError(session.loaded.warning);
-    if (options.json)
+    if (options.csv)
+        out << columnCsv(session.columns, session.grid, session.scale());
+    else if (options.json)
         writeSessionJson(out, session);
     else
         printText(out, session, options);

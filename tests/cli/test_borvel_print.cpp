@@ -220,3 +220,17 @@ TEST_F(BorvelPrint, TextShowsTheStatusAndTheMonths) {
     EXPECT_NE(plain.out.indexOf("\n13.000 x0x\n12.000 x0x\n11.000 x0x\n10.000 x0.\n"), -1)
         << plain.out.toStdString();
 }
+
+// The column records as CSV, with the header, instead of the report and the chart; every field
+// as the window's export writes it.
+TEST_F(BorvelPrint, CsvWritesTheColumnRecords) {
+    const Outcome run = runPrint({exampleFile(), "--csv", "--box=1", "--reversal", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(),
+              "index,direction,first_stamp,last_stamp,open,high,low,close,volume,top_level,"
+              "bottom_level,marks\r\n"
+              "0,UP,d S0,d S1,9.5,13.2,9.4,13,250,13,10,4\r\n"
+              "1,DOWN,d S2,d S2,13,13.1,8.8,9,200,12,9,4\r\n"
+              "2,UP,d S3,d S3,9,12.4,8.9,12,120,12,9,4\r\n");
+    EXPECT_TRUE(run.err.isEmpty());
+}

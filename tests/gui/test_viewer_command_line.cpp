@@ -1,9 +1,12 @@
 // The viewer's command line, run as a program: help, version, wrong command lines, the export
 // without a window (also with no display at all) and its failures, and --reset-settings.
 
+#include "AboutBox.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -103,6 +106,9 @@ void TestViewerCommandLine::versionComesFromTheBuild() {
     const Run run = runViewer({QStringLiteral("--version")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("borvel 0.2.0\n"));
+    // The About box shows the same version.
+    const borvel::TAboutBox about;
+    QCOMPARE(about.findChild<QLabel*>("Version")->text(), QStringLiteral("Version 0.2.0"));
 }
 
 void TestViewerCommandLine::wrongCommandLinesExitWith2_data() {
