@@ -126,12 +126,16 @@ void BM_AnalyzeFile(benchmark::State& state) {
     ChartSession& session = *g_file;
     session.withAnalysis = false;
     refreshSession(session, PointNumbers);
+    CellStore grid;
+    TFList columns;
+    MonthStarts starts;
+    buildColumns(session.points, session.box, session.reversal, grid, columns, &starts);
     std::size_t events = 0;
     std::size_t months = 0;
     for (auto _ : state) {
         const ChartAnalysis analysis =
-            analyzeChart(session.points, session.columns, session.grid, session.scale(),
-                         session.reversal, PointNumbers);
+            analyzeChart(session.points, columns, grid, session.scale(), session.reversal,
+                         PointNumbers, starts.starts());
         events = analysis.events.size();
         months = analysis.months.size();
         benchmark::DoNotOptimize(analysis.status.data());
@@ -142,19 +146,26 @@ void BM_AnalyzeFile(benchmark::State& state) {
 }
 
 // Both in turn, timed on the wall clock: analysis_share is the analysis time over the build
-// time (the goal is at most 0.2).
+// time (the goal is at most 0.2). The build gathers the month starts for the analysis, as the
+// session's does.
 void BM_AnalysisShare(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     ChartSession& session = *g_file;
     session.withAnalysis = false;
+    refreshSession(session, PointNumbers);
     Clock::duration build{};
     Clock::duration analysis{};
     for (auto _ : state) {
+        session.grid = CellStore();
+        session.columns.Clear();
+        MonthStarts starts;
         const Clock::time_point start = Clock::now();
-        refreshSession(session, PointNumbers);
+        buildColumns(session.points, session.box, session.reversal, session.grid, session.columns,
+                     &starts);
         const Clock::time_point built = Clock::now();
-        const ChartAnalysis result = analyzeChart(session.points, session.columns, session.grid,
-                                                  session.scale(), session.reversal, PointNumbers);
+        const ChartAnalysis result =
+            analyzeChart(session.points, session.columns, session.grid, session.scale(),
+                         session.reversal, PointNumbers, starts.starts());
         benchmark::DoNotOptimize(result.status.data());
         build += built - start;
         analysis += Clock::now() - built;

@@ -4,6 +4,7 @@
 
 #include "AboutBox.h"
 #include "BorvelVersion.h"
+#include "DesktopIdentity.h"
 #include "Errors.h"
 #include "FormatSettings.h"
 #include "TForm1.h"
@@ -270,6 +271,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Borvel"));
     QApplication::setApplicationName(QStringLiteral("Borvel"));
+    borvel::setDesktopIdentity();
 
     QCommandLineParser parser;
     options.addTo(parser);

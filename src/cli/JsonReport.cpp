@@ -106,17 +106,8 @@ QJsonObject layoutJson(const ChartSession& session) {
     const bool unixTime =
         layout.dateForm == DateForm::UnixSeconds || layout.dateForm == DateForm::UnixMillis;
     QJsonObject columns;
-    const auto add = [&](const char* name, int column) {
-        if (column >= 0)
-            columns[name] = column + 1;
-    };
-    add("date", layout.dateColumn);
-    add("time", layout.timeColumn);
-    add("open", layout.openColumn);
-    add("high", layout.highColumn);
-    add("low", layout.lowColumn);
-    add("close", layout.closeColumn);
-    add("volume", layout.volumeColumn);
+    for (const auto& [name, column] : layout.namedColumns())
+        columns[name] = column + 1;
     return {
         {"kind", "detected"},
         {"separator", text(std::string(1, layout.separator))},

@@ -45,8 +45,15 @@ std::string levelText(const PriceScale& scale, std::int64_t row, const FormatSet
     return formatFixed3(scale.levelOfRow(row), settings);
 }
 
-char markChar(Mark mark) {
-    return mark == Mark::Up ? 'x' : mark == Mark::Down ? '0' : '.';
+// The width of the widest label of rows. A label grows with the distance of its level from zero
+// (and its sign), so the widest is that of the top or of the bottom row.
+std::size_t labelWidth(const PriceScale& scale, RowRange rows, const FormatSettings& settings) {
+    return std::max(levelText(scale, rows.first, settings).size(),
+                    levelText(scale, rows.last, settings).size());
+}
+
+char markChar(Mark mark, char empty) {
+    return mark == Mark::Up ? 'x' : mark == Mark::Down ? '0' : empty;
 }
 
 // The month markers of the columns from firstCol on, by column and row.
@@ -64,10 +71,10 @@ std::vector<MonthMarker> markersFrom(const ChartSession& session, int firstCol) 
 }
 
 void writeRows(std::ostream& out, const CellStore& grid, const PriceScale& scale, int firstCol,
-               RowRange rows, std::span<const MonthMarker> markers,
-               const FormatSettings& settings) {
-    const std::size_t width = std::max(levelText(scale, rows.first, settings).size(),
-                                       levelText(scale, rows.last, settings).size());
+               RowRange rows, std::span<const MonthMarker> markers, const FormatSettings& settings,
+               bool blank) {
+    const std::size_t width = labelWidth(scale, rows, settings);
+    const char empty = blank ? ' ' : '.';
     // One cursor per column walks down its runs, and one down its markers, as the rows go down.
     std::vector<std::span<const CellRun>> cursors;
     std::vector<std::span<const MonthMarker>> marks;
@@ -97,16 +104,55 @@ void writeRows(std::ostream& out, const CellStore& grid, const PriceScale& scale
             if (inRun && !month.empty() && month.front().row == row)
                 line += month.front().character;
             else
-                line += markChar(inRun ? runs.front().mark : Mark::None);
+                line += markChar(inRun ? runs.front().mark : Mark::None, empty);
         }
+        if (blank)
+            line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';
+    }
+}
+
+// What of the chart is shown: the columns from firstCol on, the rows they use, and the rows
+// shown of those.
+struct ChartWindow {
+    int firstCol = 0;
+    RowRange used;
+    RowRange shown;
+};
+
+// The last columns that fit in the line width beside the price labels, and their rows. The
+// labels' width depends on the rows shown, and the rows on the columns: starting from no labels,
+// each pass widens the labels to those of the rows it shows, which leaves fewer columns. The
+// labels only grow, so the passes end, and the lines of the last one fit in the width.
+ChartWindow chartWindow(const ChartSession& session, const PriceScale& scale,
+                        const TextChartOptions& options, const FormatSettings& settings) {
+    const std::int64_t colCount = session.grid.ColCount();
+    std::int64_t labels = 0;
+    for (;;) {
+        ChartWindow window;
+        if (!options.full) {
+            const std::int64_t room = options.width
+                                          ? std::max<std::int64_t>(1, *options.width - labels - 1)
+                                          : MaxTextColumns;
+            window.firstCol = static_cast<int>(std::max<std::int64_t>(0, colCount - room));
+        }
+        window.used = usedRows(session.grid, window.firstCol);
+        if (window.used.count() <= 0)
+            return window;
+        window.shown = options.full || window.used.count() <= MaxTextRows
+                           ? window.used
+                           : rowsAroundLastClose(session, scale, window.used);
+        const auto needed = static_cast<std::int64_t>(labelWidth(scale, window.shown, settings));
+        if (options.full || !options.width || needed <= labels)
+            return window;
+        labels = needed;
     }
 }
 
 } // namespace
 
-void writeTextChart(std::ostream& out, const ChartSession& session, bool full,
-                    const FormatSettings& settings, bool months) {
+void writeTextChart(std::ostream& out, const ChartSession& session, const TextChartOptions& options,
+                    const FormatSettings& settings) {
     if (!session.valid) {
         out << "No chart: the box and the reversal must both be at least 0.01.\n";
         return;
@@ -115,24 +161,20 @@ void writeTextChart(std::ostream& out, const ChartSession& session, bool full,
         out << "No chart: the file holds no quotes.\n";
         return;
     }
-    const int colCount = session.grid.ColCount();
-    const int firstCol = full ? 0 : std::max(0, colCount - MaxTextColumns);
-    const RowRange used = usedRows(session.grid, firstCol);
+    const PriceScale scale = session.scale();
+    const auto [firstCol, used, shown] = chartWindow(session, scale, options, settings);
     if (used.count() <= 0) {
         out << "No chart: no cell of the grid holds a mark.\n";
         return;
     }
-    const PriceScale scale = session.scale();
-    const RowRange shown =
-        full || used.count() <= MaxTextRows ? used : rowsAroundLastClose(session, scale, used);
     const std::vector<MonthMarker> markers =
-        months ? markersFrom(session, firstCol) : std::vector<MonthMarker>();
-    writeRows(out, session.grid, scale, firstCol, shown, markers, settings);
+        options.months ? markersFrom(session, firstCol) : std::vector<MonthMarker>();
+    writeRows(out, session.grid, scale, firstCol, shown, markers, settings, options.blank);
 
     if (firstCol > 0 || shown.count() < used.count()) {
         out << "Left out:";
         if (firstCol > 0)
-            out << " the first " << firstCol << " of " << colCount << " columns;";
+            out << " the first " << firstCol << " of " << session.grid.ColCount() << " columns;";
         if (shown.count() < used.count())
             out << " " << used.count() - shown.count() << " of " << used.count() << " rows, above "
                 << levelText(scale, shown.first, settings) << " or below "

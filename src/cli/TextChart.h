@@ -1,20 +1,34 @@
 #pragma once
 // The chart as terminal text: one line per row, the row's price level at the left, "x" and "0"
-// marks, "." for empty cells; with months, the month markers of the analysis in place of the
-// marks of their cells.
+// marks, "." (or a blank) for empty cells; with months, the month markers of the analysis in
+// place of the marks of their cells.
 
 #include "ChartSession.h"
 
+#include <optional>
 #include <ostream>
 
 namespace borvel {
 
-// Charts wider than MaxTextColumns or higher than MaxTextRows show their last columns and the
-// rows around the last close, and say what they left out, unless full is set.
+// Without a line width, a chart wider than MaxTextColumns shows its last MaxTextColumns
+// columns; a chart higher than MaxTextRows shows the rows around the last close.
 inline constexpr int MaxTextColumns = 200;
 inline constexpr int MaxTextRows = 200;
 
-void writeTextChart(std::ostream& out, const ChartSession& session, bool full,
-                    const FormatSettings& settings, bool months = false);
+struct TextChartOptions {
+    // The whole chart, however large: neither the width nor MaxTextRows applies.
+    bool full = false;
+    // The characters a line may take, price labels included: a wider chart shows its last
+    // columns, at least one. None: the last MaxTextColumns columns beside the labels.
+    std::optional<int> width;
+    // Empty cells as blanks (and no blanks at the ends of the lines) instead of ".".
+    bool blank = false;
+    // The month markers of the analysis in place of the marks of their cells.
+    bool months = true;
+};
+
+// The chart, and a line that says what it left out.
+void writeTextChart(std::ostream& out, const ChartSession& session, const TextChartOptions& options,
+                    const FormatSettings& settings);
 
 } // namespace borvel

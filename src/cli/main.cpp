@@ -1,5 +1,6 @@
 // borvel-print: the report and the point-and-figure chart of a quote file, as text or JSON.
 
+#include "BorvelVersion.h"
 #include "ChartSession.h"
 #include "CheckedOutput.h"
 #include "ColumnCsv.h"
@@ -10,6 +11,8 @@
 #include "TextChart.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <ios>
 #include <new>
@@ -17,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -24,6 +28,9 @@
 using namespace borvel;
 
 namespace {
+
+// The line width on a terminal whose size is not known.
+constexpr int DefaultTerminalWidth = 80;
 
 constexpr const char* Usage =
     "usage: borvel-print [options] FILE\n"
@@ -33,28 +40,38 @@ constexpr const char* Usage =
     "  --decimal-separator C     the decimal separator (default: the locale's)\n"
     "  --thousands-separator S   the thousands separator, may be empty (default: the locale's)\n"
     "  --json                    the whole computed state as one JSON object\n"
+    "  --width N                 line width of the text chart (default: the terminal's)\n"
+    "  --blank                   blanks for the empty cells of the text chart, not \".\"\n"
     "  --full                    the whole chart, however large\n"
     "  --csv                     the chart's column records as CSV (RFC 4180)\n"
     "  --no-analysis             no signals, trend lines, objectives or month markers\n"
     "  --no-months               plain marks in the text chart, without month characters\n"
     "  --help                    this text\n"
+    "  --version                 the program's name and version\n"
+    "  --                        the end of the options: what follows is FILE\n"
     "FILE is read as date;time;open;high;low;close;volume lines after a first line that is\n"
     "skipped; other layouts are detected: \",\" \";\" tab \"|\" separators, quoted fields,\n"
     "headers in any column order, dates YYYYMMDD YYYY-MM-DD DD.MM.YYYY M/D/YYYY and Unix\n"
     "time, decimal commas and grouped digits, close-only price lists, newest-first files,\n"
     "UTF-16 and Windows-1252 (see the README). The layout read is printed first.\n"
+    "A chart wider than the line width shows its last columns, one higher than 200\n"
+    "rows the rows around the last close, and it says what it left out. On a\n"
+    "terminal the line width is $COLUMNS, else the terminal's width, else 80; into\n"
+    "a pipe or a file the chart shows its last 200 columns beside the price levels.\n"
     "An option's value may follow it as the next argument or after \"=\" (--box=2.5); -- ends\n"
-    "the options.\n";
+    "the options.\n"
+    "Exit codes: 0 done, also for a file without quotes; 1 the file could not be\n"
+    "loaded, the memory ran out, the parameters were not converted or the output\n"
+    "not written; 2 the file could not be opened or read, or a wrong command line.\n";
 
 struct Options {
     std::string file;
     ParamOverrides overrides;
     FormatSettings settings = FormatSettings::fromUserLocale();
     bool json = false;
-    bool full = false;
     bool csv = false;
     bool analysis = true;
-    bool months = true;
+    TextChartOptions chart;
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -62,8 +79,41 @@ struct UsageError {
     std::string message;
 };
 
-// --help was given.
+// --help or --version was given.
 struct HelpRequest {};
+struct VersionRequest {};
+
+// A count of characters written in decimal digits, at least 1; nothing for any other text.
+std::optional<int> characterCount(std::string_view text) {
+    int count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() || count < 1)
+        return std::nullopt;
+    return count;
+}
+
+int widthOf(std::string_view text) {
+    if (const auto width = characterCount(text))
+        return *width;
+    throw UsageError{"--width takes a whole number of characters, at least 1 ('" +
+                     std::string(text) + "')"};
+}
+
+// The line width when --width is not given. On a terminal: $COLUMNS as the shell keeps it,
+// else the terminal's own size, else DefaultTerminalWidth. Into a pipe or a file there is no
+// terminal to fit, and the chart keeps the cut it has always had there (the last
+// MaxTextColumns columns), so that scripts read the same text whatever the environment.
+std::optional<int> defaultWidth() {
+    if (::isatty(STDOUT_FILENO) == 0)
+        return std::nullopt;
+    if (const char* columns = std::getenv("COLUMNS"))
+        if (const auto width = characterCount(columns))
+            return width;
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return DefaultTerminalWidth;
+}
 
 // "-h", "--json", "--": what a user would not mean as the value of an option. "-1", "-.5" and
 // "-" are values.
@@ -120,13 +170,18 @@ void checkSeparators(const FormatSettings& settings) {
 }
 
 Options parseArguments(const std::vector<std::string_view>& args) {
-    // --help anywhere among the options wins over every mistake in the others.
+    // --help (or else --version) anywhere among the options wins over every mistake in the
+    // others.
+    bool version = false;
     for (const std::string_view arg : args) {
         if (arg == "--")
             break;
         if (arg == "--help" || arg == "-h")
             throw HelpRequest{};
+        version = version || arg == "--version";
     }
+    if (version)
+        throw VersionRequest{};
     Options options;
     std::optional<std::string> decimal;
     bool haveFile = false;
@@ -168,13 +223,17 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         if (name == "--json") {
             options.json = flag();
         } else if (name == "--full") {
-            options.full = flag();
+            options.chart.full = flag();
         } else if (name == "--csv") {
             options.csv = flag();
+        } else if (name == "--blank") {
+            options.chart.blank = flag();
+        } else if (name == "--width") {
+            options.chart.width = widthOf(value());
         } else if (name == "--no-analysis") {
             options.analysis = !flag();
         } else if (name == "--no-months") {
-            options.months = !flag();
+            options.chart.months = !flag();
         } else if (name == "--box") {
             options.overrides.boxText = value();
         } else if (name == "--reversal") {
@@ -210,7 +269,7 @@ void printText(std::ostream& out, const ChartSession& session, const Options& op
     if (session.analysis)
         out << session.analysis->status << '\n';
     out << '\n';
-    writeTextChart(out, session, options.full, options.settings, options.months);
+    writeTextChart(out, session, options.chart, options.settings);
 }
 
 int run(std::ostream& out, const Options& options) {
@@ -225,7 +284,10 @@ int run(std::ostream& out, const Options& options) {
             runSession(session, std::move(stream), options.overrides, options.settings);
         });
     } catch (const EFileError& error) {
+        // A script that reads the JSON learns of the failure there too.
         printError(error.message());
+        if (options.json)
+            out << errorJson(error.message(), session.points.Count()).toStdString() << '\n';
         return 2;
     } catch (const BorvelError& error) {
         // The JSON keeps the whole message, every byte escaped as JSON escapes it.
@@ -255,9 +317,14 @@ int main(int argc, char** argv) {
     int code = 0;
     try {
         try {
-            code = run(out, parseArguments(std::vector<std::string_view>(argv + 1, argv + argc)));
+            Options options = parseArguments(std::vector<std::string_view>(argv + 1, argv + argc));
+            if (!options.chart.width)
+                options.chart.width = defaultWidth();
+            code = run(out, options);
         } catch (const HelpRequest&) {
             out << Usage;
+        } catch (const VersionRequest&) {
+            out << "borvel-print " << BorvelVersion << '\n';
         }
         if (!out.finish())
             throw std::ios_base::failure("write");

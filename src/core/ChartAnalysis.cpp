@@ -316,121 +316,22 @@ std::string yearText(std::int64_t month) {
     return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
 }
 
-// The month markers: a point that draws at least one new box in another month than the last
-// point that drew one marks the first new box it draws. A box outside the grid gets no marker,
-// but its month has started all the same. Points without a date leave the month as it is.
-//
-// The chart tells which point drew which boxes, without a second walk through all the points.
-// A column after the first starts with a reversal: its record names the point's stamp, and its
-// first new box is the column's computed first row. Every point that draws keeps a run of cells
-// linked to it: a reversal writes the column's first cell and the boxes beyond it and keeps them
-// all but the last; a continuation writes the column's end again and the boxes beyond it, and
-// keeps all but its own last one, which the next continuation writes again. So, in the order
-// the column grows, the run that holds a visible first row is the reversal's, and every other
-// run starts with the cell before its point's first new box. (Where the first row lies below the
-// grid, a run left of the reversal reads as one more box of the same month, which changes
-// nothing.) The first point marks its own cell, which the first continuation writes again. Cells
-// that lost their link to a move against the column are the column's end and belong to no later
-// point of it.
-class MonthMarkers {
-public:
-    MonthMarkers(const TFList& points, const TFList& columns, const CellStore& grid,
-                 const PriceScale& scale, ChartAnalysis& analysis)
-        : m_points(points), m_columns(columns), m_grid(grid), m_rowCount(scale.rowCount()),
-          m_analysis(analysis) {
-        const TFPoint& first = points.GetPoint(0);
-        drawn(first.Stamp.view(), 0, scale.rowOfClose(first.Close));
-        for (std::int32_t column = 0; column < Ahead; ++column)
-            prefetch(column);
-    }
-
-    // The markers of column, whose runs are runs; columns come in order.
-    void place(std::int32_t column, std::span<const CellRun> runs) {
-        prefetch(column + Ahead);
-        const bool rising = isRising(column);
-        const TFPoint* const* const drawers = m_drawers.data() + m_next;
-        m_next += runs.size();
-        if (column > 0) {
-            const TFPoint& record = m_columns.GetPoint(column);
-            drawn(record.TrendStart.view(), column, rising ? record.bottomRow : record.topRow);
-        }
-        const auto visit = [&](std::size_t i) {
-            if (drawers[i] == nullptr)
-                return;
-            const CellRun& run = runs[i];
-            const std::int64_t first = rising ? run.lastRow : run.firstRow;
-            drawn(drawers[i]->Stamp.view(), column, first + (rising ? -1 : 1));
-        };
-        if (rising)
-            for (std::size_t i = runs.size(); i-- > 0;)
-                visit(i);
-        else
-            for (std::size_t i = 0; i < runs.size(); ++i)
-                visit(i);
-    }
-
-private:
-    // The points are read a few columns ahead of their use: they lie far apart in memory, and
-    // waiting for each in turn would take most of the time of the whole analysis. m_drawers
-    // holds, from m_next on, the continuing point of each run of the columns read ahead (null
-    // for a run without a link, for the reversal's run and for the first point's).
-    static constexpr std::int32_t Ahead = 8;
-    static constexpr std::size_t DrawersKept = 4096;
-
-    void prefetch(std::int32_t column) {
-        if (column >= m_columns.Count())
-            return;
-        if (m_next > DrawersKept) {
-            m_drawers.erase(m_drawers.begin(),
-                            m_drawers.begin() + static_cast<std::ptrdiff_t>(m_next));
-            m_next = 0;
-        }
-        const std::span<const CellRun> runs = m_grid.runs(column);
-        const TFPoint& record = m_columns.GetPoint(column);
-        const std::int64_t start = isRising(column) ? record.bottomRow : record.topRow;
-        for (const CellRun& run : runs) {
-            const bool reversal = column > 0 && run.firstRow <= start && start <= run.lastRow;
-            const bool skip = run.link == NoLink || reversal || (column == 0 && run.link == 0);
-            const TFPoint* point = skip ? nullptr : &m_points.GetPoint(run.link);
-            if (point != nullptr)
-                __builtin_prefetch(&point->Stamp);
-            m_drawers.push_back(point);
+// The markers of the month starts on the grid. A start outside the grid gets no marker, but its
+// month has started all the same. A year's text stands at the column of its first marker.
+void placeMonths(const std::vector<MonthStart>& starts, std::int64_t rowCount,
+                 ChartAnalysis& analysis) {
+    std::int64_t lastYear = -1;
+    for (const MonthStart& start : starts) {
+        if (start.row < 0 || start.row >= rowCount)
+            continue;
+        analysis.months.push_back(
+            {start.column, static_cast<std::int32_t>(start.row), monthCharacter(start.month)});
+        if (start.month / 12 != lastYear) {
+            lastYear = start.month / 12;
+            analysis.years.push_back({start.column, yearText(start.month)});
         }
     }
-
-    void drawn(std::string_view stamp, std::int32_t column, std::int64_t row) {
-        // Most points lie in the current month: the same year and month digits, a day.
-        if (m_current >= 0 && stamp.size() >= 8 && (stamp.size() == 8 || stamp[8] == ' ') &&
-            std::memcmp(stamp.data(), m_currentDigits.data(), m_currentDigits.size()) == 0 &&
-            std::isdigit(static_cast<unsigned char>(stamp[6])) != 0 &&
-            std::isdigit(static_cast<unsigned char>(stamp[7])) != 0)
-            return;
-        const std::int64_t month = stampMonth(stamp);
-        if (month < 0 || month == m_current)
-            return;
-        std::memcpy(m_currentDigits.data(), stamp.data(), m_currentDigits.size());
-        m_current = month;
-        if (row < 0 || row >= m_rowCount)
-            return;
-        m_analysis.months.push_back(
-            {column, static_cast<std::int32_t>(row), monthCharacter(month)});
-        if (month / 12 != m_lastYear) {
-            m_lastYear = month / 12;
-            m_analysis.years.push_back({column, yearText(month)});
-        }
-    }
-
-    const TFList& m_points;
-    const TFList& m_columns;
-    const CellStore& m_grid;
-    const std::int32_t m_rowCount;
-    ChartAnalysis& m_analysis;
-    std::int64_t m_current = -1; // year * 12 + month - 1 of the last point that drew
-    std::array<char, 6> m_currentDigits{};
-    std::int64_t m_lastYear = -1;
-    std::vector<const TFPoint*> m_drawers;
-    std::size_t m_next = 0;
-};
+}
 
 // The link of the cell at row among a column's runs; NoLink where nothing is written.
 std::int32_t linkAt(std::span<const CellRun> runs, std::int64_t row) {
@@ -515,6 +416,22 @@ std::string statusText(const ChartAnalysis& analysis, const Extents& e, const Pr
 
 } // namespace
 
+void MonthStarts::firstNewBox(const TFPoint& point, std::int32_t column, std::int64_t row) {
+    const std::string_view stamp = point.Stamp.view();
+    // Most points lie in the current month: the same year and month digits, a day.
+    if (m_current >= 0 && stamp.size() >= 8 && (stamp.size() == 8 || stamp[8] == ' ') &&
+        std::memcmp(stamp.data(), m_currentDigits.data(), m_currentDigits.size()) == 0 &&
+        std::isdigit(static_cast<unsigned char>(stamp[6])) != 0 &&
+        std::isdigit(static_cast<unsigned char>(stamp[7])) != 0)
+        return;
+    const std::int64_t month = stampMonth(stamp);
+    if (month < 0 || month == m_current)
+        return;
+    std::memcpy(m_currentDigits.data(), stamp.data(), m_currentDigits.size());
+    m_current = month;
+    m_starts.push_back({column, row, month});
+}
+
 std::string_view patternName(Pattern pattern) noexcept {
     return Patterns[static_cast<std::size_t>(pattern)].name;
 }
@@ -539,8 +456,8 @@ std::int64_t reversalBoxes(double box, double reversal) noexcept {
 }
 
 ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
-                           const PriceScale& scale, double reversal,
-                           const FormatSettings& settings) {
+                           const PriceScale& scale, double reversal, const FormatSettings& settings,
+                           const std::vector<MonthStart>& monthStarts) {
     ChartAnalysis analysis;
     const std::int64_t n = reversalBoxes(scale.box(), reversal);
     analysis.reversalBoxes = n;
@@ -568,12 +485,11 @@ ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const Ce
     std::vector<Firing> firings;
     // Most columns fire one pattern or none; the room for them is made at once.
     analysis.events.reserve(static_cast<std::size_t>(count) + count / 2);
-    MonthMarkers months(points, columns, grid, scale, analysis);
+    placeMonths(monthStarts, scale.rowCount(), analysis);
     BaseWindow base(e);
     for (std::int32_t c = 0; c < count; ++c) {
         base.add(c);
         const std::span<const CellRun> runs = grid.runs(c);
-        months.place(c, runs);
         firings.clear();
         if (isRising(c))
             risingPatterns(e, c, beforePrevious, firings);

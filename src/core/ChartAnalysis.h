@@ -3,11 +3,13 @@
 // lines, the price objectives, the month markers and the one-line status that sums them up.
 
 #include "CellStore.h"
+#include "ColumnBuilder.h"
 #include "Extended.h"
 #include "FormatSettings.h"
 #include "PriceScale.h"
 #include "TFList.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -134,16 +136,39 @@ struct ChartAnalysis {
     std::string status;
 };
 
+// Where a month starts on the chart: the first new box (column and computed row, which may lie
+// outside the grid) of a point that draws in another month than the last point that drew, and
+// that month as year * 12 + month - 1.
+struct MonthStart {
+    std::int32_t column;
+    std::int64_t row;
+    std::int64_t month;
+};
+
+// Gathers the month starts while buildColumns walks the points. Only stamps that begin with a
+// YYYYMMDD date have a month; the others leave the month as it is.
+class MonthStarts final : public DrawnBoxes {
+public:
+    void firstNewBox(const TFPoint& point, std::int32_t column, std::int64_t row) override;
+    const std::vector<MonthStart>& starts() const noexcept { return m_starts; }
+
+private:
+    std::vector<MonthStart> m_starts;
+    std::int64_t m_current = -1; // the month of the last point that drew, -1 before any
+    std::array<char, 6> m_currentDigits{};
+};
+
 // The reversal read in boxes: the quotient rounded half up, at least 1. The 1e-9 lets a decimal
 // half such as 0.25 / 0.1 (2.4999999999999998 in binary) round as the 2.5 it stands for.
 std::int64_t reversalBoxes(double box, double reversal) noexcept;
 
 // The analysis of the chart that buildColumns made from points with box and reversal into grid
-// and columns (whose records carry each column's computed top and foot rows), on scale. A pure
-// function: its memory grows with the number of columns, not of points. Levels in the status
-// text are written as the statistics report writes them.
+// and columns (whose records carry each column's computed top and foot rows), on scale, with
+// the month starts that the same build gathered. A pure function: its memory grows with the
+// number of columns, not of points. Levels in the status text are written as the statistics
+// report writes them.
 ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
-                           const PriceScale& scale, double reversal,
-                           const FormatSettings& settings);
+                           const PriceScale& scale, double reversal, const FormatSettings& settings,
+                           const std::vector<MonthStart>& monthStarts);
 
 } // namespace borvel

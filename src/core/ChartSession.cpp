@@ -35,11 +35,14 @@ void refreshSession(ChartSession& session, const FormatSettings& settings) {
         return;
     // Every build starts from a fresh grid, an empty series included.
     session.grid = CellStore();
-    buildColumns(session.points, session.box, session.reversal, session.grid, session.columns);
+    MonthStarts months;
+    buildColumns(session.points, session.box, session.reversal, session.grid, session.columns,
+                 session.withAnalysis ? &months : nullptr);
     // A series without quotes has no chart to read.
     if (session.withAnalysis && session.points.Count() > 0)
-        session.analysis = analyzeChart(session.points, session.columns, session.grid,
-                                        session.scale(), session.reversal, settings);
+        session.analysis =
+            analyzeChart(session.points, session.columns, session.grid, session.scale(),
+                         session.reversal, settings, months.starts());
 }
 
 void runSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,

@@ -92,9 +92,9 @@ private:
 class ColumnBuild {
 public:
     ColumnBuild(const TFList& points, const PriceScale& scale, double reversal, CellStore& grid,
-                TFList& columns)
+                TFList& columns, DrawnBoxes* drawn)
         : m_points(points), m_scale(scale), m_box(scale.box()), m_reversal(reversal), m_grid(grid),
-          m_columns(columns), m_stage(grid.RowCount()) {}
+          m_columns(columns), m_drawn(drawn), m_stage(grid.RowCount()) {}
 
     // Charts every point. Should a step fail, the grid keeps the cells written so far and the
     // column list the records made so far.
@@ -118,6 +118,7 @@ private:
         m_top = m_foot = m_row;
         m_stage.write(m_row, m_row, Mark::Up, 0);
         newRecord(point);
+        tellDrawn(point, m_row);
     }
 
     // One later point: exactly one of small move, continue, reverse or hold against.
@@ -129,6 +130,7 @@ private:
             updateRecord(point);
             break;
         case StepKind::Extend:
+            tellDrawn(point, m_row + rowStep());
             extend(index, next.boxes);
             updateRecord(point);
             break;
@@ -141,6 +143,11 @@ private:
             updateRecord(point);
             break;
         }
+    }
+
+    void tellDrawn(const TFPoint& point, std::int64_t firstNewRow) {
+        if (m_drawn != nullptr)
+            m_drawn->firstNewBox(point, m_col, firstNewRow);
     }
 
     // The direction in which the current column grows, in rows.
@@ -177,6 +184,7 @@ private:
         m_stage.start(m_rising);
         m_row += rowStep();
         m_top = m_foot = m_row;
+        tellDrawn(point, m_row);
         if (!m_rising)
             newRecord(point);
         extend(index, boxes);
@@ -236,6 +244,7 @@ private:
     const double m_reversal;
     CellStore& m_grid;
     TFList& m_columns;
+    DrawnBoxes* const m_drawn;
     ColumnStage m_stage;
     std::int32_t m_col = 0;
     TFPoint* m_record = nullptr;       // the record of column m_recordCol
@@ -260,7 +269,7 @@ PriceScale chartScale(const TFList& points, double box) {
 }
 
 void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
-                  TFList& columns) {
+                  TFList& columns, DrawnBoxes* drawn) {
     if (points.Count() < 1)
         return;
     const PriceScale scale = chartScale(points, box);
@@ -269,7 +278,7 @@ void buildColumns(const TFList& points, double box, double reversal, CellStore& 
     grid = CellStore();
     grid.SetRowCount(scale.rowCount());
     grid.SetColCount(1);
-    ColumnBuild(points, scale, reversal, grid, columns).run();
+    ColumnBuild(points, scale, reversal, grid, columns, drawn).run();
     columns.resetStats();
     columns.CalcStats();
 }

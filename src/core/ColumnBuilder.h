@@ -5,6 +5,7 @@
 #include "PriceScale.h"
 #include "TFList.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace borvel {
@@ -19,11 +20,24 @@ inline constexpr std::string_view FailedLoadMessage =
 // more rows than a signed 32-bit count.
 PriceScale chartScale(const TFList& points, double box);
 
+// Told, in the order of the walk, of each point that draws new boxes: the point, its column and
+// the computed row of the first new box it draws, also where that row lies outside the grid.
+// The build has each point at hand, so what follows the points box by box (the month markers)
+// costs nothing beyond the walk; the cells' links would tell it only by reading the points again.
+class DrawnBoxes {
+public:
+    virtual void firstNewBox(const TFPoint& point, std::int32_t column, std::int64_t row) = 0;
+
+protected:
+    ~DrawnBoxes() = default;
+};
+
 // Builds the chart of points with box and reversal (both price units, at least 0.01) into grid,
 // a fresh grid of 5 x 5 empty cells, and into columns, one record per chart column; then
-// recomputes the statistics of columns. An empty series leaves grid and columns as they are.
+// recomputes the statistics of columns, telling drawn (when given) of every point's new boxes.
+// An empty series leaves grid and columns as they are.
 // A series that chartScale refuses raises its ERangeError, with grid and columns untouched.
 void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
-                  TFList& columns);
+                  TFList& columns, DrawnBoxes* drawn = nullptr);
 
 } // namespace borvel

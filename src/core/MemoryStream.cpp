@@ -240,6 +240,15 @@ std::uint64_t MemoryStream::defaultStreamLimit() {
     return std::min(MaxStreamBytes, halfAvailableMemory());
 }
 
+std::string_view untilNul(std::string_view bytes) noexcept {
+    if (bytes.empty()) // an empty view may have no address, which memchr must not see
+        return bytes;
+    const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
+    return nul ? bytes.substr(
+                     0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()))
+               : bytes;
+}
+
 MemoryStream::MemoryStream(std::string_view bytes) {
     Buffer buffer;
     buffer.resize(bytes.size());

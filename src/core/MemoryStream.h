@@ -11,6 +11,9 @@
 
 namespace borvel {
 
+// The text of a quote file ends at its first NUL byte: the bytes before it.
+std::string_view untilNul(std::string_view bytes) noexcept;
+
 class MemoryStream {
 public:
     MemoryStream() = default;

@@ -63,16 +63,6 @@ template <class Take> void forEachLine(std::string_view text, Take&& take) {
     }
 }
 
-// The text of a quote file ends at its first NUL byte.
-std::string_view untilNul(std::string_view bytes) {
-    if (bytes.empty()) // an empty view may have no address, which memchr must not see
-        return bytes;
-    const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
-    return nul ? bytes.substr(
-                     0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()))
-               : bytes;
-}
-
 } // namespace
 
 TFPoint& TFList::AddPoint() {

@@ -6,8 +6,41 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
+#include <QRegularExpression>
 
 namespace {
+
+// The lines of the text chart in a run's output: after the report, the status and a blank line,
+// up to the line that says what was left out.
+QList<QByteArray> chartLines(const QByteArray& out) {
+    QList<QByteArray> lines = QByteArray(out).replace("\r\n", "\n").split('\n');
+    lines.erase(lines.begin(), std::find(lines.begin(), lines.end(), QByteArray()) + 1);
+    lines.erase(std::find_if(lines.begin(), lines.end(),
+                             [](const QByteArray& line) {
+                                 return line.isEmpty() || line.startsWith("Left out:");
+                             }),
+                lines.end());
+    return lines;
+}
+
+// Runs borvel-print in a terminal of 63 columns (through script(1), which gives the program a
+// pseudo-terminal), with $COLUMNS as given or unset.
+Outcome runOnTerminal(const QStringList& arguments, const char* columns) {
+    QString command = "stty cols 63 rows 40; ";
+    command += columns ? QString("COLUMNS='%1'; export COLUMNS; ").arg(columns)
+                       : QString("unset COLUMNS; ");
+    command += "exec";
+    for (const QString& argument : QStringList(BORVEL_PRINT) + arguments)
+        command += " '" + argument + "'";
+    RunSetup setup;
+    setup.prepare = [](QProcess& process) {
+        QProcessEnvironment environment = process.processEnvironment();
+        environment.insert("SHELL", "/bin/sh");
+        process.setProcessEnvironment(environment);
+    };
+    return runProgram("script", {"-qec", command, "/dev/null"}, setup);
+}
 
 class BorvelPrint : public PrintTest {
 protected:
@@ -18,6 +51,14 @@ protected:
                                     "d;S1;10;13.2;9.9;13;150\r\n"
                                     "d;S2;13;13.1;8.8;9;200\r\n"
                                     "d;S3;9;12.4;8.9;12;120\r\n");
+    }
+
+    // Box 1, reversal 3: 599 columns, between the levels 10.000 and 699.000.
+    QString zigzagFile() {
+        QByteArray zigzag = "h\n";
+        for (int i = 0; i < 600; ++i)
+            zigzag += "d;t;1;1;1;" + QByteArray::number(i % 2 ? 100 + i : 10 + i / 2) + ";1\n";
+        return write("zigzag.txt", zigzag);
     }
 
     // Box 1, reversal 3: a buy signal in the third column, one month per column.
@@ -106,10 +147,7 @@ TEST_F(BorvelPrint, TextChartShowsLevelsAndMarks) {
 }
 
 TEST_F(BorvelPrint, LargeChartsShowTheirEndUnlessFull) {
-    QByteArray zigzag = "h\n";
-    for (int i = 0; i < 600; ++i)
-        zigzag += "d;t;1;1;1;" + QByteArray::number(i % 2 ? 100 + i : 10 + i / 2) + ";1\n";
-    const QString file = write("zigzag.txt", zigzag);
+    const QString file = zigzagFile();
     const Outcome cut = runPrint({file, "--box", "1", "--reversal", "3"});
     ASSERT_EQ(cut.exitCode, 0) << cut.err.toStdString();
     const QList<QByteArray> lines = cut.out.split('\n');
@@ -233,4 +271,112 @@ TEST_F(BorvelPrint, CsvWritesTheColumnRecords) {
               "1,DOWN,d S2,d S2,13,13.1,8.8,9,200,12,9,4\r\n"
               "2,UP,d S3,d S3,9,12.4,8.9,12,120,12,9,4\r\n");
     EXPECT_TRUE(run.err.isEmpty());
+}
+
+TEST_F(BorvelPrint, TextChartFitsTheLineWidth) {
+    const QString file = zigzagFile();
+    const QStringList params = {file, "--box", "1", "--reversal", "3"};
+    // Each row's cells in the whole chart, by the row's price level.
+    QMap<QByteArray, QByteArray> fullRows;
+    for (const QByteArray& line : chartLines(runPrint(params + QStringList{"--full"}).out))
+        fullRows[line.left(7)] = line.mid(8);
+    ASSERT_EQ(fullRows.size(), 690);
+
+    struct Case {
+        const char* what;
+        QStringList options;
+        bool terminal;
+        const char* columns; // $COLUMNS, or none
+        int lineWidth;       // of every line of the chart, the price level's 7 characters included
+    };
+    const QList<Case> cases = {
+        // Into a pipe the chart keeps its last 200 columns, whatever $COLUMNS says.
+        {"pipe", {}, false, nullptr, 7 + 1 + 200},
+        {"pipe, $COLUMNS", {}, false, "57", 7 + 1 + 200},
+        {"pipe, --width", {"--width", "80"}, false, nullptr, 80},
+        {"pipe, --width=", {"--width=80"}, false, "57", 80},
+        {"one column at least", {"--width", "3"}, false, nullptr, 7 + 1 + 1},
+        {"wider than the chart", {"--width", "1000"}, false, nullptr, 7 + 1 + 599},
+        {"terminal, $COLUMNS", {}, true, "57", 57},
+        {"terminal size", {}, true, nullptr, 63},
+        {"terminal, $COLUMNS not a number", {}, true, "wide", 63},
+        {"terminal, --width", {"--width", "100"}, true, "57", 100},
+        {"terminal, --full", {"--full"}, true, "57", 7 + 1 + 599},
+    };
+    for (const Case& c : cases) {
+        const QStringList arguments = params + c.options;
+        RunSetup setup;
+        if (c.columns)
+            setup.prepare = [&c](QProcess& process) {
+                QProcessEnvironment environment = process.processEnvironment();
+                environment.insert("COLUMNS", c.columns);
+                process.setProcessEnvironment(environment);
+            };
+        const Outcome run =
+            c.terminal ? runOnTerminal(arguments, c.columns) : runPrint(arguments, setup);
+        ASSERT_EQ(run.exitCode, 0) << c.what << run.err.toStdString();
+        const QList<QByteArray> lines = chartLines(run.out);
+        ASSERT_FALSE(lines.isEmpty()) << c.what << run.out.toStdString();
+        const int shownColumns = c.lineWidth - 8;
+        for (const QByteArray& line : lines) {
+            ASSERT_EQ(line.size(), c.lineWidth) << c.what << ": " << line.toStdString();
+            // The columns shown are the last ones.
+            EXPECT_TRUE(fullRows.value(line.left(7)).endsWith(line.mid(8)))
+                << c.what << ": " << line.toStdString();
+        }
+        const QByteArray leftOut =
+            "Left out: the first " + QByteArray::number(599 - shownColumns) + " of 599 columns;";
+        if (shownColumns < 599)
+            EXPECT_NE(run.out.indexOf(leftOut), -1) << c.what << run.out.right(300).toStdString();
+        else
+            EXPECT_EQ(run.out.indexOf("columns;"), -1) << c.what;
+    }
+}
+
+TEST_F(BorvelPrint, BlankLeavesEmptyCellsBlank) {
+    const Outcome run = runPrint({exampleFile(), "--box", "1", "--reversal", "3", "--blank"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_NE(run.out.indexOf("\n13.000 x\n12.000 x0x\n11.000 x0x\n10.000 x0x\n 9.000  0x\n"), -1)
+        << run.out.toStdString();
+    const Outcome months = runPrint({datedFile(), "--box", "1", "--reversal", "3", "--blank"});
+    EXPECT_NE(months.out.indexOf("\n15.000   x\n14.000 x x\n13.000 x2x\n12.000 x0x\n11.000 x03\n"
+                                 "10.000 10\n"),
+              -1)
+        << months.out.toStdString();
+}
+
+TEST_F(BorvelPrint, JsonTellsOfAFileThatCannotBeOpened) {
+    const QString missing = pathOf("missing.txt");
+    for (const QString& file : {missing, pathOf("")}) {
+        const Outcome run = runPrint({file, "--json"});
+        EXPECT_EQ(run.exitCode, 2) << file.toStdString();
+        const QJsonObject error = jsonOf(run);
+        EXPECT_EQ(error.keys(), QStringList({"error", "points"}));
+        EXPECT_EQ(error["points"].toInt(-1), 0);
+        // The same message as on stderr.
+        EXPECT_EQ("borvel-print: " + error["error"].toString().toUtf8() + "\n", run.err);
+    }
+    EXPECT_EQ(jsonOf(runPrint({missing, "--json"}))["error"].toString(),
+              "Cannot open file \"" + missing + "\". No such file or directory");
+}
+
+TEST_F(BorvelPrint, HelpAndManualPageNameEveryOption) {
+    const Outcome help = runPrint({"--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    QFile manual(BORVEL_MANUAL);
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+    const QByteArray page = manual.readAll();
+    // Every option, as the parser knows it, has a line of its own in --help and a paragraph in
+    // the manual page (where groff writes "-" as "\-").
+    for (const char* option :
+         {"--box", "--reversal", "--decimal-separator", "--thousands-separator", "--json",
+          "--width", "--blank", "--full", "--no-analysis", "--no-months", "--help", "--version"}) {
+        EXPECT_TRUE(QRegularExpression(QString("\n  %1 ").arg(option))
+                        .match(QString::fromUtf8(help.out))
+                        .hasMatch())
+            << option;
+        EXPECT_NE(page.indexOf(QByteArray(option).replace("-", "\\-")), -1) << option;
+        EXPECT_EQ(runPrint({option}).err.indexOf("unknown option"), -1) << option;
+    }
+    EXPECT_NE(help.out.indexOf("\nExit codes: 0 done"), -1) << help.out.toStdString();
 }

@@ -226,6 +226,27 @@ TEST_F(Faults, OptionsParseLikeOtherCommandLineTools) {
         {{"--box=2", "--reversal=6", file}, 0, "Count point = 2\n"},
         {{"--box", "-1", file}, 0, "Count point = 2\n"}, // a negative number is a value
         {{"--json", "--", dashed}, 0, "{\"box\":1.5,"},
+        {{"--version"}, 0, "borvel-print " BORVEL_VERSION "\n"},
+        {{file, "--bogus", "--version"}, 0, "borvel-print " BORVEL_VERSION "\n"},
+        {{"--version", "--help"}, 0, "usage: borvel-print"},
+        {{"--", "--version"},
+         2,
+         "borvel-print: Cannot open file \"--version\". No such file or directory\n"},
+        {{file, "--width", "0"},
+         2,
+         "borvel-print: --width takes a whole number of characters, at least 1 ('0') (see "
+         "--help)\n"},
+        {{file, "--width=80x"},
+         2,
+         "borvel-print: --width takes a whole number of characters, at least 1 ('80x') (see "
+         "--help)\n"},
+        {{file, "--width", "99999999999"},
+         2,
+         "borvel-print: --width takes a whole number of characters, at least 1 ('99999999999') "
+         "(see --help)\n"},
+        {{file, "--width"}, 2, "borvel-print: --width needs a value (see --help)\n"},
+        {{file, "--blank=yes"}, 2, "borvel-print: --blank takes no value (see --help)\n"},
+        {{"--width=40", "--blank", file}, 0, "Count point = 2\n"},
     };
     for (const Case& c : cases) {
         const Outcome run = runPrint(c.arguments);

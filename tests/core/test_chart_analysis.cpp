@@ -44,10 +44,11 @@ struct Chart {
 Chart chartOf(TFList points, double box = 1, double reversal = 3) {
     Chart chart;
     chart.points = std::move(points);
-    buildColumns(chart.points, box, reversal, chart.grid, chart.columns);
+    MonthStarts months;
+    buildColumns(chart.points, box, reversal, chart.grid, chart.columns, &months);
     chart.scale = PriceScale(chart.grid.RowCount(), chart.points.MinClose, box);
-    chart.analysis =
-        analyzeChart(chart.points, chart.columns, chart.grid, chart.scale, reversal, PointLocale);
+    chart.analysis = analyzeChart(chart.points, chart.columns, chart.grid, chart.scale, reversal,
+                                  PointLocale, months.starts());
     return chart;
 }
 
@@ -424,8 +425,8 @@ TEST(MonthMarkers, FirstNewBoxOfEachMonth) {
     EXPECT_TRUE(chartOf(seriesOf({10, 12, 14})).analysis.months.empty());
 }
 
-// The markers that a walk through all the points places, stepping as the builder steps: the
-// reading of the cells must agree with it.
+// The markers that a walk through all the points places, stepping as the builder steps: what
+// the builder tells of the boxes it draws must agree with it.
 std::vector<MonthMarker> walkedMonths(const Chart& chart, double reversal) {
     std::vector<MonthMarker> markers;
     const TFList& points = chart.points;
