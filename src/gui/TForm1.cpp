@@ -33,6 +33,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -234,6 +235,7 @@ void TForm1::connectControls() {
     Button1->installEventFilter(this);
     connectMagnitude();
     Memo1->viewport()->installEventFilter(this);
+    Memo1->installEventFilter(this);
 
     connectPaintBox(pb1, &TForm1::pb1Paint);
     connectPaintBox(pbc, &TForm1::pbcPaint);
@@ -974,6 +976,13 @@ void TForm1::dropEvent(QDropEvent* event) {
 // ---- Events ----
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The report copies its selected text with Ctrl+C, as the edits do, before Copy chart.
+    if (event->type() == QEvent::ShortcutOverride && watched == Memo1 &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) &&
+        Memo1->textCursor().hasSelection()) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::Wheel && sg && watched == sg->viewport()) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers().testFlag(Qt::ControlModifier) && wheel->angleDelta().y() != 0) {

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,8 @@ private slots:
     void fitChartSaysSoWhenNothingFits();
     void shortcutsRunTheirCommands_data();
     void shortcutsRunTheirCommands();
+    void ctrlCInATextCopiesTheText_data();
+    void ctrlCInATextCopiesTheText();
     void enterInAnEditRefreshes_data();
     void enterInAnEditRefreshes();
     void keyedCellShowsHintAndStrips();
@@ -132,12 +135,14 @@ void TestNavigation::endInAnEditStaysThere_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("BOX") << "eBox";
     QTest::newRow("REVERSAL") << "eReverse";
+    QTest::newRow("Magnitude") << "SpinEdit1";
 }
 
 void TestNavigation::endInAnEditStaysThere() {
     QFETCH(QString, name);
     openSample(6);
-    QLineEdit* field = edit(name.toLatin1().constData());
+    QLineEdit* field = name == "SpinEdit1" ? magnitude()->findChild<QLineEdit*>()
+                                           : edit(name.toLatin1().constData());
     field->setFocus();
     field->setCursorPosition(0);
     QTest::keyClick(field, Qt::Key_End);
@@ -261,6 +266,25 @@ void TestNavigation::shortcutsRunTheirCommands() {
     QCOMPARE(help && help->isVisible(), effect == "help");
     if (help)
         QVERIFY(help->findChild<QLabel*>()->text().contains("REVERSAL"));
+}
+
+void TestNavigation::ctrlCInATextCopiesTheText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("BOX") << "eBox";
+    QTest::newRow("report") << "Memo1";
+}
+
+// The edits and the report keep Ctrl+C for their selected text; elsewhere it copies the chart.
+void TestNavigation::ctrlCInATextCopiesTheText() {
+    QFETCH(QString, name);
+    openSample(3);
+    QApplication::clipboard()->clear();
+    auto* text = m_form->findChild<QWidget*>(name);
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QApplication::clipboard()->image().isNull());
+    QVERIFY(!QApplication::clipboard()->text().isEmpty());
 }
 
 void TestNavigation::enterInAnEditRefreshes_data() {
