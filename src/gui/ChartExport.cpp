@@ -3,6 +3,7 @@
 #include "ChartPicture.h"
 #include "Errors.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
@@ -31,8 +32,14 @@ void paintOn(QPaintDevice& device, const ChartPicture& picture, const QString& p
         cannotWrite(path, QStringLiteral("the picture could not be finished"));
 }
 
+// The image is encoded in memory first: the PNG encoder does not recover cleanly from a device
+// that fails under it, and the file's own write then reports the reason.
 void writePng(QIODevice& device, const ChartPicture& picture, const QString& path) {
-    if (!chartImage(picture).save(&device, "PNG"))
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!chartImage(picture).save(&buffer, "PNG"))
+        cannotWrite(path, QStringLiteral("the image could not be encoded"));
+    if (device.write(bytes) != bytes.size())
         cannotWrite(path, device.errorString());
 }
 
