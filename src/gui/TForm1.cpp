@@ -736,6 +736,7 @@ void TForm1::aExportImageExecute() {
         QStringLiteral("chart.png"));
     if (path.isEmpty())
         return;
+    // A name of no known format is refused before the question about the chart's size.
     imageFormatFor(path);
     const int magnitude = SpinEdit1->value();
     const ChartPicture whole = picture(wholeChart(), magnitude);

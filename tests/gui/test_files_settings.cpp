@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -52,6 +54,7 @@ private slots:
     void dragOfNoSingleLocalFileIsRefused();
     void recentFilesKeepTheLastEight();
     void settingsRoundTrip();
+    void openDialogOffersQuoteFilesInTheFolder();
     void unreadableSettingsFallBackSilently_data();
     void unreadableSettingsFallBackSilently();
 
@@ -216,6 +219,24 @@ void TestFilesSettings::settingsRoundTrip() {
     QCOMPARE(m_form->recentFiles(), QList<QByteArray>{QFile::encodeName(sample)});
     m_form->findChild<QAction*>("Action1")->trigger();
     QCOMPARE(m_dialogs->folders.back(), m_dir->path());
+}
+
+// The real open dialog, answered as soon as it shows.
+void TestFilesSettings::openDialogOffersQuoteFilesInTheFolder() {
+    QStringList filters;
+    QString folder;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        folder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    QtUserDialogs dialogs;
+    QCOMPARE(dialogs.chooseQuoteFile(m_form.get(), m_dir->path()), QByteArray());
+    QCOMPARE(filters, QStringList({"Quote files (*.txt *.csv *.tsv *.prn)", "All files (*)"}));
+    QCOMPARE(folder, m_dir->path());
 }
 
 void TestFilesSettings::unreadableSettingsFallBackSilently_data() {
