@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -339,6 +340,7 @@ void TForm1::openQuoteFile(const QByteArray& path) {
     else if (loaded.layout)
         stb->showMessage(QStringLiteral("Layout: ") + fromCore(describeLayout(*loaded.layout)));
     rememberRecent(path);
+    m_chartFile = QFile::decodeName(path);
 }
 
 // The grid on screen links to points that Open has just destroyed, and the hover state to points
@@ -697,6 +699,12 @@ ChartPicture TForm1::picture(const GridGeometry::CellRange& range, int cellSize)
                         font());
 }
 
+// An export is proposed beside the quote file, under its name.
+QString TForm1::exportProposal(const QString& suffix) const {
+    const QFileInfo file(m_chartFile);
+    return file.dir().filePath(file.completeBaseName() + suffix);
+}
+
 void TForm1::requireChart() const {
     if (!m_chartScale || FColumns.Count() == 0)
         throw EFileError("There is no chart to export: open a quote file first");
@@ -733,7 +741,7 @@ void TForm1::aExportImageExecute() {
     const QString path = m_dialogs->chooseSaveFile(
         this, QStringLiteral("Export chart image"),
         QStringLiteral("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"),
-        QStringLiteral("chart.png"));
+        exportProposal(QStringLiteral(".png")));
     if (path.isEmpty())
         return;
     // A name of no known format is refused before the question about the chart's size.
@@ -772,7 +780,7 @@ void TForm1::aExportCsvExecute() {
     requireChart();
     const QString path = m_dialogs->chooseSaveFile(this, QStringLiteral("Export columns as CSV"),
                                                    QStringLiteral("CSV files (*.csv)"),
-                                                   QStringLiteral("columns.csv"));
+                                                   exportProposal(QStringLiteral(".csv")));
     if (path.isEmpty())
         return;
     const std::string text = columnCsv(FColumns, m_cells.store(), *m_chartScale);

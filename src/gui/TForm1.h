@@ -166,6 +166,7 @@ private:
     GridGeometry::CellRange wholeChart() const;
     GridGeometry::CellRange visibleCells() const;
     void requireChart() const;
+    QString exportProposal(const QString& suffix) const;
     // The largest magnitude at which the whole chart fits one image, 0 for none.
     int largestMagnitudeFitting() const;
     void writePicture(const QString& path, const ChartPicture& picture);
@@ -215,6 +216,7 @@ private:
     QSettings* m_store = nullptr;
     QList<QByteArray> m_recentFiles; // newest first
     QString m_openFolder;
+    QString m_chartFile; // the quote file last opened
     bool m_geometryRestored = false;
 };
 

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -38,9 +39,12 @@ public:
     QStringList questions;
     QList<int> offeredMagnitudes;
     QStringList errors;
+    QStringList proposals; // the file name each save dialog proposed
 
     QString getOpenFileName(QWidget*) override { return {}; }
-    QString chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override {
+    QString chooseSaveFile(QWidget*, const QString&, const QString&,
+                           const QString& proposal) override {
+        proposals << proposal;
         return saveAnswer;
     }
     TooLargeChoice askTooLarge(QWidget*, const QString& text, int magnitude) override {
@@ -416,11 +420,14 @@ void TestChartExport::fullDiskKeepsTheOldFile() {
     QCOMPARE(leftovers(), QStringList{"chart.png"});
 }
 
+// The dialogs propose the quote file's name, in its folder.
 void TestChartExport::cancelledDialogWritesNothing() {
     openSample();
     for (const char* name : {"aExportImage", "aExportCsv"})
         m_form->findChild<QAction*>(name)->trigger();
     QVERIFY(m_dialogs->errors.isEmpty());
+    const QString sample = QFileInfo(QStringLiteral(BORVEL_SAMPLE)).absolutePath();
+    QCOMPARE(m_dialogs->proposals, QStringList({sample + "/quotes.png", sample + "/quotes.csv"}));
     QVERIFY(leftovers().isEmpty());
 }
 
