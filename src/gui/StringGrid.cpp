@@ -221,8 +221,8 @@ QList<QGlyphRun> shapeText(std::string_view text, const QFont& font, QSize cell)
 // filling a cell: a paint does both once, for all of its cells.
 struct StringGrid::CellLook {
     CellLook(const QPainter& painter, const QPalette& palette, bool hasFocus, QSize cell,
-             const QColor& color, bool showsCurrent = true)
-        : focused(hasFocus), markCurrent(showsCurrent), fill(color), highlight(palette.highlight()),
+             const QColor& color, bool forPicture = false)
+        : focused(hasFocus), picture(forPicture), fill(color), highlight(palette.highlight()),
           textPen(palette.color(QPalette::Text)),
           highlightedTextPen(palette.color(QPalette::HighlightedText)) {
         for (const Mark mark : {Mark::Up, Mark::Down})
@@ -243,7 +243,9 @@ struct StringGrid::CellLook {
     }
 
     bool focused;
-    bool markCurrent; // the current cell shows as such
+    // A picture of the chart: no current cell, and no fill of the cells' own, so that the
+    // picture's ground shows and a vector file holds no element for an empty cell.
+    bool picture;
     // One brush for all cells: the painter sets up a brush only when it is another one.
     QBrush fill;
     QBrush highlight;
@@ -279,7 +281,7 @@ void StringGrid::paintCells(QPainter& painter, QPoint origin, const GridGeometry
     painter.save();
     painter.translate(origin);
     painter.setFont(font());
-    const CellLook look(painter, palette(), false, cell, m_color, false);
+    const CellLook look(painter, palette(), false, cell, m_color, true);
     for (int col = range.firstCol; col <= range.lastCol; ++col)
         paintColumn(painter, picture, col, range.firstRow, range.lastRow, look);
     painter.restore();
@@ -306,9 +308,10 @@ void StringGrid::paintColumn(QPainter& painter, const GridGeometry& geometry, in
 // and gets the frame instead.
 void StringGrid::paintCell(QPainter& painter, int col, int row, const QRect& rect, Mark mark,
                            const CellLook& look) const {
-    const bool current = look.markCurrent && col == m_col && row == m_row;
+    const bool current = !look.picture && col == m_col && row == m_row;
     const bool highlighted = current && !look.focused;
-    painter.fillRect(rect, highlighted ? look.highlight : look.fill);
+    if (!look.picture)
+        painter.fillRect(rect, highlighted ? look.highlight : look.fill);
     if (mark != Mark::None)
         look.writeText(painter, rect, mark, highlighted);
     if (m_drawCell)

@@ -75,7 +75,8 @@ public:
     // Paints the cells of range, inside the grid, with the grid's own drawing (the default
     // drawing, then the draw callback) into any painter, the range's top-left cell at origin,
     // each cell of the given size (1 to GridGeometry::MaxCellSize). A picture of the chart shows
-    // no pointer: the current cell gets neither the highlight nor the focus frame.
+    // no pointer: the current cell gets neither the highlight nor the focus frame. The cells are
+    // drawn on the painter's ground: the default drawing fills none of them with the grid colour.
     void paintCells(QPainter& painter, QPoint origin, const GridGeometry::CellRange& range,
                     QSize cell) const;
 

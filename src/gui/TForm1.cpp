@@ -478,12 +478,10 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
         painter.fillRect(Rect, FallingCellColor);
         return;
     }
-    // A picture of the chart has no current cell, and each of its cells costs an element of a
-    // vector file: one fill whitens it.
-    if (m_paintingPicture) {
-        painter.fillRect(Rect, Qt::white);
+    // A picture of the chart is painted on a white ground and has no current cell: an empty
+    // cell is left as it is, so that it costs no element of a vector file.
+    if (m_paintingPicture)
         return;
-    }
     // An empty cell is whitened unless it is the current cell itself, which keeps the grid's own
     // look of the current cell: the two tests are separate on purpose.
     if (ACol != sg->Col())
