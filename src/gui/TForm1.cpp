@@ -993,11 +993,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel && sg && watched == sg->viewport()) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers().testFlag(Qt::ControlModifier) && wheel->angleDelta().y() != 0) {
-            const int magnitude = SpinEdit1->value() + (wheel->angleDelta().y() > 0 ? 1 : -1);
+            const int step = wheel->angleDelta().y() > 0 ? 1 : -1;
             const QPoint at = wheel->position().toPoint();
-            // The zoom replaces the grid, whose viewport is still delivering this event.
+            // The zoom replaces the grid, whose viewport is still delivering this event; each
+            // step counts from the magnitude that the steps before it left.
             QMetaObject::invokeMethod(
-                this, [this, magnitude, at] { runHandler(&TForm1::zoomAt, magnitude, at); },
+                this,
+                [this, step, at] { runHandler(&TForm1::zoomAt, SpinEdit1->value() + step, at); },
                 Qt::QueuedConnection);
             return true;
         }

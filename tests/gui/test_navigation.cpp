@@ -59,6 +59,7 @@ private slots:
     void endInAnEditStaysThere();
     void ctrlWheelKeepsTheCellUnderThePointer_data();
     void ctrlWheelKeepsTheCellUnderThePointer();
+    void wheelStepsAddUp();
     void plainWheelDoesNotZoom();
     void zoomKeysKeepTheCurrentCell_data();
     void zoomKeysKeepTheCurrentCell();
@@ -170,6 +171,21 @@ void TestNavigation::ctrlWheelKeepsTheCellUnderThePointer() {
     const GridGeometry::Cell after = grid()->MouseToCell(pointer);
     QCOMPARE(after.col, before.col);
     QCOMPARE(after.row, before.row);
+}
+
+// Two notches before the first is served zoom by two steps.
+void TestNavigation::wheelStepsAddUp() {
+    openSample(6);
+    grid()->setTopLeft(60, 30);
+    const QPoint pointer(151, 122);
+    const GridGeometry::Cell before = grid()->MouseToCell(pointer);
+    sendWheel(pointer, 120, Qt::ControlModifier);
+    sendWheel(pointer, 120, Qt::ControlModifier);
+    QTRY_COMPARE(magnitude()->value(), 8);
+    QTest::qWait(10);
+    QCOMPARE(magnitude()->value(), 8);
+    QCOMPARE(grid()->MouseToCell(pointer).col, before.col);
+    QCOMPARE(grid()->MouseToCell(pointer).row, before.row);
 }
 
 void TestNavigation::plainWheelDoesNotZoom() {
