@@ -22,9 +22,10 @@ int stepFor(int textHeight, int cellSize) {
 }
 
 // The first index from first on that is a multiple of step, so that a picture of part of the
-// chart labels the same rows and columns as the whole.
-int firstLabelled(int first, int step) {
-    return (first + step - 1) / step * step;
+// chart labels the same rows and columns as the whole. The labelled indexes are counted in 64
+// bits: a step past the last of 2^31 - 1 rows or columns would leave int.
+qint64 firstLabelled(int first, int step) {
+    return (qint64{first} + step - 1) / step * step;
 }
 
 } // namespace
@@ -43,9 +44,11 @@ ChartPicture::ChartPicture(const StringGrid& grid, const TFList& columns, const 
     m_scaleWidth = Margin + labelWidth + Margin + TickLength;
     int stampWidth = 0;
     const int lastCol = std::min(m_range.lastCol, m_columns.Count() - 1);
-    for (int col = firstLabelled(m_range.firstCol, colStep()); col <= lastCol; col += colStep())
-        stampWidth = std::max(stampWidth, metrics.horizontalAdvance(displayText(
-                                              m_columns.GetPoint(col).TrendStart.view())));
+    const int step = colStep();
+    for (qint64 col = firstLabelled(m_range.firstCol, step); col <= lastCol; col += step)
+        stampWidth =
+            std::max(stampWidth, metrics.horizontalAdvance(displayText(
+                                     m_columns.GetPoint(static_cast<int>(col)).TrendStart.view())));
     m_stampsHeight = TickLength + Margin + stampWidth + Margin;
 }
 
@@ -82,9 +85,9 @@ void ChartPicture::paint(QPainter& painter) const {
 void ChartPicture::paintScale(QPainter& painter) const {
     const int textHeight = QFontMetrics(m_font).height();
     const int step = rowStep();
-    for (int row = firstLabelled(m_range.firstRow, step); row <= m_range.lastRow; row += step) {
-        const int centre =
-            Margin + (row - m_range.firstRow) * m_cell.height() + m_cell.height() / 2;
+    for (qint64 row = firstLabelled(m_range.firstRow, step); row <= m_range.lastRow; row += step) {
+        const auto centre = static_cast<int>(Margin + (row - m_range.firstRow) * m_cell.height() +
+                                             m_cell.height() / 2);
         painter.fillRect(QRect(m_scaleWidth - TickLength, centre, TickLength, 1), TickColor);
         const QString level =
             QString::fromStdString(formatNumber3(m_scale.levelOfRow(row), m_settings));
@@ -101,11 +104,12 @@ void ChartPicture::paintStamps(QPainter& painter) const {
     const int cellsBottom = Margin + (m_range.lastRow - m_range.firstRow + 1) * m_cell.height();
     const int step = colStep();
     const int lastCol = std::min(m_range.lastCol, m_columns.Count() - 1);
-    for (int col = firstLabelled(m_range.firstCol, step); col <= lastCol; col += step) {
-        const int centre =
-            m_scaleWidth + (col - m_range.firstCol) * m_cell.width() + m_cell.width() / 2;
+    for (qint64 col = firstLabelled(m_range.firstCol, step); col <= lastCol; col += step) {
+        const auto centre = static_cast<int>(
+            m_scaleWidth + (col - m_range.firstCol) * m_cell.width() + m_cell.width() / 2);
         painter.fillRect(QRect(centre, cellsBottom, 1, TickLength), TickColor);
-        const QString stamp = displayText(m_columns.GetPoint(col).TrendStart.view());
+        const QString stamp =
+            displayText(m_columns.GetPoint(static_cast<int>(col)).TrendStart.view());
         painter.save();
         painter.translate(centre, cellsBottom + TickLength + Margin);
         painter.rotate(-90);
