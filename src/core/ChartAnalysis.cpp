@@ -488,10 +488,8 @@ std::string statusText(const ChartAnalysis& analysis, const Extents& e, const Pr
         if (analysis.reversalBoxes == 1)
             text += " (1-box chart)";
     }
-    const auto count =
-        std::find_if(analysis.verticalCounts.rbegin(), analysis.verticalCounts.rend(),
-                     [](const VerticalCount& c) { return c.complete; });
-    if (count == analysis.verticalCounts.rend()) {
+    const VerticalCount* count = latestCompleteCount(analysis);
+    if (count == nullptr) {
         text += " | Objective: none";
     } else {
         text += " | Objective: " + formatNumber3(count->targetLevel, settings) + " (" +
@@ -514,6 +512,13 @@ std::string statusText(const ChartAnalysis& analysis, const Extents& e, const Pr
 }
 
 } // namespace
+
+const VerticalCount* latestCompleteCount(const ChartAnalysis& analysis) noexcept {
+    const auto count =
+        std::find_if(analysis.verticalCounts.rbegin(), analysis.verticalCounts.rend(),
+                     [](const VerticalCount& c) { return c.complete; });
+    return count == analysis.verticalCounts.rend() ? nullptr : &*count;
+}
 
 std::string_view patternName(Pattern pattern) noexcept {
     return Patterns[static_cast<std::size_t>(pattern)].name;
