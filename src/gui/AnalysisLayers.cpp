@@ -150,8 +150,8 @@ void paintGridLayers(QPainter& painter, const GridGeometry& geometry, const Cell
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (layers.signalCells)
         paintEventCells(painter, geometry, cells, analysis, range);
-    const QSize cell = geometry.cellRect(range.firstCol, range.firstRow).size();
-    if (layers.monthMarkers && std::min(cell.width(), cell.height()) >= MonthCharacterMinCell)
+    if (layers.monthMarkers &&
+        monthCharactersFit(geometry.cellRect(range.firstCol, range.firstRow).size()))
         paintMonthCharacters(painter, geometry, cells, analysis, range);
     // The lines go over every mark.
     if (layers.trendLines)
@@ -172,7 +172,11 @@ void paintObjectiveTick(QPainter& painter, int rulerWidth, bool gridAtRight, int
     painter.drawText(QPoint(textLeft, y - metrics.height() / 2 + metrics.ascent()), price);
 }
 
-QStringList layerHintLines(const ChartAnalysis& analysis, int col, int row, int cellSize,
+bool monthCharactersFit(QSize cell) {
+    return std::min(cell.width(), cell.height()) >= MonthCharacterMinCell;
+}
+
+QStringList layerHintLines(const ChartAnalysis& analysis, int col, int row, QSize cell,
                            const AnalysisLayers& layers) {
     QStringList lines;
     if (layers.signalCells)
@@ -181,7 +185,7 @@ QStringList layerHintLines(const ChartAnalysis& analysis, int col, int row, int 
                 lines << sentenceCase(patternWords(event.pattern)) +
                              (event.side == Side::Bullish ? QStringLiteral(" (buy)")
                                                           : QStringLiteral(" (sell)"));
-    if (layers.monthMarkers && cellSize < MonthCharacterMinCell)
+    if (layers.monthMarkers && !monthCharactersFit(cell))
         for (const MonthMarker& marker : inColumns(analysis.months, col, col))
             if (marker.row == row)
                 lines << QStringLiteral("Month marker: ") + QLatin1Char(marker.character);

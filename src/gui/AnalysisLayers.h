@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,7 @@ struct AnalysisLayers {
 // A month's character is painted into cells at least this many pixels wide and high; smaller
 // cells keep their fill and show the character in the hint.
 inline constexpr int MonthCharacterMinCell = 8;
+bool monthCharactersFit(QSize cell);
 
 inline const QColor SupportLineColor{0, 128, 0};
 inline const QColor ResistanceLineColor{128, 0, 0};
@@ -62,7 +64,7 @@ void paintObjectiveTick(QPainter& painter, int rulerWidth, bool gridAtRight, int
 
 // The lines the layers add to the hint of a cell: one per event that fired there ("Double top
 // breakout (buy)"), and its month's character when the cells are too small to show it.
-QStringList layerHintLines(const ChartAnalysis& analysis, int col, int row, int cellSize,
+QStringList layerHintLines(const ChartAnalysis& analysis, int col, int row, QSize cell,
                            const AnalysisLayers& layers);
 
 // hint with lines after its own, in the hint's CR LF line ends.

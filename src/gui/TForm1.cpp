@@ -586,8 +586,8 @@ void TForm1::sgMouseMove(int X, int Y) {
         if (!m_hint.isEmpty()) {
             // The layers tell what happened in the cell after the cell's own lines.
             if (m_analysis)
-                m_hint = appendHintLines(m_hint, layerHintLines(*m_analysis, cell.col, cell.row,
-                                                                sg->DefaultRowHeight(), layers()));
+                m_hint = appendHintLines(
+                    m_hint, layerHintLines(*m_analysis, cell.col, cell.row, rect.size(), layers()));
             showHint();
         }
     }
