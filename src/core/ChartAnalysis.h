@@ -158,6 +158,9 @@ private:
     std::array<char, 6> m_currentDigits{};
 };
 
+// The objective that the status line names: the latest complete vertical count, or none.
+const VerticalCount* latestCompleteCount(const ChartAnalysis& analysis) noexcept;
+
 // The reversal read in boxes: the quotient rounded half up, at least 1. The 1e-9 lets a decimal
 // half such as 0.25 / 0.1 (2.4999999999999998 in binary) round as the 2.5 it stands for.
 std::int64_t reversalBoxes(double box, double reversal) noexcept;

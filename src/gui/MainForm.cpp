@@ -83,6 +83,7 @@ void MainForm::setupUi(QMainWindow* window) {
     window->resize(FormOuterSize);
 
     createActions(window);
+    createLayerActions(window);
     createMenu(window);
     Splitter1 = addSplitter("Splitter1");
     createSidePanel(Splitter1);
@@ -97,6 +98,7 @@ void MainForm::setupUi(QMainWindow* window) {
     stb->setFixedHeight(19);
     stb->setMouseTracking(true);
     window->setStatusBar(stb);
+    createAnalysisStatus();
 
     Timer1 = new QTimer(window);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -134,10 +136,39 @@ void MainForm::createMenu(QMainWindow* window) {
     };
     menu(QStringLiteral("&File"), {Action1, nullptr, aExit});
     menu(QStringLiteral("&Chart"), {aRefresh});
+    menu(QStringLiteral("&View"), {aSignals, aTrendLines, aObjectives, aMonthMarkers});
     menu(QStringLiteral("&Help"), {aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;
 }
+
+// ---- Analysis layers and status line ----
+
+void MainForm::createLayerActions(QMainWindow* window) {
+    const auto layer = [window](const char* name, const QString& caption) {
+        auto* item = new QAction(caption, window);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+        item->setChecked(true);
+        return item;
+    };
+    aSignals = layer("aSignals", QStringLiteral("&Signals"));
+    aTrendLines = layer("aTrendLines", QStringLiteral("&Trend lines"));
+    aObjectives = layer("aObjectives", QStringLiteral("&Objectives"));
+    aMonthMarkers = layer("aMonthMarkers", QStringLiteral("&Month markers"));
+}
+
+// The status line stays at the right while the status texts come and go at the left. It takes
+// the bar's room up to the width that the window allows it; its text, which may be far wider
+// than the window, neither widens the window nor moves the status texts.
+void MainForm::createAnalysisStatus() {
+    stbAnalysis = new QLabel(stb);
+    stbAnalysis->setObjectName(QStringLiteral("stbAnalysis"));
+    stbAnalysis->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    stb->addPermanentWidget(stbAnalysis, 1);
+}
+
+// ---- Parameters and report ----
 
 void MainForm::createSidePanel(QSplitter* splitter) {
     Panel1 = addPanel("Panel1", QFrame::Raised, splitter);

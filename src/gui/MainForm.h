@@ -50,6 +50,11 @@ public:
     QAction* aRefresh = nullptr;
     QAction* aExit = nullptr;
     QAction* aAbout = nullptr;
+    // The analysis layers of the View menu: checkable, all on at the start.
+    QAction* aSignals = nullptr;
+    QAction* aTrendLines = nullptr;
+    QAction* aObjectives = nullptr;
+    QAction* aMonthMarkers = nullptr;
     QMenuBar* ActionMainMenuBar1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QFrame* Panel1 = nullptr;
@@ -72,11 +77,14 @@ public:
     QHBoxLayout* m_gridRow = nullptr; // the grid and pbc1, right of Splitter3
     StringGrid* sg = nullptr;
     QStatusBar* stb = nullptr;
+    QLabel* stbAnalysis = nullptr; // the analysis' status line, at the right of the status bar
     QTimer* Timer1 = nullptr;
 
 private:
     void createActions(QMainWindow* window);
     void createMenu(QMainWindow* window);
+    void createLayerActions(QMainWindow* window);
+    void createAnalysisStatus();
     void createSidePanel(QSplitter* splitter);
     void createChartArea(QSplitter* splitter);
 };

@@ -264,6 +264,8 @@ void StringGrid::paintEvent(QPaintEvent* event) {
         for (int col = range.firstCol; col <= range.lastCol; ++col)
             paintColumn(painter, shown, col, range.firstRow, range.lastRow, look);
     }
+    if (m_paintOver)
+        m_paintOver(painter, shown);
     paintOutsideCells(painter, shown.cellsArea());
 }
 

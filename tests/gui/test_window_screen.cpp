@@ -177,6 +177,9 @@ void TestWindowScreen::init() {
     QVERIFY(m_dir.isValid());
     m_dialogs = std::make_unique<FakeDialogs>();
     m_form = std::make_unique<TForm1>(*m_dialogs, pointSettings());
+    // The strips and cells compared here are those of the chart itself; the analysis layers have
+    // their own suite.
+    m_form->setLayers({false, false, false, false});
     // A move to where the pointer already is delivers nothing: start every test off the grid.
     QCursor::setPos(QPoint(0, 0));
 }
