@@ -6,6 +6,7 @@
 #include "AnalysisLayers.h"
 #include "CellColors.h"
 #include "HoverText.h"
+#include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "TForm1.h"
 #include "UserDialogs.h"
@@ -56,19 +57,6 @@ FormatSettings pointSettings() {
 //   February (column 3, row 17).
 const char* const LayersFixture = BORVEL_GUI_FIXTURES "/layers.txt";
 constexpr int ObjectiveRow = 5;
-
-QImage rgb(const QImage& image) {
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
-// The widget's pixels as the window's backing store holds them now.
-QImage onScreen(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    const QPoint at = widget->mapTo(window, QPoint(0, 0));
-    return rgb(window->screen()
-                   ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
-                   .toImage());
-}
 
 bool showsFreshPaint(QWidget* widget) {
     return onScreen(widget) == rgb(widget->grab().toImage());

@@ -7,6 +7,7 @@
 
 #include "ErrorDialog.h"
 #include "HintWindow.h"
+#include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "StripPainter.h"
 #include "TForm1.h"
@@ -86,19 +87,6 @@ std::vector<double> swings(int count, double low = 100.0) {
 // Three columns on a few rows, the chart of the worked example.
 std::vector<double> small() {
     return {10, 13, 9, 12, 12, 12, 12, 12, 12, 12};
-}
-
-QImage rgb(const QImage& image) {
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
-// The widget's pixels as the window's backing store holds them now.
-QImage onScreen(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    const QPoint at = widget->mapTo(window, QPoint(0, 0));
-    return rgb(window->screen()
-                   ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
-                   .toImage());
 }
 
 // The widget painted afresh.
