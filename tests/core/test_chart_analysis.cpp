@@ -576,6 +576,20 @@ TEST(MonthMarkers, FirstNewBoxOfEachMonth) {
     EXPECT_EQ(late.analysis.months[1].character, 'B');
     EXPECT_EQ(late.analysis.months[2].character, 'C');
     EXPECT_TRUE(chartOf(seriesOf({10, 12, 14})).analysis.months.empty());
+
+    // Ten rows, level 10 + 9 - row. Column 1 falls to the last row with its reference at 11.9;
+    // the January close 10 adds one box, below the grid. January has started there without a
+    // marker, so the reversal up in January marks nothing, and the year of the February marker
+    // differs from that of the December marker before it.
+    const Chart below = chartOf(
+        seriesOf({10.9, 14.9, 11.9, 10, 14, 18}, {"20241201 0", "20241210 0", "20241215 0",
+                                                  "20250105 0", "20250110 0", "20250205 0"}));
+    ASSERT_EQ(below.grid.RowCount(), 10);
+    ASSERT_EQ(below.columns.GetPoint(1).bottomRow, 10);
+    const std::vector<MonthMarker> belowMonths{{0, 9, 'C'}, {2, 5, '2'}};
+    EXPECT_EQ(below.analysis.months, belowMonths);
+    const std::vector<YearMarker> belowYears{{0, "2024"}, {2, "2025"}};
+    EXPECT_EQ(below.analysis.years, belowYears);
 }
 
 // The markers that a walk through all the points places, stepping as the builder steps: what
