@@ -476,6 +476,12 @@ TEST(ChartAnalysis, VerticalCounts) {
         std::string::npos)
         << fallen.analysis.status;
 
+    // A two-box chart counts each mark twice: 4 marks from 12 up reach for 12 + 4 x 2 = 20.
+    const Chart twoBox = chartOf(seriesOf({10, 14, 12, 15, 13}), 1, 2);
+    ASSERT_EQ(twoBox.analysis.verticalCounts.size(), 1u);
+    EXPECT_EQ(twoBox.analysis.verticalCounts[0].marks, 4);
+    EXPECT_EQ(twoBox.analysis.verticalCounts[0].targetLevel, 20);
+
     // Sell, buy, sell: each change of side counts again, and while the last count waits for
     // its next column the status shows the one before it.
     const Chart turns = chartOf(seriesOf({70, 67, 70, 65, 68, 65, 69, 64}));
@@ -500,6 +506,16 @@ TEST(ChartAnalysis, HorizontalCountsNeedFiveColumnsSharingARow) {
     EXPECT_EQ(count.firstColumn, 0);
     EXPECT_EQ(count.baseLevel, 10);
     EXPECT_EQ(count.targetLevel, 25);
+    // The triple top turned upside down: the base counts down from its highest top, 89 - 5 x 3.
+    const Chart bear = chartOf(seriesOf({90, 86, 89, 86, 89, 85}));
+    ASSERT_EQ(bear.analysis.horizontalCounts.size(), 1u);
+    const HorizontalCount& down = bear.analysis.horizontalCounts[0];
+    EXPECT_FALSE(down.bullish);
+    EXPECT_EQ(down.column, 5);
+    EXPECT_EQ(down.width, 5);
+    EXPECT_EQ(down.firstColumn, 1);
+    EXPECT_EQ(down.baseLevel, 89);
+    EXPECT_EQ(down.targetLevel, 74);
     // A double top is only three columns wide.
     EXPECT_TRUE(chartOf(seriesOf({10, 14, 11, 15})).analysis.horizontalCounts.empty());
     // Columns 1 to 6 have a single row in common, which is enough.
