@@ -18,8 +18,10 @@
 
 namespace borvel {
 
-// In the order that alerts list them: the two plain signals first, then the bullish and the
-// bearish form of each pattern.
+// In the order that alerts list them: the two plain signals first, then the patterns, each
+// beside its mirror image where it has one (a high pole beside the low pole, a bull trap beside
+// the bear trap); a long tail down and its reversal, and the two steps of a shakeout, pair up
+// alike.
 enum class Pattern : std::uint8_t {
     DoubleTopBreakout,
     DoubleBottomBreakdown,
