@@ -389,10 +389,8 @@ std::string statusText(const ChartAnalysis& analysis, const Extents& e, const Pr
         if (analysis.reversalBoxes == 1)
             text += " (1-box chart)";
     }
-    const auto count =
-        std::find_if(analysis.verticalCounts.rbegin(), analysis.verticalCounts.rend(),
-                     [](const VerticalCount& c) { return c.complete; });
-    if (count == analysis.verticalCounts.rend()) {
+    const VerticalCount* count = latestCompleteCount(analysis);
+    if (count == nullptr) {
         text += " | Objective: none";
     } else {
         text += " | Objective: " + formatNumber3(count->targetLevel, settings) + " (" +
@@ -430,6 +428,13 @@ void MonthStarts::firstNewBox(const TFPoint& point, std::int32_t column, std::in
     std::memcpy(m_currentDigits.data(), stamp.data(), m_currentDigits.size());
     m_current = month;
     m_starts.push_back({column, row, month});
+}
+
+const VerticalCount* latestCompleteCount(const ChartAnalysis& analysis) noexcept {
+    const auto count =
+        std::find_if(analysis.verticalCounts.rbegin(), analysis.verticalCounts.rend(),
+                     [](const VerticalCount& c) { return c.complete; });
+    return count == analysis.verticalCounts.rend() ? nullptr : &*count;
 }
 
 std::string_view patternName(Pattern pattern) noexcept {

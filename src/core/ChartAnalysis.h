@@ -18,8 +18,10 @@
 
 namespace borvel {
 
-// In the order that alerts list them: the two plain signals first, then the bullish and the
-// bearish form of each pattern.
+// In the order that alerts list them: the two plain signals first, then the patterns, each
+// beside its mirror image where it has one (a high pole beside the low pole, a bull trap beside
+// the bear trap); a long tail down and its reversal, and the two steps of a shakeout, pair up
+// alike.
 enum class Pattern : std::uint8_t {
     DoubleTopBreakout,
     DoubleBottomBreakdown,
@@ -157,6 +159,9 @@ private:
     std::int64_t m_current = -1; // the month of the last point that drew, -1 before any
     std::array<char, 6> m_currentDigits{};
 };
+
+// The objective that the status line names: the latest complete vertical count, or none.
+const VerticalCount* latestCompleteCount(const ChartAnalysis& analysis) noexcept;
 
 // The reversal read in boxes: the quotient rounded half up, at least 1. The 1e-9 lets a decimal
 // half such as 0.25 / 0.1 (2.4999999999999998 in binary) round as the 2.5 it stands for.

@@ -85,6 +85,7 @@ void MainForm::setupUi(QMainWindow* window) {
     window->resize(FormOuterSize);
 
     createActions(window);
+    createLayerActions(window);
     createMenu(window);
     Splitter1 = addSplitter("Splitter1");
     createSidePanel(Splitter1);
@@ -99,6 +100,7 @@ void MainForm::setupUi(QMainWindow* window) {
     stb->setFixedHeight(19);
     stb->setMouseTracking(true);
     window->setStatusBar(stb);
+    createAnalysisStatus();
 
     Timer1 = new QTimer(window);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -164,12 +166,41 @@ void MainForm::createMenu(QMainWindow* window) {
     file->insertMenu(file->actions().at(1), mRecent);
     menu(QStringLiteral("&Edit"), {aCopyChart});
     menu(QStringLiteral("&Chart"), {aRefresh, aGoToLatest});
-    // The navigation block of the View menu; other groups of items go below their own separator.
-    menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart});
+    // The View menu in two blocks: the zoom, then the analysis layers.
+    menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart, nullptr, aSignals, aTrendLines,
+                                   aObjectives, aMonthMarkers});
     menu(QStringLiteral("&Help"), {aHelp, aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;
 }
+
+// ---- Analysis layers and status line ----
+
+void MainForm::createLayerActions(QMainWindow* window) {
+    const auto layer = [window](const char* name, const QString& caption) {
+        auto* item = new QAction(caption, window);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+        item->setChecked(true);
+        return item;
+    };
+    aSignals = layer("aSignals", QStringLiteral("&Signals"));
+    aTrendLines = layer("aTrendLines", QStringLiteral("&Trend lines"));
+    aObjectives = layer("aObjectives", QStringLiteral("&Objectives"));
+    aMonthMarkers = layer("aMonthMarkers", QStringLiteral("&Month markers"));
+}
+
+// The status line stays at the right while the status texts come and go at the left. It takes
+// the bar's room up to the width that the window allows it; its text, which may be far wider
+// than the window, neither widens the window nor moves the status texts.
+void MainForm::createAnalysisStatus() {
+    stbAnalysis = new QLabel(stb);
+    stbAnalysis->setObjectName(QStringLiteral("stbAnalysis"));
+    stbAnalysis->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    stb->addPermanentWidget(stbAnalysis, 1);
+}
+
+// ---- Parameters and report ----
 
 void MainForm::createSidePanel(QSplitter* splitter) {
     Panel1 = addPanel("Panel1", QFrame::Raised, splitter);

@@ -62,6 +62,11 @@ public:
     QAction* aHelp = nullptr;
     QAction* aClearRecent = nullptr;
     QMenu* mRecent = nullptr; // File > Recent files
+    // The analysis layers of the View menu: checkable, all on at the start.
+    QAction* aSignals = nullptr;
+    QAction* aTrendLines = nullptr;
+    QAction* aObjectives = nullptr;
+    QAction* aMonthMarkers = nullptr;
     QMenuBar* ActionMainMenuBar1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QFrame* Panel1 = nullptr;
@@ -84,11 +89,14 @@ public:
     QHBoxLayout* m_gridRow = nullptr; // the grid and pbc1, right of Splitter3
     StringGrid* sg = nullptr;
     QStatusBar* stb = nullptr;
+    QLabel* stbAnalysis = nullptr; // the analysis' status line, at the right of the status bar
     QTimer* Timer1 = nullptr;
 
 private:
     void createActions(QMainWindow* window);
     void createMenu(QMainWindow* window);
+    void createLayerActions(QMainWindow* window);
+    void createAnalysisStatus();
     void createSidePanel(QSplitter* splitter);
     void createChartArea(QSplitter* splitter);
 };

@@ -267,6 +267,8 @@ void StringGrid::paintEvent(QPaintEvent* event) {
         for (int col = range.firstCol; col <= range.lastCol; ++col)
             paintColumn(painter, shown, col, range.firstRow, range.lastRow, look);
     }
+    if (m_paintOver)
+        m_paintOver(painter, shown);
     paintOutsideCells(painter, shown.cellsArea());
 }
 
@@ -282,8 +284,12 @@ void StringGrid::paintCells(QPainter& painter, QPoint origin, const GridGeometry
     painter.translate(origin);
     painter.setFont(font());
     const CellLook look(painter, palette(), false, cell, m_color, true);
+    // What the owner paints over the cells stays on them, as it stays inside the viewport.
+    painter.setClipRect(QRect(QPoint(0, 0), extent), Qt::IntersectClip);
     for (int col = range.firstCol; col <= range.lastCol; ++col)
         paintColumn(painter, picture, col, range.firstRow, range.lastRow, look);
+    if (m_paintOver)
+        m_paintOver(painter, picture);
     painter.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "AboutBox.h"
+#include "CellColors.h"
 #include "ChartExport.h"
 #include "ChartParams.h"
 #include "ColumnBuilder.h"
@@ -63,8 +64,6 @@ namespace borvel {
 
 namespace {
 
-const QColor RisingCellColor{160, 255, 160};
-const QColor FallingCellColor{255, 160, 160};
 const QColor HintColor{230, 255, 230};
 
 // The engine works on UTF-8 byte strings, the controls on QString.
@@ -210,6 +209,8 @@ void TForm1::connectControls() {
     connect(aRefresh, &QAction::triggered, this, handler(&TForm1::aRefreshExecute));
     connect(aExit, &QAction::triggered, this, handler(&TForm1::aExitExecute));
     connect(aAbout, &QAction::triggered, this, handler(&TForm1::aAboutExecute));
+    for (QAction* layer : {aSignals, aTrendLines, aObjectives, aMonthMarkers})
+        connect(layer, &QAction::toggled, this, handler(&TForm1::layersToggled));
     connect(aExportImage, &QAction::triggered, this, handler(&TForm1::aExportImageExecute));
     connect(aExportCsv, &QAction::triggered, this, handler(&TForm1::aExportCsvExecute));
     connect(aCopyChart, &QAction::triggered, this, handler(&TForm1::aCopyChartExecute));
@@ -245,6 +246,7 @@ void TForm1::connectControls() {
     connectPaintBox(pb, &TForm1::pbPaint);
 
     stb->installEventFilter(this);
+    connect(stb, &QStatusBar::messageChanged, this, [this] { fitAnalysisStatus(); });
     connect(Timer1, &QTimer::timeout, this, handler(&TForm1::Timer1Timer));
 
     m_rulerWidth = LeftRulerWidth;
@@ -282,6 +284,7 @@ void TForm1::connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&)) {
 void TForm1::connectGrid(StringGrid* grid) {
     grid->setCellModel(&m_cells);
     grid->setDrawCellHandler(handler(&TForm1::sgDrawCell));
+    grid->setPaintOverHandler(handler(&TForm1::sgPaintLayers));
     connect(grid, &StringGrid::mouseMoved, this, handler(&TForm1::sgMouseMove));
     connect(grid, &StringGrid::topLeftChanged, this, handler(&TForm1::sgTopLeftChanged));
     connect(grid, &StringGrid::currentCellKeyed, this, handler(&TForm1::sgCurrentCellKeyed));
@@ -347,10 +350,35 @@ void TForm1::openQuoteFile(const QByteArray& path) {
 // and records of the old chart. The grid keeps its marks until the next build, but nothing may
 // follow a link into the new series.
 void TForm1::forgetChartLinks() {
+    forgetAnalysis();
     m_cells.clearLinks();
     FHotPoint = nullptr;
     FHotColumn = nullptr;
     invalidateStrips();
+}
+
+// The analysis names points and columns of the chart it read: it goes with them.
+void TForm1::forgetAnalysis() {
+    m_analysis.reset();
+    showAnalysisStatus(QString());
+}
+
+void TForm1::showAnalysisStatus(const QString& text) {
+    stbAnalysis->setText(text);
+    stbAnalysis->setToolTip(text);
+    fitAnalysisStatus();
+}
+
+// The status line is as wide as its text, but leaves the status text at the left half of the bar
+// while one shows, and otherwise the room of the bar's size grip: a longer status line is cut at
+// its end, and its tooltip holds it whole. Only its largest width is set, which the window's
+// own size does not follow.
+void TForm1::fitAnalysisStatus() {
+    constexpr int GripRoom = 20;
+    const int room = stb->currentMessage().isEmpty() ? stb->width() - GripRoom : stb->width() / 2;
+    const int wanted = stbAnalysis->fontMetrics().horizontalAdvance(stbAnalysis->text()) +
+                       2 * stbAnalysis->margin() + 2;
+    stbAnalysis->setMaximumWidth(std::clamp(wanted, 0, std::max(0, room)));
 }
 
 void TForm1::aRefreshExecute() {
@@ -429,6 +457,9 @@ bool TForm1::checkParamEdit(QLineEdit* edit, double& field) {
 void TForm1::BuildChart() {
     const BusyIndicator busy(*stb);
     ShowStats();
+    forgetAnalysis();
+    // The objective's tick goes with the old chart, and the new one's comes with the build.
+    const auto rulers = qScopeGuard([this] { updateObjectiveRulers(); });
     sg->viewport()->removeEventFilter(this);
     delete std::exchange(sg, nullptr);
     sg = createGrid(SpinEdit1->value());
@@ -448,9 +479,15 @@ void TForm1::BuildChart() {
     CellStore chart;
     const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
     m_chartScale.reset();
-    buildColumns(FPoints, FBox, FReversal, chart, FColumns);
-    if (FPoints.Count() > 0)
+    MonthStarts months;
+    buildColumns(FPoints, FBox, FReversal, chart, FColumns, &months);
+    // An empty series has no chart to read.
+    if (FPoints.Count() > 0) {
         m_chartScale = chartScale(FPoints, FBox);
+        m_analysis = analyzeChart(FPoints, FColumns, chart, *m_chartScale, FReversal, m_settings,
+                                  months.starts());
+        showAnalysisStatus(fromCore(m_analysis->status));
+    }
     fitRulersToCloses();
 }
 
@@ -492,6 +529,54 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
 
 void TForm1::sgTopLeftChanged() {
     pb->update();
+    updateObjectiveRulers();
+}
+
+// ---- Analysis layers ----
+
+AnalysisLayers TForm1::layers() const {
+    return AnalysisLayers{aSignals->isChecked(), aTrendLines->isChecked(), aObjectives->isChecked(),
+                          aMonthMarkers->isChecked()};
+}
+
+void TForm1::setLayers(const AnalysisLayers& layers) {
+    aSignals->setChecked(layers.signalCells);
+    aTrendLines->setChecked(layers.trendLines);
+    aObjectives->setChecked(layers.objectives);
+    aMonthMarkers->setChecked(layers.monthMarkers);
+}
+
+void TForm1::sgPaintLayers(QPainter& painter, const GridGeometry& geometry) {
+    if (m_analysis)
+        paintGridLayers(painter, geometry, m_cells.store(), *m_analysis, FColumns.Count() - 1,
+                        layers());
+}
+
+void TForm1::layersToggled() {
+    sg->viewport()->update();
+    pbc->update();
+    pbc1->update();
+}
+
+// The objective's tick stands at its row of the grid: it moves when the rows do.
+void TForm1::updateObjectiveRulers() {
+    if (!aObjectives->isChecked())
+        return;
+    pbc->update();
+    pbc1->update();
+}
+
+// The tick of the latest complete vertical count at the middle of its row, when that row is
+// shown (a target often lies beyond the grid's rows).
+void TForm1::paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight) {
+    if (!m_analysis || !aObjectives->isChecked())
+        return;
+    const VerticalCount* count = latestCompleteCount(*m_analysis);
+    if (!count || count->targetRow < sg->TopRow() - 1 ||
+        count->targetRow > std::int64_t{sg->TopRow()} + sg->VisibleRowCount() + 1)
+        return;
+    const int y = sg->CellRect(sg->LeftCol(), static_cast<int>(count->targetRow)).center().y();
+    paintObjectiveTick(painter, rulerWidth, gridAtRight, y, *count, m_settings);
 }
 
 StripHover TForm1::hover() const {
@@ -536,6 +621,7 @@ void TForm1::checkGridPlace() {
 }
 
 void TForm1::pbcPaint(QPainter& painter) {
+    paintObjective(painter, pbc->width(), true);
     paintSideStrip(painter, pbc->width(), hover(), m_settings);
     // The right strip follows the left ruler's width.
     if (pbc1->width() != pbc->width())
@@ -543,6 +629,7 @@ void TForm1::pbcPaint(QPainter& painter) {
 }
 
 void TForm1::pbc1Paint(QPainter& painter) {
+    paintObjective(painter, pbc1->width(), false);
     paintSideStrip(painter, pbc1->width(), hover(), m_settings);
 }
 
@@ -592,11 +679,15 @@ void TForm1::hoverCell(GridGeometry::Cell cell) {
         const QPoint anchor =
             m_hintByKeys ? sg->viewport()->mapToGlobal(rect.bottomRight()) : QCursor::pos();
         m_hint = CellHint();
-        if (!m_hint.isEmpty()) {
-            showHint(anchor);
-        } else if (cell.col < FColumns.Count()) {
+        if (m_hint.isEmpty() && cell.col < FColumns.Count()) {
             FHotColumn = &FColumns.GetPoint(cell.col);
             m_hint = columnText(*FHotColumn, m_settings);
+        }
+        if (!m_hint.isEmpty()) {
+            // The layers tell what happened in the cell after the cell's own lines.
+            if (m_analysis)
+                m_hint = appendHintLines(
+                    m_hint, layerHintLines(*m_analysis, cell.col, cell.row, rect.size(), layers()));
             showHint(anchor);
         }
     }
@@ -1007,6 +1098,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
         ((sg && watched == sg->viewport()) || watched == m_gridRow->parentWidget()))
         checkGridPlace();
+    if (event->type() == QEvent::Resize && watched == stb)
+        fitAnalysisStatus();
     if (event->type() == QEvent::FocusOut && (watched == eBox || watched == eReverse)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Leaving the program or opening a menu, by the mouse or the keyboard (Alt, a menu's

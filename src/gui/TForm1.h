@@ -2,6 +2,8 @@
 // The main window: menu, parameter panel and report, the chart grid with its strips, the commands
 // that load a quote file and build its chart, and the hover hints over the chart.
 
+#include "AnalysisLayers.h"
+#include "ChartAnalysis.h"
 #include "ChartCells.h"
 #include "ChartPicture.h"
 #include "ErrorDialog.h"
@@ -82,6 +84,11 @@ public:
     QString Hint() const { return m_hint; }
     StringGrid* grid() const { return sg; }
     const ChartCells& cells() const { return m_cells; }
+    // The analysis of the chart shown, made at every build; none without a chart.
+    const std::optional<ChartAnalysis>& analysis() const { return m_analysis; }
+    // The layers that the View menu shows; setting them checks its items.
+    AnalysisLayers layers() const;
+    void setLayers(const AnalysisLayers& layers);
 
     // Commands and event handlers, as the controls are bound to them.
     void Action1Execute();
@@ -95,6 +102,8 @@ public:
                     std::string_view text);
     void sgMouseMove(int X, int Y);
     void sgTopLeftChanged();
+    void sgPaintLayers(QPainter& painter, const GridGeometry& geometry);
+    void layersToggled();
     void pbPaint(QPainter& painter);
     void pb1Paint(QPainter& painter);
     void pbcPaint(QPainter& painter);
@@ -147,6 +156,11 @@ private:
     void ShowStats();
     void BuildChart();
     void forgetChartLinks();
+    void forgetAnalysis();
+    void showAnalysisStatus(const QString& text);
+    void fitAnalysisStatus();
+    void updateObjectiveRulers();
+    void paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight);
     bool checkParamEdit(QLineEdit* edit, double& field);
     void menuBarFocusMoved(QWidget* old, QWidget* now);
 
@@ -204,6 +218,7 @@ private:
     const TFPoint* FHotColumn = nullptr;
     // The cells of the chart, which every new grid shows; their links index FPoints.
     ChartCells m_cells;
+    std::optional<ChartAnalysis> m_analysis;
     QString m_hint;
 
     // The price scale of the chart on screen, set by every build that made one.

@@ -125,6 +125,7 @@ private:
     void openSample();
     void openTall(const char* box);
     ChartPicture wholePicture() const;
+    void setLayers(bool on);
     QStringList leftovers() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -167,6 +168,11 @@ ChartPicture TestChartExport::wholePicture() const {
                         QSize(magnitude, magnitude), m_form->font());
 }
 
+void TestChartExport::setLayers(bool on) {
+    for (const char* name : {"aSignals", "aTrendLines", "aObjectives", "aMonthMarkers"})
+        m_form->findChild<QAction*>(name)->setChecked(on);
+}
+
 // The files in the export folder besides those the test made: a temporary file left behind
 // would show here.
 QStringList TestChartExport::leftovers() const {
@@ -179,7 +185,12 @@ QStringList TestChartExport::leftovers() const {
 // rows and columns the grid has them, right of the scale and above the stamps.
 void TestChartExport::pngHoldsTheWholeChartWithScaleAndStamps() {
     openSample();
+    // The analysis layers drawn over the cells go into the picture as they are on screen; the
+    // marks alone are checked with the layers off.
+    m_form->exportChartImage(path("layers.png"));
+    setLayers(false);
     m_form->exportChartImage(path("chart.png"));
+    QVERIFY(QImage(path("layers.png")) != QImage(path("chart.png")));
     const QImage image(path("chart.png"));
     QVERIFY(!image.isNull());
     const ChartPicture picture = wholePicture();

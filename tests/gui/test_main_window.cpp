@@ -167,6 +167,9 @@ void TestMainWindow::initTestCase() {
 void TestMainWindow::init() {
     m_dialogs = std::make_unique<FakeDialogs>();
     m_form = std::make_unique<TForm1>(*m_dialogs, commaSettings());
+    // The pixels checked here are those of the chart itself, which the analysis layers leave as
+    // they are when they are off.
+    m_form->setLayers({false, false, false, false});
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     // A move to where the pointer already is delivers nothing: start every test off the grid.
@@ -262,6 +265,11 @@ void TestMainWindow::startsAsTheFormDescribes() {
                                 "Zoom &in",
                                 "Zoom &out",
                                 "&Fit chart",
+                                "-",
+                                "&Signals",
+                                "&Trend lines",
+                                "&Objectives",
+                                "&Month markers",
                                 "&Help",
                                 "&Keys and controls...",
                                 "&About..."}));
