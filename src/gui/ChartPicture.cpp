@@ -61,6 +61,13 @@ qint64 ChartPicture::height() const {
            m_stampsHeight;
 }
 
+std::optional<int> ChartPicture::rowCentre(qint64 row) const {
+    if (row < m_range.firstRow || row > m_range.lastRow)
+        return std::nullopt;
+    return static_cast<int>(Margin + (row - m_range.firstRow) * m_cell.height() +
+                            m_cell.height() / 2);
+}
+
 int ChartPicture::rowStep() const {
     return stepFor(QFontMetrics(m_font).height(), m_cell.height());
 }
@@ -78,6 +85,12 @@ void ChartPicture::paint(QPainter& painter) const {
     paintScale(painter);
     paintStamps(painter);
     painter.restore();
+    if (m_scaleOver) {
+        painter.save();
+        painter.setFont(m_font);
+        m_scaleOver(painter, m_scaleWidth);
+        painter.restore();
+    }
 }
 
 // Each labelled row gets a tick at the cells' left edge and its price level, right-aligned
@@ -86,8 +99,7 @@ void ChartPicture::paintScale(QPainter& painter) const {
     const int textHeight = QFontMetrics(m_font).height();
     const int step = rowStep();
     for (qint64 row = firstLabelled(m_range.firstRow, step); row <= m_range.lastRow; row += step) {
-        const auto centre = static_cast<int>(Margin + (row - m_range.firstRow) * m_cell.height() +
-                                             m_cell.height() / 2);
+        const int centre = *rowCentre(row);
         painter.fillRect(QRect(m_scaleWidth - TickLength, centre, TickLength, 1), TickColor);
         const QString level =
             QString::fromStdString(formatNumber3(m_scale.levelOfRow(row), m_settings));

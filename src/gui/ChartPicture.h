@@ -10,6 +10,9 @@
 #include <QFont>
 #include <QSize>
 
+#include <functional>
+#include <optional>
+
 class QPainter;
 
 namespace borvel {
@@ -18,6 +21,10 @@ class StringGrid;
 
 class ChartPicture {
 public:
+    // Paints over the price scale, the painter at the picture's top-left corner, once the levels
+    // are written: scaleWidth is the scale's width, its right edge the cells' left edge.
+    using ScaleOverHandler = std::function<void(QPainter& painter, int scaleWidth)>;
+
     // The cells of range of grid, each of the size cell; columns are the chart's column records
     // (their first stamps label the columns) and scale maps its rows to the price levels on the
     // left, written with settings in font.
@@ -31,6 +38,12 @@ public:
     // Paints the picture with its top-left corner at (0, 0) on a white ground; the size must fit
     // int coordinates.
     void paint(QPainter& painter) const;
+
+    void setScaleOverHandler(ScaleOverHandler handler) { m_scaleOver = std::move(handler); }
+    // The width of the price scale, where the cells begin.
+    int scaleWidth() const { return m_scaleWidth; }
+    // The y of the middle of a row in the picture, none for a row outside the picture's cells.
+    std::optional<int> rowCentre(qint64 row) const;
 
 private:
     // Every how many rows a price level and every how many columns a stamp is written, so that
@@ -49,6 +62,7 @@ private:
     QFont m_font;
     int m_scaleWidth = 0;
     int m_stampsHeight = 0;
+    ScaleOverHandler m_scaleOver;
 };
 
 } // namespace borvel

@@ -783,9 +783,17 @@ GridGeometry::CellRange TForm1::visibleCells() const {
     return range;
 }
 
+// The objective's tick, which the left ruler shows on screen, goes into the picture's scale.
 ChartPicture TForm1::picture(const GridGeometry::CellRange& range, int cellSize) const {
-    return ChartPicture(*sg, FColumns, *m_chartScale, m_settings, range, QSize(cellSize, cellSize),
-                        font());
+    ChartPicture shown(*sg, FColumns, *m_chartScale, m_settings, range, QSize(cellSize, cellSize),
+                       font());
+    const VerticalCount* count =
+        m_analysis && aObjectives->isChecked() ? latestCompleteCount(*m_analysis) : nullptr;
+    if (const std::optional<int> y = count ? shown.rowCentre(count->targetRow) : std::nullopt)
+        shown.setScaleOverHandler([this, count, y = *y](QPainter& painter, int scaleWidth) {
+            paintObjectiveTick(painter, scaleWidth, true, y, *count, m_settings);
+        });
+    return shown;
 }
 
 // An export is proposed beside the quote file, under its name.

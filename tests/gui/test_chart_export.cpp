@@ -1,6 +1,7 @@
 // The chart's exports: the image files and their picture, the columns as CSV, the clipboard, a
 // chart too large for one image, and writes that fail without leaving a half file behind.
 
+#include "AnalysisLayers.h"
 #include "ChartExport.h"
 #include "ChartPicture.h"
 #include "ColumnBuilder.h"
@@ -109,6 +110,8 @@ private slots:
 
     void pngHoldsTheWholeChartWithScaleAndStamps();
     void svgAndPdfDescribeThePicture();
+    void objectiveTicksThePictureScale_data();
+    void objectiveTicksThePictureScale();
     void csvReadsBackAsTheColumns();
     void copiedChartIsTheVisibleCellsAsPainted();
     void tooLargeChartAsksAndExportsWhatWasChosen_data();
@@ -265,6 +268,27 @@ void TestChartExport::svgAndPdfDescribeThePicture() {
     QVERIFY(page.hasMatch());
     QCOMPARE(page.captured(1).toDouble(), double(picture.width()));
     QCOMPARE(page.captured(2).toDouble(), double(picture.height()));
+}
+
+void TestChartExport::objectiveTicksThePictureScale_data() {
+    QTest::addColumn<bool>("on");
+    QTest::newRow("objectives on") << true;
+    QTest::newRow("objectives off") << false;
+}
+
+// The chart of the layers' fixture has a vertical count aiming at row 5: the scale ticks that
+// row at the cells' edge, as the left ruler does on screen, while the layer is on.
+void TestChartExport::objectiveTicksThePictureScale() {
+    QFETCH(bool, on);
+    m_form->openFile(QByteArrayLiteral(BORVEL_GUI_FIXTURES "/layers.txt"));
+    m_form->applyParams(QStringLiteral("1"), QStringLiteral("3"), 10);
+    m_form->findChild<QAction*>("aObjectives")->setChecked(on);
+    m_form->exportChartImage(path("chart.png"));
+    const QImage image(path("chart.png"));
+    const ChartPicture picture = wholePicture();
+    const int y = *picture.rowCentre(5);
+    QCOMPARE(image.pixelColor(picture.scaleWidth() - 1, y) == SupportLineColor, on);
+    QCOMPARE(image.pixelColor(picture.scaleWidth() - 1, y + 2), QColor(Qt::white));
 }
 
 void TestChartExport::csvReadsBackAsTheColumns() {
