@@ -129,9 +129,9 @@ void BM_AnalyzeFile(benchmark::State& state) {
     std::size_t events = 0;
     std::size_t months = 0;
     for (auto _ : state) {
-        const ChartAnalysis analysis =
-            analyzeChart(session.points, session.columns, session.grid, session.scale(),
-                         session.reversal, PointNumbers);
+        const ChartAnalysis analysis = analyzeChart(
+            session.points, session.columns, session.grid, session.scale(),
+            reversalBoxes(session.box, session.reversal), session.firstRow, PointNumbers);
         events = analysis.events.size();
         months = analysis.months.size();
         benchmark::DoNotOptimize(analysis.status.data());
@@ -153,8 +153,9 @@ void BM_AnalysisShare(benchmark::State& state) {
         const Clock::time_point start = Clock::now();
         refreshSession(session, PointNumbers);
         const Clock::time_point built = Clock::now();
-        const ChartAnalysis result = analyzeChart(session.points, session.columns, session.grid,
-                                                  session.scale(), session.reversal, PointNumbers);
+        const ChartAnalysis result = analyzeChart(
+            session.points, session.columns, session.grid, session.scale(),
+            reversalBoxes(session.box, session.reversal), session.firstRow, PointNumbers);
         benchmark::DoNotOptimize(result.status.data());
         build += built - start;
         analysis += Clock::now() - built;

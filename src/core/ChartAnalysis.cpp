@@ -335,11 +335,10 @@ std::string yearText(std::int64_t month) {
 class MonthMarkers {
 public:
     MonthMarkers(const TFList& points, const TFList& columns, const CellStore& grid,
-                 const PriceScale& scale, ChartAnalysis& analysis)
-        : m_points(points), m_columns(columns), m_grid(grid), m_rowCount(scale.rowCount()),
+                 std::int32_t rowCount, std::int64_t firstRow, ChartAnalysis& analysis)
+        : m_points(points), m_columns(columns), m_grid(grid), m_rowCount(rowCount),
           m_analysis(analysis) {
-        const TFPoint& first = points.GetPoint(0);
-        drawn(first.Stamp.view(), 0, scale.rowOfClose(first.Close));
+        drawn(points.GetPoint(0).Stamp.view(), 0, firstRow);
         for (std::int32_t column = 0; column < Ahead; ++column)
             prefetch(column);
     }
@@ -539,10 +538,10 @@ std::int64_t reversalBoxes(double box, double reversal) noexcept {
 }
 
 ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
-                           const PriceScale& scale, double reversal,
-                           const FormatSettings& settings) {
+                           const PriceScale& scale, std::int64_t reversalBoxes,
+                           std::int64_t firstRow, const FormatSettings& settings) {
     ChartAnalysis analysis;
-    const std::int64_t n = reversalBoxes(scale.box(), reversal);
+    const std::int64_t n = reversalBoxes;
     analysis.reversalBoxes = n;
     const Extents e(columns);
     const std::int32_t count = e.count();
@@ -568,7 +567,7 @@ ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const Ce
     std::vector<Firing> firings;
     // Most columns fire one pattern or none; the room for them is made at once.
     analysis.events.reserve(static_cast<std::size_t>(count) + count / 2);
-    MonthMarkers months(points, columns, grid, scale, analysis);
+    MonthMarkers months(points, columns, grid, scale.rowCount(), firstRow, analysis);
     BaseWindow base(e);
     for (std::int32_t c = 0; c < count; ++c) {
         base.add(c);

@@ -1,13 +1,18 @@
 #include "ColumnBuilder.h"
 
+#include "ChartParams.h"
 #include "ColumnStep.h"
 #include "Errors.h"
+#include "ExactDecimal.h"
 #include "Extended.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Price arithmetic. The closes, the box and the reversal are doubles, but every difference,
 // quotient, product and sum is formed in extended precision and rounded to a double only when it
@@ -88,13 +93,250 @@ private:
     bool m_rising = true;
 };
 
-// One build: the state of the walk through the closes.
-class ColumnBuild {
+// What one price does against the reference of a rule: its side (1 above, -1 below, 0 equal),
+// whether it moves more than one box, by how many whole boxes, and whether, against the column,
+// that passes the reversal test.
+struct Move {
+    int side = 0;
+    bool counts = false;
+    bool reverses = false;
+    std::int32_t boxes = 0;
+};
+
+// The reversal test of a rule: a price amount, compared with the move's size, or a count of
+// boxes.
+struct Reversal {
+    bool byPrice = true;
+    double amount = 0.0;
+    std::int32_t boxes = 0;
+};
+
+int sideOf(double price, double reference) noexcept {
+    return price > reference ? 1 : price < reference ? -1 : 0;
+}
+
+// Boxes of one size, in extended arithmetic on the stored doubles.
+class FixedRule {
 public:
-    ColumnBuild(const TFList& points, const PriceScale& scale, double reversal, CellStore& grid,
-                TFList& columns)
-        : m_points(points), m_scale(scale), m_box(scale.box()), m_reversal(reversal), m_grid(grid),
-          m_columns(columns), m_stage(grid.RowCount()) {}
+    FixedRule(double box, Reversal reversal) : m_box(box), m_reversal(reversal) {}
+    void start(double price) noexcept { m_reference = price; }
+    Move measure(double price) const {
+        const BoxMove move = fixedBoxMove(price, m_reference, m_box);
+        const int side = sideOf(price, m_reference);
+        if (!move.counts)
+            return {side, false, false, 0};
+        const bool reverses =
+            m_reversal.byPrice ? move.size >= m_reversal.amount : move.boxes >= m_reversal.boxes;
+        return {side, true, reverses, move.boxes};
+    }
+    void advance(bool up, std::int32_t boxes) {
+        m_reference = movedReference(m_reference, up, boxes, m_box);
+    }
+
+private:
+    double m_box;
+    Reversal m_reversal;
+    double m_reference = 0.0;
+};
+
+// Boxes of one ratio: a move counts |log(price / reference)| / s boxes.
+class PercentRule {
+public:
+    PercentRule(Extended step, std::int32_t reversalBoxes)
+        : m_step(step), m_reversalBoxes(reversalBoxes),
+          // Ratios strictly inside these bounds lie more than 1e-12 of a box short of one box
+          // away, far beyond any rounding of the logarithm: they are small moves without it.
+          m_smallAbove(std::exp(-step) * (1 + 1e-12L)),
+          m_smallBelow(std::exp(step) * (1 - 1e-12L)) {}
+    void start(double price) noexcept { m_reference = price; }
+    Move measure(double price) const {
+        const int side = sideOf(price, m_reference);
+        const Extended ratio = static_cast<Extended>(price) / static_cast<Extended>(m_reference);
+        if (ratio > m_smallAbove && ratio < m_smallBelow)
+            return {side, false, false, 0};
+        const Extended boxes = std::fabs(std::log(ratio)) / m_step;
+        if (!(boxes > 1))
+            return {side, false, false, 0};
+        const std::int32_t count = low32(Trunc(boxes));
+        return {side, true, count >= m_reversalBoxes, count};
+    }
+    void advance(bool up, std::int32_t boxes) {
+        const auto exponent =
+            static_cast<Extended>(up ? std::int64_t{boxes} : -std::int64_t{boxes});
+        m_reference = storeDouble(static_cast<Extended>(m_reference) * std::exp(exponent * m_step));
+    }
+
+private:
+    Extended m_step;
+    std::int32_t m_reversalBoxes;
+    Extended m_smallAbove;
+    Extended m_smallBelow;
+    double m_reference = 0.0;
+};
+
+// The traditional table: the reference is a level index, and a move counts the levels crossed.
+class TableRule {
+public:
+    explicit TableRule(std::int32_t reversalBoxes) : m_reversalBoxes(reversalBoxes) {}
+    void start(double price) { m_index = tableIndexAtOrBelow(price); }
+    Move measure(double price) const {
+        const int side = compareWithLevel(price, m_index);
+        std::int64_t boxes = 0;
+        if (side > 0 && compareWithLevel(price, m_index + 1) > 0)
+            boxes = tableIndexAtOrBelow(price) - m_index;
+        else if (side < 0 && m_index >= 1 && compareWithLevel(price, m_index - 1) < 0)
+            boxes = m_index - tableIndexAtOrAbove(price);
+        if (boxes == 0)
+            return {side, false, false, 0};
+        const std::int32_t count = low32(boxes);
+        return {side, true, count >= m_reversalBoxes, count};
+    }
+    void advance(bool up, std::int32_t boxes) noexcept { m_index += up ? boxes : -boxes; }
+
+private:
+    std::int32_t m_reversalBoxes;
+    std::int64_t m_index = 0;
+};
+
+// Boxes of one size on exact decimals. The box is a ratio of units, box = units / divisor (the
+// divisor is 1 but for the mean of the average true range), so every price is counted in
+// 1/divisor of a unit, where the reference and each move stay whole.
+class ExactFixedRule {
+public:
+    ExactFixedRule(ExactInt boxUnits, ExactInt divisor, bool byPrice, ExactInt reversalUnits,
+                   std::int32_t reversalBoxes)
+        : m_box(std::move(boxUnits)), m_divisor(std::move(divisor)), m_byPrice(byPrice),
+          m_reversal(reversalUnits * m_divisor), m_reversalBoxes(reversalBoxes) {}
+    void start(double price) { m_reference = scaled(price); }
+    Move measure(double price) {
+        const ExactInt& value = scaled(price);
+        const int side = value > m_reference ? 1 : value < m_reference ? -1 : 0;
+        m_size = side > 0 ? ExactInt(value - m_reference) : ExactInt(m_reference - value);
+        if (m_size <= m_box)
+            return {side, false, false, 0};
+        const ExactInt boxes = m_size / m_box;
+        const std::int32_t count = low32(boxes.convert_to<std::int64_t>());
+        const bool reverses = m_byPrice ? m_size >= m_reversal : count >= m_reversalBoxes;
+        return {side, true, reverses, count};
+    }
+    void advance(bool up, std::int32_t boxes) {
+        const ExactInt shift = m_box * boxes;
+        m_reference = up ? ExactInt(m_reference + shift) : ExactInt(m_reference - shift);
+    }
+
+private:
+    // The price in 1/divisor of a unit; the last price converted is kept, as quotes repeat.
+    const ExactInt& scaled(double price) {
+        if (!(price == m_lastPrice) || !m_haveLast) {
+            m_lastValue = exactOfDouble(price) * m_divisor;
+            m_lastPrice = price;
+            m_haveLast = true;
+        }
+        return m_lastValue;
+    }
+
+    ExactInt m_box;
+    ExactInt m_divisor;
+    bool m_byPrice;
+    ExactInt m_reversal;
+    std::int32_t m_reversalBoxes;
+    ExactInt m_reference;
+    ExactInt m_size;
+    ExactInt m_lastValue;
+    double m_lastPrice = 0.0;
+    bool m_haveLast = false;
+};
+
+// The lowest and highest price the chart reads, and its first price. From highs and lows the
+// minimum and maximum of both keep a bar whose High lies below its Low inside the grid.
+struct PriceRange {
+    double low = 0.0;
+    double high = 0.0;
+};
+
+PriceRange priceRange(const TFList& points, PriceSource source) noexcept {
+    if (source == PriceSource::Close)
+        return {points.MinClose, points.MaxClose};
+    return {std::min(points.MinLow, points.MinHigh), std::max(points.MaxHigh, points.MaxLow)};
+}
+
+// The true ranges of the last n points (n = min(period, Count - 1)): the largest of High - Low
+// and the distances of High and Low from the close before, each stored.
+template <typename Visit> void visitTrueRanges(const TFList& points, std::int32_t n, Visit visit) {
+    for (std::int32_t i = points.Count() - n; i < points.Count(); ++i)
+        visit(points.GetPoint(i), points.GetPoint(i - 1));
+}
+
+std::int32_t trueRangeCount(const TFList& points, std::int32_t period) noexcept {
+    return std::min(period, points.Count() - 1);
+}
+
+// The box of the average true range: the stored sum of the true ranges divided by their count.
+double averageTrueRange(const TFList& points, std::int32_t period) {
+    const std::int32_t n = trueRangeCount(points, period);
+    double sum = 0.0;
+    visitTrueRanges(points, n, [&](const TFPoint& point, const TFPoint& before) {
+        const double span = storeDouble(Extended{point.High} - point.Low);
+        const double fromHigh = storeDouble(std::fabs(Extended{point.High} - before.Close));
+        const double fromLow = storeDouble(std::fabs(Extended{point.Low} - before.Close));
+        sum = storeDouble(Extended{sum} + std::max({span, fromHigh, fromLow}));
+    });
+    return storeDouble(Extended{sum} / n);
+}
+
+// The exact sum of the true ranges, in units; the exact box is that sum over their count.
+ExactInt exactTrueRangeSum(const TFList& points, std::int32_t period) {
+    ExactInt sum = 0;
+    visitTrueRanges(points, trueRangeCount(points, period),
+                    [&](const TFPoint& point, const TFPoint& before) {
+                        const ExactInt high = exactOfDouble(point.High);
+                        const ExactInt low = exactOfDouble(point.Low);
+                        const ExactInt close = exactOfDouble(before.Close);
+                        sum += std::max({ExactInt(high - low), ExactInt(abs(high - close)),
+                                         ExactInt(abs(low - close))});
+                    });
+    return sum;
+}
+
+// Round(span / box) + 2 rows on exact values, halves to even; and the first row, rows -
+// Trunc(first / box) - 1 with first the first price's distance from the lowest.
+struct ExactRows {
+    std::int32_t rowCount = 0;
+    std::int64_t firstRow = 0;
+};
+
+ExactRows exactRows(const ExactInt& span, const ExactInt& first, const ExactInt& box,
+                    const PriceRange& range) {
+    ExactInt boxes = span / box;
+    const ExactInt rest = span - boxes * box;
+    if (rest * 2 > box || (rest * 2 == box && boxes % 2 != 0))
+        ++boxes;
+    if (boxes > INT32_MAX - 2)
+        throw ERangeError("The price range " + std::to_string(range.low) + ".." +
+                          std::to_string(range.high) +
+                          " does not fit a chart grid of 1 to 2147483647 rows");
+    const std::int32_t rows = low32(boxes.convert_to<std::int64_t>() + 2);
+    const std::int64_t firstBoxes = ExactInt(first / box).convert_to<std::int64_t>();
+    return {rows, std::int64_t{rows} - low32(firstBoxes) - 1};
+}
+
+struct BuildOptions {
+    PriceSource price = PriceSource::Close;
+    bool oneStepBack = false;
+};
+
+// The price of a point that starts the chart: a rising column reads Highs.
+double firstPrice(const TFPoint& point, PriceSource source) noexcept {
+    return source == PriceSource::HighLow ? point.High : point.Close;
+}
+
+// One build: the state of the walk through the points.
+template <typename Rule> class ColumnBuild {
+public:
+    ColumnBuild(const TFList& points, Rule rule, std::int64_t firstRow, BuildOptions options,
+                CellStore& grid, TFList& columns)
+        : m_points(points), m_rule(std::move(rule)), m_options(options), m_grid(grid),
+          m_columns(columns), m_stage(grid.RowCount()), m_row(firstRow) {}
 
     // Charts every point. Should a step fail, the grid keeps the cells written so far and the
     // column list the records made so far.
@@ -113,27 +355,59 @@ public:
 private:
     void firstPoint() {
         const TFPoint& point = m_points.GetPoint(0);
-        m_reference = point.Close;
-        m_row = m_scale.rowOfClose(point.Close);
+        m_rule.start(firstPrice(point, m_options.price));
         m_top = m_foot = m_row;
         m_stage.write(m_row, m_row, Mark::Up, 0);
         newRecord(point);
     }
 
+    // The kind of the step of point and its count of boxes. From closes: the close alone. From
+    // highs and lows: the price on the column's side first (the High of a rising column), which
+    // extends the column when it moves a box beyond the reference; otherwise the other price,
+    // which may turn it.
+    StepKind classify(const TFPoint& point, std::int32_t& boxes) {
+        const int along = m_rising ? 1 : -1;
+        if (m_options.price == PriceSource::Close) {
+            const Move move = m_rule.measure(point.Close);
+            boxes = move.boxes;
+            if (!move.counts)
+                return StepKind::Small;
+            if (move.side == along)
+                return StepKind::Extend;
+            return move.reverses ? StepKind::Reverse : StepKind::Hold;
+        }
+        const Move with = m_rule.measure(m_rising ? point.High : point.Low);
+        if (with.counts && with.side == along) {
+            boxes = with.boxes;
+            return StepKind::Extend;
+        }
+        const Move against = m_rule.measure(m_rising ? point.Low : point.High);
+        boxes = against.boxes;
+        if (!against.counts || against.side != -along)
+            return StepKind::Small;
+        return against.reverses ? StepKind::Reverse : StepKind::Hold;
+    }
+
     // One later point: exactly one of small move, continue, reverse or hold against.
     void step(std::int32_t index) {
         const TFPoint& point = m_points.GetPoint(index);
-        const ColumnStep next = columnStep(point.Close, m_reference, m_rising, m_box, m_reversal);
-        switch (next.kind) {
+        std::int32_t boxes = 0;
+        switch (classify(point, boxes)) {
         case StepKind::Small:
             updateRecord(point);
             break;
         case StepKind::Extend:
-            extend(index, next.boxes);
+            extend(index, boxes);
+            m_single = false;
             updateRecord(point);
             break;
         case StepKind::Reverse:
-            reverse(index, point, next.boxes);
+            if (m_options.oneStepBack && m_single && boxes == 1) {
+                stepBack(index, point);
+            } else {
+                reverse(index, point, boxes);
+                m_single = boxes == 1;
+            }
             break;
         case StepKind::Hold:
             // The current cell keeps its mark but no longer stands for one point.
@@ -147,14 +421,15 @@ private:
     std::int64_t rowStep() const noexcept { return m_rising ? -1 : 1; }
 
     // Writes the current cell again and boxes cells beyond it, all linked to point index, and
-    // moves the reference price by as many boxes.
+    // moves the reference by as many boxes.
     void extend(std::int32_t index, std::int32_t boxes) {
         const std::int64_t end = m_row + rowStep() * boxes;
         m_stage.write(std::min(m_row, end), std::max(m_row, end), m_rising ? Mark::Up : Mark::Down,
                       index);
         m_row = end;
-        m_reference = movedReference(m_reference, m_rising, boxes, m_box);
-        (m_rising ? m_top : m_foot) = end;
+        m_rule.advance(m_rising, boxes);
+        m_top = std::min(m_top, end);
+        m_foot = std::max(m_foot, end);
         if (m_recordCol == m_col)
             storeExtent();
     }
@@ -182,6 +457,17 @@ private:
         extend(index, boxes);
         if (m_rising)
             newRecord(point);
+    }
+
+    // One-step-back: a turn of one box while the column holds a single box is drawn in the same
+    // column, with the cells, direction, row and reference that the reversal would have made,
+    // and no new column or record.
+    void stepBack(std::int32_t index, const TFPoint& point) {
+        m_rising = !m_rising;
+        m_row += rowStep();
+        extend(index, 1);
+        m_single = false;
+        updateRecord(point);
     }
 
     // The current column is complete: its cells go into the grid, and its record names the
@@ -231,9 +517,8 @@ private:
     }
 
     const TFList& m_points;
-    const PriceScale m_scale;
-    const double m_box;
-    const double m_reversal;
+    Rule m_rule;
+    const BuildOptions m_options;
     CellStore& m_grid;
     TFList& m_columns;
     ColumnStage m_stage;
@@ -244,34 +529,176 @@ private:
     std::int64_t m_row = 0;
     std::int64_t m_top = 0;  // the highest computed row of the current column
     std::int64_t m_foot = 0; // its lowest
-    double m_reference = 0.0;
     bool m_rising = true;
+    bool m_single = true; // the current column holds the one box of its start
     std::string m_text;
 };
 
+// A fresh grid of the scale's rows and one column, the build into it, and the records' statistics.
+template <typename Rule>
+void runBuild(const TFList& points, Rule rule, std::int32_t rowCount, std::int64_t firstRow,
+              BuildOptions options, CellStore& grid, TFList& columns) {
+    // The records of an earlier build go with the list's points; whatever the grid held goes too.
+    columns.Clear();
+    grid = CellStore();
+    grid.SetRowCount(rowCount);
+    grid.SetColCount(1);
+    ColumnBuild<Rule>(points, std::move(rule), firstRow, options, grid, columns).run();
+    columns.resetStats();
+    columns.CalcStats();
+}
+
 } // namespace
 
-PriceScale chartScale(const TFList& points, double box) {
+UniformScale chartScale(const TFList& points, double box) {
     // Only a load that failed leaves points beside the reset statistics (AvgChange below 0):
     // their range would read 1e9..0, which is no range of these points at all.
     if (points.Count() > 0 && points.AvgChange < 0.0)
         throw ERangeError(std::string(FailedLoadMessage));
-    return PriceScale::ofRange(points.MinClose, points.MaxClose, box);
+    return UniformScale::ofRange(points.MinClose, points.MaxClose, box);
 }
 
 void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
                   TFList& columns) {
     if (points.Count() < 1)
         return;
-    const PriceScale scale = chartScale(points, box);
-    // The records of an earlier build go with the list's points; whatever the grid held goes too.
-    columns.Clear();
-    grid = CellStore();
-    grid.SetRowCount(scale.rowCount());
-    grid.SetColCount(1);
-    ColumnBuild(points, scale, reversal, grid, columns).run();
-    columns.resetStats();
-    columns.CalcStats();
+    const UniformScale scale = chartScale(points, box);
+    const double first = points.GetPoint(0).Close;
+    runBuild(points, FixedRule(box, Reversal{true, reversal, 0}), scale.rowCount(),
+             scale.rowOfPrice(first), BuildOptions{}, grid, columns);
+}
+
+
+namespace {
+
+// The refusal of a series by the method, checked whatever the parameters are; fills what the
+// outcome reports of the method's own box.
+void checkSeries(const TFList& points, const ChartMethod& method, const PriceRange& range,
+                 const FormatSettings& settings, MethodOutcome& outcome) {
+    const std::int32_t count = points.Count();
+    switch (method.box) {
+    case BoxMethod::Fixed:
+        break;
+    case BoxMethod::Percent:
+        outcome.boxPercent = storeDouble(textToExtended(method.boxPercentText, settings));
+        if (!(*outcome.boxPercent > ParamThreshold))
+            outcome.refusal = Refusal::PercentTooSmall;
+        else if (count > 0 && range.low <= 0)
+            outcome.refusal = Refusal::PriceNotPositive;
+        break;
+    case BoxMethod::Traditional:
+        if (count > 0 && range.low < 0)
+            outcome.refusal = Refusal::PriceNegative;
+        break;
+    case BoxMethod::Atr:
+        if (count < 2) {
+            outcome.refusal = Refusal::TooFewPoints;
+            break;
+        }
+        outcome.atrBox = averageTrueRange(points, method.atrPeriod);
+        if (method.exact) {
+            const ExactInt sum = exactTrueRangeSum(points, method.atrPeriod);
+            const ExactInt n = trueRangeCount(points, method.atrPeriod);
+            outcome.atrBoxExact = exactRatioText(sum, n);
+            // Below 1/100: 100 * sum < n units.
+            if (sum * 100 < n * exactOne())
+                outcome.refusal = Refusal::BoxTooSmall;
+        } else if (!(*outcome.atrBox > ParamThreshold)) {
+            outcome.refusal = Refusal::BoxTooSmall;
+        }
+        break;
+    }
+}
+
+// The exact build of a fixed box (box units / divisor) on the source's prices.
+void buildExactFixed(const TFList& points, const ChartMethod& method, const MethodParams& params,
+                     const FormatSettings& settings, const PriceRange& range,
+                     const ExactInt& boxUnits, const ExactInt& divisor, double box,
+                     MethodChart& chart, CellStore& grid, TFList& columns) {
+    const bool byPrice = !method.reversalInBoxes();
+    const ExactInt reversal =
+        byPrice ? exactOfText(params.reversalText, settings, "the reversal") : ExactInt(0);
+    const ExactInt low = exactOfDouble(range.low);
+    const ExactInt span = (exactOfDouble(range.high) - low) * divisor;
+    const double first = firstPrice(points.GetPoint(0), method.price);
+    const ExactInt fromLow = (exactOfDouble(first) - low) * divisor;
+    const ExactRows rows = exactRows(span, fromLow, boxUnits, range);
+    chart.scale = std::make_shared<UniformScale>(rows.rowCount, range.low, box);
+    chart.firstRow = rows.firstRow;
+    runBuild(points,
+             ExactFixedRule(boxUnits, divisor, byPrice, reversal, method.reversalBoxCount()),
+             rows.rowCount, rows.firstRow, {method.price, method.oneStepBack}, grid, columns);
+}
+
+// A build on a scale of doubles: the scale's rows, and the first row from the first price.
+template <typename Scale, typename Rule>
+void buildOnScale(const TFList& points, const ChartMethod& method, Scale scale, Rule rule,
+                  MethodChart& chart, CellStore& grid, TFList& columns) {
+    chart.firstRow = scale.rowOfPrice(firstPrice(points.GetPoint(0), method.price));
+    const std::int32_t rows = scale.rowCount();
+    chart.scale = std::make_shared<Scale>(std::move(scale));
+    runBuild(points, std::move(rule), rows, chart.firstRow, {method.price, method.oneStepBack},
+             grid, columns);
+}
+
+void buildFixedBox(const TFList& points, const ChartMethod& method, const MethodParams& params,
+                   const PriceRange& range, double box, MethodChart& chart, CellStore& grid,
+                   TFList& columns) {
+    const Reversal reversal{!method.reversalInBoxes(), params.reversal, method.reversalBoxCount()};
+    buildOnScale(points, method, UniformScale::ofRange(range.low, range.high, box),
+                 FixedRule(box, reversal), chart, grid, columns);
+}
+
+} // namespace
+
+MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
+                             const MethodParams& params, bool valid, const FormatSettings& settings,
+                             CellStore& grid, TFList& columns) {
+    MethodChart chart;
+    const PriceRange range = priceRange(points, method.price);
+    checkSeries(points, method, range, settings, chart.outcome);
+    if (!valid || chart.outcome.refusal != Refusal::None)
+        return chart;
+    chart.built = true;
+    if (points.Count() < 1)
+        return chart;
+    // Only a load that failed leaves points beside the reset statistics.
+    if (points.AvgChange < 0.0)
+        throw ERangeError(std::string(FailedLoadMessage));
+    const std::int32_t n = method.reversalBoxCount();
+    switch (method.box) {
+    case BoxMethod::Fixed:
+        if (method.exact)
+            buildExactFixed(points, method, params, settings, range,
+                            exactOfText(params.boxText, settings, "the box"), 1, params.box, chart,
+                            grid, columns);
+        else
+            buildFixedBox(points, method, params, range, params.box, chart, grid, columns);
+        break;
+    case BoxMethod::Atr:
+        if (method.exact)
+            buildExactFixed(points, method, params, settings, range,
+                            exactTrueRangeSum(points, method.atrPeriod),
+                            trueRangeCount(points, method.atrPeriod), *chart.outcome.atrBox, chart,
+                            grid, columns);
+        else
+            buildFixedBox(points, method, params, range, *chart.outcome.atrBox, chart, grid,
+                          columns);
+        break;
+    case BoxMethod::Percent: {
+        const Extended step = PercentScale::stepOf(*chart.outcome.boxPercent);
+        buildOnScale(points, method, PercentScale::ofRange(range.low, range.high, step),
+                     PercentRule(step, n), chart, grid, columns);
+        break;
+    }
+    case BoxMethod::Traditional:
+        // The table's levels are doubles, and a stored price lies on the same side of each as
+        // the decimal it was read from: exact counting gives the same chart.
+        buildOnScale(points, method, TableScale::ofRange(range.low, range.high), TableRule(n),
+                     chart, grid, columns);
+        break;
+    }
+    return chart;
 }
 
 } // namespace borvel

@@ -1,10 +1,13 @@
 #pragma once
-// The point-and-figure column builder: closes in, marked cells and column records out.
+// The point-and-figure column builder: prices in, marked cells and column records out.
 
 #include "CellStore.h"
+#include "ChartMethod.h"
+#include "FormatSettings.h"
 #include "PriceScale.h"
 #include "TFList.h"
 
+#include <memory>
 #include <string_view>
 
 namespace borvel {
@@ -17,7 +20,7 @@ inline constexpr std::string_view FailedLoadMessage =
 // the points' statistics. Raises ERangeError when the statistics are still those of a reset
 // while the list holds points (the last load failed, FailedLoadMessage), or when the range needs
 // more rows than a signed 32-bit count.
-PriceScale chartScale(const TFList& points, double box);
+UniformScale chartScale(const TFList& points, double box);
 
 // Builds the chart of points with box and reversal (both price units, at least 0.01) into grid,
 // a fresh grid of 5 x 5 empty cells, and into columns, one record per chart column; then
@@ -25,5 +28,31 @@ PriceScale chartScale(const TFList& points, double box);
 // A series that chartScale refuses raises its ERangeError, with grid and columns untouched.
 void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
                   TFList& columns);
+
+// The parameters as Refresh read them: the stored values and the texts they came from.
+struct MethodParams {
+    double box = 0.0;
+    double reversal = 0.0;
+    std::string_view boxText;
+    std::string_view reversalText;
+};
+
+// What a build by a method made besides the cells.
+struct MethodChart {
+    MethodOutcome outcome;
+    // The rows and levels of the chart; empty when there is none, or the series has no points.
+    std::shared_ptr<const PriceScale> scale;
+    std::int64_t firstRow = 0;      // the row of the first point
+    std::int64_t reversalBoxes = 1; // the reversal read in boxes
+    bool built = false;             // a chart was built (valid parameters, no refusal)
+};
+
+// The build by method: the refusals first (whatever valid is), then, while valid holds and the
+// method takes the series, the chart into grid and columns as buildColumns makes it. The
+// conversion of the percent text and the checks of exact counting raise their errors; a build
+// error propagates as buildColumns' does.
+MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
+                             const MethodParams& params, bool valid, const FormatSettings& settings,
+                             CellStore& grid, TFList& columns);
 
 } // namespace borvel

@@ -22,19 +22,32 @@ struct ColumnStep {
     std::int32_t boxes = 0;
 };
 
-// The step of close against the reference price of the current column (rising or not). A move
-// of exactly one box is small. As the box is positive, so is every larger move, and the close
-// then lies strictly above or below the reference price.
+// A move of a fixed box: its size, stored, and when it is more than one box (a move of exactly
+// one box is not), its count of whole boxes.
+struct BoxMove {
+    double size = 0.0;
+    bool counts = false;
+    std::int32_t boxes = 0;
+};
+
+inline BoxMove fixedBoxMove(double price, double reference, double box) {
+    const double size = storeDouble(std::fabs(Extended{price} - reference));
+    if (size <= box)
+        return {size, false, 0};
+    return {size, true, low32(Trunc(Extended{size} / box))};
+}
+
+// The step of close against the reference price of the current column (rising or not). As the
+// box is positive, a move that counts lies strictly above or below the reference price.
 inline ColumnStep columnStep(double close, double reference, bool rising, double box,
                              double reversal) {
-    const double move = storeDouble(std::fabs(Extended{close} - reference));
-    if (move <= box)
+    const BoxMove move = fixedBoxMove(close, reference, box);
+    if (!move.counts)
         return {};
-    const std::int32_t boxes = low32(Trunc(Extended{move} / box));
     const bool withColumn = rising ? close > reference : close < reference;
     if (withColumn)
-        return {StepKind::Extend, boxes};
-    return {move >= reversal ? StepKind::Reverse : StepKind::Hold, boxes};
+        return {StepKind::Extend, move.boxes};
+    return {move.size >= reversal ? StepKind::Reverse : StepKind::Hold, move.boxes};
 }
 
 // The reference price after the column moved by boxes in its direction.

@@ -37,7 +37,7 @@ struct Chart {
     TFList points;
     TFList columns;
     CellStore grid;
-    PriceScale scale{1, 0, 1};
+    UniformScale scale{1, 0, 1};
     ChartAnalysis analysis;
 };
 
@@ -45,9 +45,11 @@ Chart chartOf(TFList points, double box = 1, double reversal = 3) {
     Chart chart;
     chart.points = std::move(points);
     buildColumns(chart.points, box, reversal, chart.grid, chart.columns);
-    chart.scale = PriceScale(chart.grid.RowCount(), chart.points.MinClose, box);
-    chart.analysis =
-        analyzeChart(chart.points, chart.columns, chart.grid, chart.scale, reversal, PointLocale);
+    chart.scale = UniformScale(chart.grid.RowCount(), chart.points.MinClose, box);
+    const std::int64_t firstRow =
+        chart.points.Count() > 0 ? chart.scale.rowOfPrice(chart.points.GetPoint(0).Close) : 0;
+    chart.analysis = analyzeChart(chart.points, chart.columns, chart.grid, chart.scale,
+                                  reversalBoxes(box, reversal), firstRow, PointLocale);
     return chart;
 }
 
@@ -62,7 +64,7 @@ std::vector<std::string> eventTexts(const ChartAnalysis& analysis) {
 }
 
 std::int64_t rowOfLevel(const Chart& chart, double level) {
-    return chart.scale.rowOfClose(level);
+    return chart.scale.rowOfPrice(level);
 }
 
 } // namespace
@@ -445,7 +447,7 @@ std::vector<MonthMarker> walkedMonths(const Chart& chart, double reversal) {
                                "123456789ABC"[std::stoi(date.substr(4, 2)) - 1]});
     };
     double reference = points.GetPoint(0).Close;
-    std::int64_t row = chart.scale.rowOfClose(reference);
+    std::int64_t row = chart.scale.rowOfPrice(reference);
     std::int32_t column = 0;
     bool rising = true;
     drawn(0, column, row);
