@@ -1,5 +1,6 @@
 // borvel-print: the report and the point-and-figure chart of a quote file, as text or JSON.
 
+#include "ChartMethod.h"
 #include "ChartSession.h"
 #include "CheckedOutput.h"
 #include "Errors.h"
@@ -8,7 +9,11 @@
 #include "MessageText.h"
 #include "TextChart.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <ios>
 #include <new>
@@ -35,6 +40,14 @@ constexpr const char* Usage =
     "  --full                    the whole chart, however large\n"
     "  --no-analysis             no signals, trend lines, objectives or month markers\n"
     "  --no-months               plain marks in the text chart, without month characters\n"
+    "  --box-method M            fixed (default), percent, traditional or atr\n"
+    "  --box-percent TEXT        the percent per box, read like --box (default 1; percent)\n"
+    "  --atr-period K            the true ranges averaged, 1..2147483647 (default 20; atr)\n"
+    "  --reversal-boxes N        the reversal in boxes, 1..2147483647 (default: the reversal\n"
+    "                            amount for fixed, 3 boxes otherwise)\n"
+    "  --price P                 close (default) or highlow: the prices the chart reads\n"
+    "  --one-step-back           a one-box turn of a one-box column stays in that column\n"
+    "  --exact                   count boxes on the exact decimal values\n"
     "  --help                    this text\n"
     "FILE is read as date;time;open;high;low;close;volume lines after a first line that is\n"
     "skipped; other layouts are detected: \",\" \";\" tab \"|\" separators, quoted fields,\n"
@@ -52,6 +65,7 @@ struct Options {
     bool full = false;
     bool analysis = true;
     bool months = true;
+    std::optional<ChartMethod> method; // given by at least one method option
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -115,6 +129,57 @@ void checkSeparators(const FormatSettings& settings) {
                          "') cannot contain the decimal separator ('" + std::string(1, decimal) +
                          "')"};
 }
+
+// ---- The chart method's options ----
+
+// A whole number 1..2147483647 written in digits, or a usage error.
+std::int32_t countOption(const std::string& name, const std::string& text) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text[0] == '+' || text[0] == '-' || error != std::errc() ||
+        end != text.data() + text.size() || value < 1)
+        throw UsageError{name + " takes a whole number from 1 to 2147483647, not '" + text + "'"};
+    return value;
+}
+
+// Applies the method option name, taking its value or flag from the parser; false when name is
+// no method option.
+template <typename Value, typename Flag>
+bool methodOption(const std::string& name, Value value, Flag flag, Options& options) {
+    static constexpr std::array<std::string_view, 7> Names = {
+        "--box-method", "--box-percent",   "--atr-period", "--reversal-boxes",
+        "--price",      "--one-step-back", "--exact"};
+    if (std::find(Names.begin(), Names.end(), name) == Names.end())
+        return false;
+    ChartMethod& method = options.method ? *options.method : options.method.emplace();
+    if (name == "--box-method") {
+        const std::string text = value();
+        const auto box = boxMethodNamed(text);
+        if (!box)
+            throw UsageError{"--box-method takes fixed, percent, traditional or atr, not '" + text +
+                             "'"};
+        method.box = *box;
+    } else if (name == "--box-percent") {
+        method.boxPercentText = value();
+    } else if (name == "--atr-period") {
+        method.atrPeriod = countOption(name, value());
+    } else if (name == "--reversal-boxes") {
+        method.reversalBoxes = countOption(name, value());
+    } else if (name == "--price") {
+        const std::string text = value();
+        const auto price = priceSourceNamed(text);
+        if (!price)
+            throw UsageError{"--price takes close or highlow, not '" + text + "'"};
+        method.price = *price;
+    } else if (name == "--one-step-back") {
+        method.oneStepBack = flag();
+    } else {
+        method.exact = flag();
+    }
+    return true;
+}
+
+// ---- The command line ----
 
 Options parseArguments(const std::vector<std::string_view>& args) {
     // --help anywhere among the options wins over every mistake in the others.
@@ -181,7 +246,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.settings.decimalSeparator = (*decimal)[0];
         } else if (name == "--thousands-separator") {
             options.settings.thousandsSeparator = value();
-        } else {
+        } else if (!methodOption(name, value, flag, options)) {
             throw UsageError{"unknown option " + name};
         }
     }
@@ -213,6 +278,7 @@ int run(std::ostream& out, const Options& options) {
     const std::string name = standardInput ? std::string(StandardInputName) : options.file;
     ChartSession session;
     session.withAnalysis = options.analysis;
+    session.method = options.method;
     try {
         whileReading(name, [&] {
             MemoryStream stream = standardInput ? MemoryStream::loadFromStandardInput()
@@ -220,6 +286,9 @@ int run(std::ostream& out, const Options& options) {
             runSession(session, std::move(stream), options.overrides, options.settings);
         });
     } catch (const EFileError& error) {
+        printError(error.message());
+        return 2;
+    } catch (const EExactRange& error) {
         printError(error.message());
         return 2;
     } catch (const BorvelError& error) {

@@ -198,51 +198,59 @@ private:
     std::int64_t m_index = 0;
 };
 
+// A whole count of exact values as a 64-bit integer; callers keep it inside.
+std::int64_t toInt64(ExactUnits value) noexcept {
+    return static_cast<std::int64_t>(value);
+}
+std::int64_t toInt64(const ExactInt& value) {
+    return value.convert_to<std::int64_t>();
+}
+
 // Boxes of one size on exact decimals. The box is a ratio of units, box = units / divisor (the
 // divisor is 1 but for the mean of the average true range), so every price is counted in
-// 1/divisor of a unit, where the reference and each move stay whole.
-class ExactFixedRule {
+// 1/divisor of a unit, where the reference and each move stay whole. A fixed box counts in
+// 128 bits; the mean of the true ranges, times its divisor, needs 256.
+template <typename Int> class ExactFixedRule {
 public:
-    ExactFixedRule(ExactInt boxUnits, ExactInt divisor, bool byPrice, ExactInt reversalUnits,
+    ExactFixedRule(Int boxUnits, Int divisor, bool byPrice, ExactUnits reversalUnits,
                    std::int32_t reversalBoxes)
         : m_box(std::move(boxUnits)), m_divisor(std::move(divisor)), m_byPrice(byPrice),
-          m_reversal(reversalUnits * m_divisor), m_reversalBoxes(reversalBoxes) {}
+          m_reversal(Int(reversalUnits) * m_divisor), m_reversalBoxes(reversalBoxes) {}
     void start(double price) { m_reference = scaled(price); }
     Move measure(double price) {
-        const ExactInt& value = scaled(price);
+        const Int& value = scaled(price);
         const int side = value > m_reference ? 1 : value < m_reference ? -1 : 0;
-        m_size = side > 0 ? ExactInt(value - m_reference) : ExactInt(m_reference - value);
+        m_size = side > 0 ? Int(value - m_reference) : Int(m_reference - value);
         if (m_size <= m_box)
             return {side, false, false, 0};
-        const ExactInt boxes = m_size / m_box;
-        const std::int32_t count = low32(boxes.convert_to<std::int64_t>());
+        const std::int32_t count = low32(toInt64(Int(m_size / m_box)));
         const bool reverses = m_byPrice ? m_size >= m_reversal : count >= m_reversalBoxes;
         return {side, true, reverses, count};
     }
     void advance(bool up, std::int32_t boxes) {
-        const ExactInt shift = m_box * boxes;
-        m_reference = up ? ExactInt(m_reference + shift) : ExactInt(m_reference - shift);
+        const Int shift = m_box * boxes;
+        m_reference = up ? Int(m_reference + shift) : Int(m_reference - shift);
     }
 
 private:
     // The price in 1/divisor of a unit; the last price converted is kept, as quotes repeat.
-    const ExactInt& scaled(double price) {
+    const Int& scaled(double price) {
         if (!(price == m_lastPrice) || !m_haveLast) {
-            m_lastValue = exactOfDouble(price) * m_divisor;
+            m_lastValue = Int(exactOfDouble(price)) * m_divisor;
             m_lastPrice = price;
             m_haveLast = true;
         }
         return m_lastValue;
     }
 
-    ExactInt m_box;
-    ExactInt m_divisor;
+    Int m_box;
+    Int m_divisor;
     bool m_byPrice;
-    ExactInt m_reversal;
+    Int m_reversal;
     std::int32_t m_reversalBoxes;
-    ExactInt m_reference;
-    ExactInt m_size;
-    ExactInt m_lastValue;
+    Int m_reference = 0;
+    Int m_size = 0;
+    Int m_lastValue = 0;
     double m_lastPrice = 0.0;
     bool m_haveLast = false;
 };
@@ -289,11 +297,12 @@ ExactInt exactTrueRangeSum(const TFList& points, std::int32_t period) {
     ExactInt sum = 0;
     visitTrueRanges(points, trueRangeCount(points, period),
                     [&](const TFPoint& point, const TFPoint& before) {
-                        const ExactInt high = exactOfDouble(point.High);
-                        const ExactInt low = exactOfDouble(point.Low);
-                        const ExactInt close = exactOfDouble(before.Close);
-                        sum += std::max({ExactInt(high - low), ExactInt(abs(high - close)),
-                                         ExactInt(abs(low - close))});
+                        const ExactUnits high = exactOfDouble(point.High);
+                        const ExactUnits low = exactOfDouble(point.Low);
+                        const ExactUnits close = exactOfDouble(before.Close);
+                        const ExactUnits fromHigh = high > close ? high - close : close - high;
+                        const ExactUnits fromLow = low > close ? low - close : close - low;
+                        sum += ExactInt(std::max({ExactUnits(high - low), fromHigh, fromLow}));
                     });
     return sum;
 }
@@ -305,18 +314,18 @@ struct ExactRows {
     std::int64_t firstRow = 0;
 };
 
-ExactRows exactRows(const ExactInt& span, const ExactInt& first, const ExactInt& box,
-                    const PriceRange& range) {
-    ExactInt boxes = span / box;
-    const ExactInt rest = span - boxes * box;
+template <typename Int>
+ExactRows exactRows(const Int& span, const Int& first, const Int& box, const PriceRange& range) {
+    Int boxes = span / box;
+    const Int rest = span - boxes * box;
     if (rest * 2 > box || (rest * 2 == box && boxes % 2 != 0))
         ++boxes;
     if (boxes > INT32_MAX - 2)
         throw ERangeError("The price range " + std::to_string(range.low) + ".." +
                           std::to_string(range.high) +
                           " does not fit a chart grid of 1 to 2147483647 rows");
-    const std::int32_t rows = low32(boxes.convert_to<std::int64_t>() + 2);
-    const std::int64_t firstBoxes = ExactInt(first / box).convert_to<std::int64_t>();
+    const std::int32_t rows = low32(toInt64(boxes) + 2);
+    const std::int64_t firstBoxes = toInt64(Int(first / box));
     return {rows, std::int64_t{rows} - low32(firstBoxes) - 1};
 }
 
@@ -568,7 +577,6 @@ void buildColumns(const TFList& points, double box, double reversal, CellStore& 
              scale.rowOfPrice(first), BuildOptions{}, grid, columns);
 }
 
-
 namespace {
 
 // The refusal of a series by the method, checked whatever the parameters are; fills what the
@@ -601,7 +609,7 @@ void checkSeries(const TFList& points, const ChartMethod& method, const PriceRan
             const ExactInt n = trueRangeCount(points, method.atrPeriod);
             outcome.atrBoxExact = exactRatioText(sum, n);
             // Below 1/100: 100 * sum < n units.
-            if (sum * 100 < n * exactOne())
+            if (sum * 100 < n * ExactInt(ExactOne))
                 outcome.refusal = Refusal::BoxTooSmall;
         } else if (!(*outcome.atrBox > ParamThreshold)) {
             outcome.refusal = Refusal::BoxTooSmall;
@@ -611,22 +619,23 @@ void checkSeries(const TFList& points, const ChartMethod& method, const PriceRan
 }
 
 // The exact build of a fixed box (box units / divisor) on the source's prices.
+template <typename Int>
 void buildExactFixed(const TFList& points, const ChartMethod& method, const MethodParams& params,
-                     const FormatSettings& settings, const PriceRange& range,
-                     const ExactInt& boxUnits, const ExactInt& divisor, double box,
-                     MethodChart& chart, CellStore& grid, TFList& columns) {
+                     const FormatSettings& settings, const PriceRange& range, const Int& boxUnits,
+                     const Int& divisor, double box, MethodChart& chart, CellStore& grid,
+                     TFList& columns) {
     const bool byPrice = !method.reversalInBoxes();
-    const ExactInt reversal =
-        byPrice ? exactOfText(params.reversalText, settings, "the reversal") : ExactInt(0);
-    const ExactInt low = exactOfDouble(range.low);
-    const ExactInt span = (exactOfDouble(range.high) - low) * divisor;
+    const ExactUnits reversal =
+        byPrice ? exactOfText(params.reversalText, settings, "the reversal") : 0;
+    const ExactUnits low = exactOfDouble(range.low);
+    const Int span = Int(exactOfDouble(range.high) - low) * divisor;
     const double first = firstPrice(points.GetPoint(0), method.price);
-    const ExactInt fromLow = (exactOfDouble(first) - low) * divisor;
+    const Int fromLow = Int(exactOfDouble(first) - low) * divisor;
     const ExactRows rows = exactRows(span, fromLow, boxUnits, range);
     chart.scale = std::make_shared<UniformScale>(rows.rowCount, range.low, box);
     chart.firstRow = rows.firstRow;
     runBuild(points,
-             ExactFixedRule(boxUnits, divisor, byPrice, reversal, method.reversalBoxCount()),
+             ExactFixedRule<Int>(boxUnits, divisor, byPrice, reversal, method.reversalBoxCount()),
              rows.rowCount, rows.firstRow, {method.price, method.oneStepBack}, grid, columns);
 }
 
@@ -669,18 +678,18 @@ MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
     switch (method.box) {
     case BoxMethod::Fixed:
         if (method.exact)
-            buildExactFixed(points, method, params, settings, range,
-                            exactOfText(params.boxText, settings, "the box"), 1, params.box, chart,
-                            grid, columns);
+            buildExactFixed<ExactUnits>(points, method, params, settings, range,
+                                        exactOfText(params.boxText, settings, "the box"), 1,
+                                        params.box, chart, grid, columns);
         else
             buildFixedBox(points, method, params, range, params.box, chart, grid, columns);
         break;
     case BoxMethod::Atr:
         if (method.exact)
-            buildExactFixed(points, method, params, settings, range,
-                            exactTrueRangeSum(points, method.atrPeriod),
-                            trueRangeCount(points, method.atrPeriod), *chart.outcome.atrBox, chart,
-                            grid, columns);
+            buildExactFixed<ExactInt>(points, method, params, settings, range,
+                                      exactTrueRangeSum(points, method.atrPeriod),
+                                      trueRangeCount(points, method.atrPeriod),
+                                      *chart.outcome.atrBox, chart, grid, columns);
         else
             buildFixedBox(points, method, params, range, *chart.outcome.atrBox, chart, grid,
                           columns);

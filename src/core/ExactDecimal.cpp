@@ -15,16 +15,13 @@ namespace {
 constexpr int FractionDigits = 18;
 constexpr int MaxDigits = 36; // below 10^18 in units of 10^-18
 
-const std::array<ExactInt, MaxDigits + 1>& powersOfTen() {
-    static const std::array<ExactInt, MaxDigits + 1> powers = [] {
-        std::array<ExactInt, MaxDigits + 1> table;
-        table[0] = 1;
-        for (std::size_t i = 1; i < table.size(); ++i)
-            table[i] = table[i - 1] * 10;
-        return table;
-    }();
-    return powers;
-}
+constexpr std::array<ExactUnits, MaxDigits + 1> PowersOfTen = [] {
+    std::array<ExactUnits, MaxDigits + 1> table{};
+    table[0] = 1;
+    for (std::size_t i = 1; i < table.size(); ++i)
+        table[i] = table[i - 1] * 10;
+    return table;
+}();
 
 [[noreturn]] void throwOutOfRange(std::string_view what, std::string_view text) {
     throw EExactRange("Exact counting takes decimals with at most 18 digits after the point and a "
@@ -41,7 +38,7 @@ struct DecimalDigits {
 };
 
 // digits * 10^exponent in units, or false when it is no exact decimal of the range.
-bool toUnits(DecimalDigits decimal, ExactInt& units) {
+bool toUnits(DecimalDigits decimal, ExactUnits& units) {
     std::string& d = decimal.digits;
     const std::size_t first = d.find_first_not_of('0');
     if (first == std::string::npos) {
@@ -56,11 +53,11 @@ bool toUnits(DecimalDigits decimal, ExactInt& units) {
     const long shift = decimal.exponent + FractionDigits;
     if (shift < 0 || static_cast<long>(d.size()) + shift > MaxDigits)
         return false;
-    ExactInt value = 0;
+    ExactUnits value = 0;
     for (const char c : d)
         value = value * 10 + (c - '0');
-    value *= powersOfTen()[static_cast<std::size_t>(shift)];
-    units = decimal.negative ? ExactInt(-value) : value;
+    value *= PowersOfTen[static_cast<std::size_t>(shift)];
+    units = decimal.negative ? -value : value;
     return true;
 }
 
@@ -98,35 +95,49 @@ DecimalDigits digitsOfText(std::string_view text, char separator) {
 
 } // namespace
 
-const ExactInt& exactOne() {
-    return powersOfTen()[FractionDigits];
-}
-
-ExactInt exactOfText(std::string_view text, const FormatSettings& settings, std::string_view what) {
+ExactUnits exactOfText(std::string_view text, const FormatSettings& settings,
+                       std::string_view what) {
     // The number syntax decides what a text is, and its conversion error is the one to give.
     static_cast<void>(textToExtended(text, settings));
-    ExactInt units;
+    ExactUnits units = 0;
     if (!toUnits(digitsOfText(text, settings.decimalSeparator), units))
         throwOutOfRange(what, text);
     return units;
 }
 
-ExactInt exactOfDouble(double value) {
+ExactUnits exactOfDouble(double value) {
+    // The shortest text is "d.ddde+XX": at most 17 digits, read straight into 64 bits.
     std::array<char, 32> text{};
-    const auto end =
+    const char* const end =
         std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific)
             .ptr;
     const std::string_view shortest(text.data(), static_cast<std::size_t>(end - text.data()));
-    ExactInt units;
-    if (!std::isfinite(value) || !toUnits(digitsOfText(shortest, '.'), units))
+    const std::size_t mark = shortest.find('e');
+    if (!std::isfinite(value) || mark == std::string_view::npos)
         throwOutOfRange("the price", shortest);
-    return units;
+    std::uint64_t digits = 0;
+    int count = 0;
+    for (std::size_t at = value < 0 ? 1 : 0; at < mark; ++at) {
+        if (shortest[at] == '.')
+            continue;
+        digits = digits * 10 + static_cast<std::uint64_t>(shortest[at] - '0');
+        ++count;
+    }
+    int exponent = 0;
+    std::from_chars(shortest.data() + mark + (shortest[mark + 1] == '+' ? 2 : 1), end, exponent);
+    if (digits == 0)
+        return 0;
+    const int shift = exponent - (count - 1) + FractionDigits;
+    if (shift < 0 || count + shift > MaxDigits)
+        throwOutOfRange("the price", shortest);
+    const ExactUnits units = ExactUnits{digits} * PowersOfTen[static_cast<std::size_t>(shift)];
+    return value < 0 ? -units : units;
 }
 
 std::string exactRatioText(const ExactInt& numerator, const ExactInt& denominator) {
     // The value in ones is numerator / (denominator * 10^18), in lowest terms top / bottom.
     ExactInt top = numerator;
-    ExactInt bottom = denominator * exactOne();
+    ExactInt bottom = denominator * ExactInt(ExactOne);
     const ExactInt common = boost::multiprecision::gcd(top, bottom);
     top /= common;
     bottom /= common;
