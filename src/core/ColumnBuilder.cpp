@@ -4,6 +4,7 @@
 #include "ColumnStep.h"
 #include "Errors.h"
 #include "ExactDecimal.h"
+#include "ExactRatio.h"
 #include "Extended.h"
 #include "NumberText.h"
 
@@ -253,6 +254,49 @@ private:
     Int m_lastValue = 0;
     double m_lastPrice = 0.0;
     bool m_haveLast = false;
+};
+
+// Boxes of one exact ratio r: the reference is the first price times r^k, and a price is
+// placed among the powers of r by a long-double estimate, checked exactly near a whole number.
+class ExactPercentRule {
+public:
+    ExactPercentRule(const ExactRatio& ratio, std::int32_t reversalBoxes)
+        : m_ratio(ratio), m_reversalBoxes(reversalBoxes) {}
+    void start(double price) {
+        m_first = exactOfDouble(price);
+        m_firstLog = std::log(static_cast<Extended>(price));
+    }
+    Move measure(double price) {
+        const Extended estimate =
+            (std::log(static_cast<Extended>(price)) - m_firstLog) / m_ratio.logRatio();
+        const ExactRatio::Place place = m_ratio.place(exactOfDouble(price), m_first, estimate);
+        // The price lies between g * r^c and g * r^(c + 1), or on g * r^c.
+        const std::int64_t c = place.exponent - m_power;
+        if (c > 0 || (c == 0 && !place.equal)) {
+            const bool counts = c > 1 || (c == 1 && !place.equal);
+            return counted(1, counts, c);
+        }
+        if (c == 0)
+            return {0, false, false, 0};
+        // Below: the smallest d with g * r^d at or above the price.
+        const std::int64_t d = place.equal ? c : c + 1;
+        return counted(-1, d < -1 || (d == -1 && !place.equal), -d);
+    }
+    void advance(bool up, std::int32_t boxes) noexcept { m_power += up ? boxes : -boxes; }
+
+private:
+    Move counted(int side, bool counts, std::int64_t boxes) const {
+        if (!counts)
+            return {side, false, false, 0};
+        const std::int32_t count = low32(boxes);
+        return {side, true, count >= m_reversalBoxes, count};
+    }
+
+    const ExactRatio& m_ratio;
+    std::int32_t m_reversalBoxes;
+    ExactUnits m_first = 0;
+    Extended m_firstLog = 0;
+    std::int64_t m_power = 0;
 };
 
 // The lowest and highest price the chart reads, and its first price. From highs and lows the
@@ -618,15 +662,32 @@ void checkSeries(const TFList& points, const ChartMethod& method, const PriceRan
     }
 }
 
-// The exact build of a fixed box (box units / divisor) on the source's prices.
+// The exact values of the texts that the method reads; 0 for the others.
+struct ExactTexts {
+    ExactUnits box = 0;
+    ExactUnits reversal = 0;
+    ExactUnits percent = 0;
+};
+
+ExactTexts exactTexts(const ChartMethod& method, const MethodParams& params,
+                      const FormatSettings& settings) {
+    ExactTexts texts;
+    if (method.box == BoxMethod::Fixed)
+        texts.box = exactOfText(params.boxText, settings, "the box");
+    if (!method.reversalInBoxes())
+        texts.reversal = exactOfText(params.reversalText, settings, "the reversal");
+    if (method.box == BoxMethod::Percent)
+        texts.percent = exactOfText(method.boxPercentText, settings, "the box percent");
+    return texts;
+}
+
+// The exact build of a fixed box (box units / divisor) on the source's prices, with the reversal
+// amount in units when it is a price.
 template <typename Int>
-void buildExactFixed(const TFList& points, const ChartMethod& method, const MethodParams& params,
-                     const FormatSettings& settings, const PriceRange& range, const Int& boxUnits,
-                     const Int& divisor, double box, MethodChart& chart, CellStore& grid,
-                     TFList& columns) {
+void buildExactFixed(const TFList& points, const ChartMethod& method, const PriceRange& range,
+                     const Int& boxUnits, const Int& divisor, ExactUnits reversal, double box,
+                     MethodChart& chart, CellStore& grid, TFList& columns) {
     const bool byPrice = !method.reversalInBoxes();
-    const ExactUnits reversal =
-        byPrice ? exactOfText(params.reversalText, settings, "the reversal") : 0;
     const ExactUnits low = exactOfDouble(range.low);
     const Int span = Int(exactOfDouble(range.high) - low) * divisor;
     const double first = firstPrice(points.GetPoint(0), method.price);
@@ -637,6 +698,40 @@ void buildExactFixed(const TFList& points, const ChartMethod& method, const Meth
     runBuild(points,
              ExactFixedRule<Int>(boxUnits, divisor, byPrice, reversal, method.reversalBoxCount()),
              rows.rowCount, rows.firstRow, {method.price, method.oneStepBack}, grid, columns);
+}
+
+// The exact build of percent boxes: rows from the exactly rounded logarithm of the range, and
+// levels from the stored values, as the percent scale computes them.
+void buildExactPercent(const TFList& points, const ChartMethod& method, const PriceRange& range,
+                       const ExactRatio& ratio, Extended step, MethodChart& chart, CellStore& grid,
+                       TFList& columns) {
+    const ExactUnits low = exactOfDouble(range.low);
+    const ExactUnits high = exactOfDouble(range.high);
+    const auto logOf = [&](double price) {
+        return (std::log(static_cast<Extended>(price)) -
+                std::log(static_cast<Extended>(range.low))) /
+               ratio.logRatio();
+    };
+    // log_r(high / low) rounded exactly: m, or m + 1 when (high / low)^2 lies above r^(2m + 1),
+    // and the even one on it.
+    const ExactRatio::Place span = ratio.place(high, low, logOf(range.high));
+    std::int64_t boxes = span.exponent;
+    if (!span.equal) {
+        const int side = ratio.compareSquare(high, low, 2 * span.exponent + 1);
+        if (side > 0 || (side == 0 && boxes % 2 != 0))
+            ++boxes;
+    }
+    if (boxes > INT32_MAX - 2)
+        throw ERangeError("The price range " + std::to_string(range.low) + ".." +
+                          std::to_string(range.high) +
+                          " does not fit a chart grid of 1 to 2147483647 rows");
+    const std::int32_t rows = low32(boxes + 2);
+    const double first = firstPrice(points.GetPoint(0), method.price);
+    chart.firstRow = std::int64_t{rows} -
+                     low32(ratio.place(exactOfDouble(first), low, logOf(first)).exponent) - 1;
+    chart.scale = std::make_shared<PercentScale>(rows, range.low, step);
+    runBuild(points, ExactPercentRule(ratio, method.reversalBoxCount()), rows, chart.firstRow,
+             {method.price, method.oneStepBack}, grid, columns);
 }
 
 // A build on a scale of doubles: the scale's rows, and the first row from the first price.
@@ -666,6 +761,8 @@ MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
     MethodChart chart;
     const PriceRange range = priceRange(points, method.price);
     checkSeries(points, method, range, settings, chart.outcome);
+    // Exact counting refuses texts outside its range before anything else is done.
+    const ExactTexts exact = method.exact ? exactTexts(method, params, settings) : ExactTexts{};
     if (!valid || chart.outcome.refusal != Refusal::None)
         return chart;
     chart.built = true;
@@ -678,17 +775,16 @@ MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
     switch (method.box) {
     case BoxMethod::Fixed:
         if (method.exact)
-            buildExactFixed<ExactUnits>(points, method, params, settings, range,
-                                        exactOfText(params.boxText, settings, "the box"), 1,
+            buildExactFixed<ExactUnits>(points, method, range, exact.box, 1, exact.reversal,
                                         params.box, chart, grid, columns);
         else
             buildFixedBox(points, method, params, range, params.box, chart, grid, columns);
         break;
     case BoxMethod::Atr:
         if (method.exact)
-            buildExactFixed<ExactInt>(points, method, params, settings, range,
+            buildExactFixed<ExactInt>(points, method, range,
                                       exactTrueRangeSum(points, method.atrPeriod),
-                                      trueRangeCount(points, method.atrPeriod),
+                                      trueRangeCount(points, method.atrPeriod), 0,
                                       *chart.outcome.atrBox, chart, grid, columns);
         else
             buildFixedBox(points, method, params, range, *chart.outcome.atrBox, chart, grid,
@@ -696,8 +792,12 @@ MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
         break;
     case BoxMethod::Percent: {
         const Extended step = PercentScale::stepOf(*chart.outcome.boxPercent);
-        buildOnScale(points, method, PercentScale::ofRange(range.low, range.high, step),
-                     PercentRule(step, n), chart, grid, columns);
+        if (method.exact)
+            buildExactPercent(points, method, range, ExactRatio(exact.percent), step, chart, grid,
+                              columns);
+        else
+            buildOnScale(points, method, PercentScale::ofRange(range.low, range.high, step),
+                         PercentRule(step, n), chart, grid, columns);
         break;
     }
     case BoxMethod::Traditional:
