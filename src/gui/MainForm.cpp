@@ -111,6 +111,7 @@ void MainForm::createActions(QMainWindow* window) {
     };
     Action1 = action("Action1", QStringLiteral("&Open..."));
     aRefresh = action("aRefresh", QStringLiteral("Refersh"));
+    aBoxMethod = action("aBoxMethod", QStringLiteral("Box &method..."));
     aExit = action("aExit", QStringLiteral("&Exit"));
     aAbout = action("aAbout", QStringLiteral("&About..."));
 }
@@ -133,7 +134,7 @@ void MainForm::createMenu(QMainWindow* window) {
         }
     };
     menu(QStringLiteral("&File"), {Action1, nullptr, aExit});
-    menu(QStringLiteral("&Chart"), {aRefresh});
+    menu(QStringLiteral("&Chart"), {aRefresh, aBoxMethod});
     menu(QStringLiteral("&Help"), {aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;

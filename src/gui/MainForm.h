@@ -48,6 +48,7 @@ public:
 
     QAction* Action1 = nullptr;
     QAction* aRefresh = nullptr;
+    QAction* aBoxMethod = nullptr;
     QAction* aExit = nullptr;
     QAction* aAbout = nullptr;
     QMenuBar* ActionMainMenuBar1 = nullptr;

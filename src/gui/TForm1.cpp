@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "AboutBox.h"
+#include "BoxMethodDialog.h"
 #include "ChartParams.h"
 #include "ColumnBuilder.h"
 #include "CursorMargin.h"
@@ -23,6 +24,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -153,6 +155,7 @@ template <class... Params> auto TForm1::handler(void (TForm1::*method)(Params...
 void TForm1::connectControls() {
     connect(Action1, &QAction::triggered, this, handler(&TForm1::Action1Execute));
     connect(aRefresh, &QAction::triggered, this, handler(&TForm1::aRefreshExecute));
+    connect(aBoxMethod, &QAction::triggered, this, handler(&TForm1::aBoxMethodExecute));
     connect(aExit, &QAction::triggered, this, handler(&TForm1::aExitExecute));
     connect(aAbout, &QAction::triggered, this, handler(&TForm1::aAboutExecute));
 
@@ -170,6 +173,10 @@ void TForm1::connectControls() {
     connectPaintBox(pb, &TForm1::pbPaint);
 
     stb->installEventFilter(this);
+    m_methodLabel = new QLabel(stb);
+    m_methodLabel->setObjectName(QStringLiteral("lMethod"));
+    stb->addPermanentWidget(m_methodLabel);
+    m_methodLabel->hide();
     connect(Timer1, &QTimer::timeout, this, handler(&TForm1::Timer1Timer));
 
     m_rulerWidth = LeftRulerWidth;
@@ -281,6 +288,14 @@ void TForm1::aRefreshExecute() {
     pb->update();
 }
 
+// The method applies at the next Refresh.
+void TForm1::aBoxMethodExecute() {
+    FormDeactivate();
+    BoxMethodDialog dialog(m_method, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_method = dialog.method();
+}
+
 void TForm1::aExitExecute() {
     close();
 }
@@ -365,8 +380,44 @@ void TForm1::BuildChart() {
     // when it stops part way.
     CellStore chart;
     const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
-    buildColumns(FPoints, FBox, FReversal, chart, FColumns);
+    m_methodScale.reset();
+    const QString method = methodStatusText(m_method);
+    m_methodLabel->setText(method);
+    m_methodLabel->setVisible(!method.isEmpty());
+    if (method.isEmpty())
+        buildColumns(FPoints, FBox, FReversal, chart, FColumns);
+    else
+        buildByMethod(chart);
     fitRulersToCloses();
+}
+
+// A build by another method than the fixed box on closes; a series that the method refuses gets
+// the empty grid and the reason in the status bar.
+void TForm1::buildByMethod(CellStore& chart) {
+    const std::string boxText = toCore(eBox->text());
+    const std::string reversalText = toCore(eReverse->text());
+    const MethodChart built =
+        buildMethodChart(FPoints, m_method, {FBox, FReversal, boxText, reversalText}, true,
+                         m_settings, chart, FColumns);
+    if (built.outcome.refusal != Refusal::None)
+        stb->showMessage(fromCore(refusalSentence(built.outcome.refusal)));
+    // Uniform rows need no level of their own: the window shows them as it always has.
+    if (!dynamic_cast<const UniformScale*>(built.scale.get()))
+        m_methodScale = built.scale;
+}
+
+// The hint, and the level of the hovered row when the rows have levels of their own.
+QString TForm1::withRowLevel(const QString& hint) const {
+    if (!m_methodScale || hint.isEmpty())
+        return hint;
+    return hint + QStringLiteral("\r\n") +
+           rowLevelText(m_methodScale->levelOfRow(sg->Row()), m_settings);
+}
+
+void TForm1::paintRowLevelIn(QPainter& painter, int stripWidth) const {
+    if (m_methodScale && FCrossY > -1000)
+        paintRowLevel(painter, stripWidth, FCrossY,
+                      rowLevelText(m_methodScale->levelOfRow(sg->Row()), m_settings));
 }
 
 // The left ruler and the right strip show the hovered close right-aligned: at each build they
@@ -448,6 +499,7 @@ void TForm1::checkGridPlace() {
 
 void TForm1::pbcPaint(QPainter& painter) {
     paintSideStrip(painter, pbc->width(), hover(), m_settings);
+    paintRowLevelIn(painter, pbc->width());
     // The right strip follows the left ruler's width.
     if (pbc1->width() != pbc->width())
         pbc1->setFixedWidth(pbc->width());
@@ -455,6 +507,7 @@ void TForm1::pbcPaint(QPainter& painter) {
 
 void TForm1::pbc1Paint(QPainter& painter) {
     paintSideStrip(painter, pbc1->width(), hover(), m_settings);
+    paintRowLevelIn(painter, pbc1->width());
 }
 
 // The menu bar took the focus from an edit, by the keyboard: it hands it back to the edit when
@@ -490,12 +543,12 @@ void TForm1::sgMouseMove(int X, int Y) {
         const QRect rect = sg->CellRect(cell.col, cell.row);
         FCrossX = rect.left();
         FCrossY = rect.top();
-        m_hint = CellHint();
+        m_hint = withRowLevel(CellHint());
         if (!m_hint.isEmpty()) {
             showHint();
         } else if (cell.col < FColumns.Count()) {
             FHotColumn = &FColumns.GetPoint(cell.col);
-            m_hint = columnText(*FHotColumn, m_settings);
+            m_hint = withRowLevel(columnText(*FHotColumn, m_settings));
             showHint();
         }
     }

@@ -3,9 +3,11 @@
 // that load a quote file and build its chart, and the hover hints over the chart.
 
 #include "ChartCells.h"
+#include "ChartMethod.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
 #include "MainForm.h"
+#include "PriceScale.h"
 #include "TFList.h"
 
 #include <QByteArray>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <string_view>
 
+class QLabel;
 class QLineEdit;
 class QPainter;
 
@@ -60,10 +63,12 @@ public:
     QString Hint() const { return m_hint; }
     StringGrid* grid() const { return sg; }
     const ChartCells& cells() const { return m_cells; }
+    const ChartMethod& chartMethod() const { return m_method; }
 
     // Commands and event handlers, as the controls are bound to them.
     void Action1Execute();
     void aRefreshExecute();
+    void aBoxMethodExecute();
     void aExitExecute();
     void aAboutExecute();
     void SpinEdit1Change();
@@ -111,6 +116,9 @@ private:
     bool ReadParams();
     void ShowStats();
     void BuildChart();
+    void buildByMethod(CellStore& chart);
+    QString withRowLevel(const QString& hint) const;
+    void paintRowLevelIn(QPainter& painter, int stripWidth) const;
     void forgetChartLinks();
     void checkParamEdit(QLineEdit* edit, double& field);
     void menuBarFocusMoved(QWidget* old, QWidget* now);
@@ -154,6 +162,11 @@ private:
     // The cells of the chart, which every new grid shows; their links index FPoints.
     ChartCells m_cells;
     QString m_hint;
+    // The way Refresh counts the chart, the rows it built when not by the default method, and
+    // the status bar's note of that method.
+    ChartMethod m_method;
+    std::shared_ptr<const PriceScale> m_methodScale;
+    QLabel* m_methodLabel = nullptr;
 };
 
 } // namespace borvel

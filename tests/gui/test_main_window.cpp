@@ -244,8 +244,8 @@ void TestMainWindow::startsAsTheFormDescribes() {
         for (QAction* item : title->menu()->actions())
             menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(menu, QStringList({"&File", "&Open...", "-", "&Exit", "&Chart", "Refersh", "&Help",
-                                "&About..."}));
+    QCOMPARE(menu, QStringList({"&File", "&Open...", "-", "&Exit", "&Chart", "Refersh",
+                                "Box &method...", "&Help", "&About..."}));
 
     QCOMPARE(child<QGroupBox>("GroupBox1")->title(), QStringLiteral("Parameters"));
     QCOMPARE(child<QGroupBox>("GroupBox1")->height(), 124);
