@@ -111,10 +111,17 @@ QString methodStatusText(const ChartMethod& method) {
 }
 
 QString rowLevelText(Extended level, const FormatSettings& settings) {
-    return QStringLiteral("L: ") + fromCore(formatNumber3(level, settings));
+    return QStringLiteral("Level: ") + fromCore(formatNumber3(level, settings));
 }
 
-void paintRowLevel(QPainter& painter, int stripWidth, int y, const QString& text) {
+QString hintWithLevel(const QString& hint, Extended level, const FormatSettings& settings) {
+    const QString lineEnd = QStringLiteral("\r\n");
+    return hint + (hint.endsWith(lineEnd) ? QString() : lineEnd) + rowLevelText(level, settings);
+}
+
+void paintRowLevel(QPainter& painter, int stripWidth, int y, Extended level,
+                   const FormatSettings& settings) {
+    const QString text = fromCore(formatNumber3(level, settings));
     const QFontMetrics metrics = painter.fontMetrics();
     const int x = stripWidth - metrics.horizontalAdvance(text) - 1;
     const QRect box(x, y - metrics.height(), metrics.horizontalAdvance(text), metrics.height());

@@ -43,11 +43,14 @@ private:
 // "Box method: percent 1%, reversal 3 boxes", or empty for the default method.
 QString methodStatusText(const ChartMethod& method);
 
-// The level of a row as the side strips and the hint write it: "L: " and "%.3n".
+// The level of a row as the hint writes it, "Level: " and "%.3n"; and the hint with that line
+// added.
 QString rowLevelText(Extended level, const FormatSettings& settings);
+QString hintWithLevel(const QString& hint, Extended level, const FormatSettings& settings);
 
-// The row's level in a side strip of the given width, right-aligned just above the cross-hair
-// line at y (the close sits below it).
-void paintRowLevel(QPainter& painter, int stripWidth, int y, const QString& text);
+// The row's level ("%.3n") in a side strip of the given width, right-aligned just above the
+// cross-hair line at y, as the close sits just below it.
+void paintRowLevel(QPainter& painter, int stripWidth, int y, Extended level,
+                   const FormatSettings& settings);
 
 } // namespace borvel

@@ -410,14 +410,13 @@ void TForm1::buildByMethod(CellStore& chart) {
 QString TForm1::withRowLevel(const QString& hint) const {
     if (!m_methodScale || hint.isEmpty())
         return hint;
-    return hint + QStringLiteral("\r\n") +
-           rowLevelText(m_methodScale->levelOfRow(sg->Row()), m_settings);
+    return hintWithLevel(hint, m_methodScale->levelOfRow(sg->Row()), m_settings);
 }
 
 void TForm1::paintRowLevelIn(QPainter& painter, int stripWidth) const {
     if (m_methodScale && FCrossY > -1000)
-        paintRowLevel(painter, stripWidth, FCrossY,
-                      rowLevelText(m_methodScale->levelOfRow(sg->Row()), m_settings));
+        paintRowLevel(painter, stripWidth, FCrossY, m_methodScale->levelOfRow(sg->Row()),
+                      m_settings);
 }
 
 // The left ruler and the right strip show the hovered close right-aligned: at each build they
