@@ -365,9 +365,7 @@ ExactRows exactRows(const Int& span, const Int& first, const Int& box, const Pri
     if (rest * 2 > box || (rest * 2 == box && boxes % 2 != 0))
         ++boxes;
     if (boxes > INT32_MAX - 2)
-        throw ERangeError("The price range " + std::to_string(range.low) + ".." +
-                          std::to_string(range.high) +
-                          " does not fit a chart grid of 1 to 2147483647 rows");
+        throwGridRange(range.low, range.high, "exact boxes");
     const std::int32_t rows = low32(toInt64(boxes) + 2);
     const std::int64_t firstBoxes = toInt64(Int(first / box));
     return {rows, std::int64_t{rows} - low32(firstBoxes) - 1};
@@ -712,19 +710,12 @@ void buildExactPercent(const TFList& points, const ChartMethod& method, const Pr
                 std::log(static_cast<Extended>(range.low))) /
                ratio.logRatio();
     };
-    // log_r(high / low) rounded exactly: m, or m + 1 when (high / low)^2 lies above r^(2m + 1),
-    // and the even one on it.
-    const ExactRatio::Place span = ratio.place(high, low, logOf(range.high));
-    std::int64_t boxes = span.exponent;
-    if (!span.equal) {
-        const int side = ratio.compareSquare(high, low, 2 * span.exponent + 1);
-        if (side > 0 || (side == 0 && boxes % 2 != 0))
-            ++boxes;
-    }
+    // A count far beyond the grid is refused before any power of r is formed.
+    if (!(logOf(range.high) < INT32_MAX - 3))
+        throwGridRange(range.low, range.high, "percent boxes");
+    const std::int64_t boxes = ratio.roundedLog(high, low, logOf(range.high));
     if (boxes > INT32_MAX - 2)
-        throw ERangeError("The price range " + std::to_string(range.low) + ".." +
-                          std::to_string(range.high) +
-                          " does not fit a chart grid of 1 to 2147483647 rows");
+        throwGridRange(range.low, range.high, "percent boxes");
     const std::int32_t rows = low32(boxes + 2);
     const double first = firstPrice(points.GetPoint(0), method.price);
     chart.firstRow = std::int64_t{rows} -

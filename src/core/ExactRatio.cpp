@@ -54,10 +54,19 @@ ExactRatio::Place ExactRatio::place(ExactUnits num, ExactUnits den, long double 
     return {exponent, compare(n, d, exponent) == 0};
 }
 
-int ExactRatio::compareSquare(ExactUnits num, ExactUnits den, std::int64_t exponent) const {
+std::int64_t ExactRatio::roundedLog(ExactUnits num, ExactUnits den, long double estimate) const {
+    const Place at = place(num, den, estimate);
+    if (at.equal)
+        return at.exponent;
+    const long double fraction = estimate - static_cast<long double>(at.exponent);
+    if (fraction < 0.5L - Margin)
+        return at.exponent;
+    if (fraction > 0.5L + Margin)
+        return at.exponent + 1;
     const BigInt n = big(num);
     const BigInt d = big(den);
-    return compare(n * n, d * d, exponent);
+    const int side = compare(n * n, d * d, 2 * at.exponent + 1);
+    return side > 0 || (side == 0 && at.exponent % 2 != 0) ? at.exponent + 1 : at.exponent;
 }
 
 } // namespace borvel

@@ -27,8 +27,10 @@ public:
     // far from a whole number; near one, exact comparisons decide.
     Place place(ExactUnits num, ExactUnits den, long double estimate) const;
 
-    // How num^2 / den^2 compares with r^exponent: -1 below, 0 equal, 1 above.
-    int compareSquare(ExactUnits num, ExactUnits den, std::int64_t exponent) const;
+    // log_r(num / den) rounded to the nearest whole number, halves to even, for a quotient of
+    // at least 1: with m its place, m when equal, else m + 1 when (num / den)^2 lies above
+    // r^(2m + 1), the even one of both on it. The estimate decides where it is far from a half.
+    std::int64_t roundedLog(ExactUnits num, ExactUnits den, long double estimate) const;
 
     // log(r) in extended precision, for estimates.
     long double logRatio() const noexcept { return m_log; }

@@ -36,11 +36,6 @@ bool rowCountOf(Extended boxes, std::int32_t& rowCount) {
     return true;
 }
 
-[[noreturn]] void throwRange(double low, double high, const std::string& boxes) {
-    throw ERangeError("The price range " + plainNumber(low) + ".." + plainNumber(high) + " with " +
-                      boxes + " does not fit a chart grid of 1 to 2147483647 rows");
-}
-
 // One band of the traditional table: from index first on, the levels level + step * (j - first).
 // Levels and steps are counted in quarters, so that every level of the table is an integer.
 struct Band {
@@ -85,10 +80,15 @@ Quarters quarterLevel(std::int64_t index) noexcept {
 
 } // namespace
 
+void throwGridRange(double low, double high, const std::string& boxes) {
+    throw ERangeError("The price range " + plainNumber(low) + ".." + plainNumber(high) + " with " +
+                      boxes + " does not fit a chart grid of 1 to 2147483647 rows");
+}
+
 UniformScale UniformScale::ofRange(double minClose, double maxClose, double box) {
     std::int32_t rows = 0;
     if (!rowCountOf((Extended{maxClose} - minClose) / box, rows))
-        throwRange(minClose, maxClose, "a box of " + plainNumber(box));
+        throwGridRange(minClose, maxClose, "a box of " + plainNumber(box));
     return UniformScale(rows, minClose, box);
 }
 
@@ -110,7 +110,7 @@ PercentScale PercentScale::ofRange(double low, double high, Extended step) {
     std::int32_t rows = 0;
     const Extended ratio = static_cast<Extended>(high) / static_cast<Extended>(low);
     if (!rowCountOf(std::log(ratio) / step, rows))
-        throwRange(low, high, "percent boxes");
+        throwGridRange(low, high, "percent boxes");
     return PercentScale(rows, low, step);
 }
 
@@ -168,7 +168,7 @@ TableScale TableScale::ofRange(double low, double high) {
     const std::int64_t first = tableIndexAtOrBelow(low);
     const std::int64_t last = tableIndexAtOrAbove(high);
     if (last - first > std::int64_t{INT32_MAX} - 2)
-        throwRange(low, high, "the traditional box table");
+        throwGridRange(low, high, "the traditional box table");
     return TableScale(low32(last - first + 2), first);
 }
 

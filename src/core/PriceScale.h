@@ -5,6 +5,7 @@
 #include "Extended.h"
 
 #include <cstdint>
+#include <string>
 
 namespace borvel {
 
@@ -116,6 +117,10 @@ private:
     std::int32_t m_rowCount;
     std::int64_t m_firstIndex;
 };
+
+// Raises the ERangeError of a price range whose boxes (named as in "a box of 0.5") need more
+// rows than a signed 32-bit count.
+[[noreturn]] void throwGridRange(double low, double high, const std::string& boxes);
 
 // The level of table index j, T(j); below index 0 the first band's quarter steps go on.
 Extended tableLevel(std::int64_t index) noexcept;
