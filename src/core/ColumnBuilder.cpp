@@ -7,6 +7,7 @@
 #include "ExactRatio.h"
 #include "Extended.h"
 #include "NumberText.h"
+#include "StepRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,211 +93,6 @@ private:
     CellStore m_cells;
     std::int32_t m_rowCount;
     bool m_rising = true;
-};
-
-// What one price does against the reference of a rule: its side (1 above, -1 below, 0 equal),
-// whether it moves more than one box, by how many whole boxes, and whether, against the column,
-// that passes the reversal test.
-struct Move {
-    int side = 0;
-    bool counts = false;
-    bool reverses = false;
-    std::int32_t boxes = 0;
-};
-
-// The reversal test of a rule: a price amount, compared with the move's size, or a count of
-// boxes.
-struct Reversal {
-    bool byPrice = true;
-    double amount = 0.0;
-    std::int32_t boxes = 0;
-};
-
-int sideOf(double price, double reference) noexcept {
-    return price > reference ? 1 : price < reference ? -1 : 0;
-}
-
-// Boxes of one size, in extended arithmetic on the stored doubles.
-class FixedRule {
-public:
-    FixedRule(double box, Reversal reversal) : m_box(box), m_reversal(reversal) {}
-    void start(double price) noexcept { m_reference = price; }
-    Move measure(double price) const {
-        const BoxMove move = fixedBoxMove(price, m_reference, m_box);
-        const int side = sideOf(price, m_reference);
-        if (!move.counts)
-            return {side, false, false, 0};
-        const bool reverses =
-            m_reversal.byPrice ? move.size >= m_reversal.amount : move.boxes >= m_reversal.boxes;
-        return {side, true, reverses, move.boxes};
-    }
-    void advance(bool up, std::int32_t boxes) {
-        m_reference = movedReference(m_reference, up, boxes, m_box);
-    }
-
-private:
-    double m_box;
-    Reversal m_reversal;
-    double m_reference = 0.0;
-};
-
-// Boxes of one ratio: a move counts |log(price / reference)| / s boxes.
-class PercentRule {
-public:
-    PercentRule(Extended step, std::int32_t reversalBoxes)
-        : m_step(step), m_reversalBoxes(reversalBoxes),
-          // Ratios strictly inside these bounds lie more than 1e-12 of a box short of one box
-          // away, far beyond any rounding of the logarithm: they are small moves without it.
-          m_smallAbove(std::exp(-step) * (1 + 1e-12L)),
-          m_smallBelow(std::exp(step) * (1 - 1e-12L)) {}
-    void start(double price) noexcept { m_reference = price; }
-    Move measure(double price) const {
-        const int side = sideOf(price, m_reference);
-        const Extended ratio = static_cast<Extended>(price) / static_cast<Extended>(m_reference);
-        if (ratio > m_smallAbove && ratio < m_smallBelow)
-            return {side, false, false, 0};
-        const Extended boxes = std::fabs(std::log(ratio)) / m_step;
-        if (!(boxes > 1))
-            return {side, false, false, 0};
-        const std::int32_t count = low32(Trunc(boxes));
-        return {side, true, count >= m_reversalBoxes, count};
-    }
-    void advance(bool up, std::int32_t boxes) {
-        const auto exponent =
-            static_cast<Extended>(up ? std::int64_t{boxes} : -std::int64_t{boxes});
-        m_reference = storeDouble(static_cast<Extended>(m_reference) * std::exp(exponent * m_step));
-    }
-
-private:
-    Extended m_step;
-    std::int32_t m_reversalBoxes;
-    Extended m_smallAbove;
-    Extended m_smallBelow;
-    double m_reference = 0.0;
-};
-
-// The traditional table: the reference is a level index, and a move counts the levels crossed.
-class TableRule {
-public:
-    explicit TableRule(std::int32_t reversalBoxes) : m_reversalBoxes(reversalBoxes) {}
-    void start(double price) { m_index = tableIndexAtOrBelow(price); }
-    Move measure(double price) const {
-        const int side = compareWithLevel(price, m_index);
-        std::int64_t boxes = 0;
-        if (side > 0 && compareWithLevel(price, m_index + 1) > 0)
-            boxes = tableIndexAtOrBelow(price) - m_index;
-        else if (side < 0 && m_index >= 1 && compareWithLevel(price, m_index - 1) < 0)
-            boxes = m_index - tableIndexAtOrAbove(price);
-        if (boxes == 0)
-            return {side, false, false, 0};
-        const std::int32_t count = low32(boxes);
-        return {side, true, count >= m_reversalBoxes, count};
-    }
-    void advance(bool up, std::int32_t boxes) noexcept { m_index += up ? boxes : -boxes; }
-
-private:
-    std::int32_t m_reversalBoxes;
-    std::int64_t m_index = 0;
-};
-
-// A whole count of exact values as a 64-bit integer; callers keep it inside.
-std::int64_t toInt64(ExactUnits value) noexcept {
-    return static_cast<std::int64_t>(value);
-}
-std::int64_t toInt64(const ExactInt& value) {
-    return value.convert_to<std::int64_t>();
-}
-
-// Boxes of one size on exact decimals. The box is a ratio of units, box = units / divisor (the
-// divisor is 1 but for the mean of the average true range), so every price is counted in
-// 1/divisor of a unit, where the reference and each move stay whole. A fixed box counts in
-// 128 bits; the mean of the true ranges, times its divisor, needs 256.
-template <typename Int> class ExactFixedRule {
-public:
-    ExactFixedRule(Int boxUnits, Int divisor, bool byPrice, ExactUnits reversalUnits,
-                   std::int32_t reversalBoxes)
-        : m_box(std::move(boxUnits)), m_divisor(std::move(divisor)), m_byPrice(byPrice),
-          m_reversal(Int(reversalUnits) * m_divisor), m_reversalBoxes(reversalBoxes) {}
-    void start(double price) { m_reference = scaled(price); }
-    Move measure(double price) {
-        const Int& value = scaled(price);
-        const int side = value > m_reference ? 1 : value < m_reference ? -1 : 0;
-        m_size = side > 0 ? Int(value - m_reference) : Int(m_reference - value);
-        if (m_size <= m_box)
-            return {side, false, false, 0};
-        const std::int32_t count = low32(toInt64(Int(m_size / m_box)));
-        const bool reverses = m_byPrice ? m_size >= m_reversal : count >= m_reversalBoxes;
-        return {side, true, reverses, count};
-    }
-    void advance(bool up, std::int32_t boxes) {
-        const Int shift = m_box * boxes;
-        m_reference = up ? Int(m_reference + shift) : Int(m_reference - shift);
-    }
-
-private:
-    // The price in 1/divisor of a unit; the last price converted is kept, as quotes repeat.
-    const Int& scaled(double price) {
-        if (!(price == m_lastPrice) || !m_haveLast) {
-            m_lastValue = Int(exactOfDouble(price)) * m_divisor;
-            m_lastPrice = price;
-            m_haveLast = true;
-        }
-        return m_lastValue;
-    }
-
-    Int m_box;
-    Int m_divisor;
-    bool m_byPrice;
-    Int m_reversal;
-    std::int32_t m_reversalBoxes;
-    Int m_reference = 0;
-    Int m_size = 0;
-    Int m_lastValue = 0;
-    double m_lastPrice = 0.0;
-    bool m_haveLast = false;
-};
-
-// Boxes of one exact ratio r: the reference is the first price times r^k, and a price is
-// placed among the powers of r by a long-double estimate, checked exactly near a whole number.
-class ExactPercentRule {
-public:
-    ExactPercentRule(const ExactRatio& ratio, std::int32_t reversalBoxes)
-        : m_ratio(ratio), m_reversalBoxes(reversalBoxes) {}
-    void start(double price) {
-        m_first = exactOfDouble(price);
-        m_firstLog = std::log(static_cast<Extended>(price));
-    }
-    Move measure(double price) {
-        const Extended estimate =
-            (std::log(static_cast<Extended>(price)) - m_firstLog) / m_ratio.logRatio();
-        const ExactRatio::Place place = m_ratio.place(exactOfDouble(price), m_first, estimate);
-        // The price lies between g * r^c and g * r^(c + 1), or on g * r^c.
-        const std::int64_t c = place.exponent - m_power;
-        if (c > 0 || (c == 0 && !place.equal)) {
-            const bool counts = c > 1 || (c == 1 && !place.equal);
-            return counted(1, counts, c);
-        }
-        if (c == 0)
-            return {0, false, false, 0};
-        // Below: the smallest d with g * r^d at or above the price.
-        const std::int64_t d = place.equal ? c : c + 1;
-        return counted(-1, d < -1 || (d == -1 && !place.equal), -d);
-    }
-    void advance(bool up, std::int32_t boxes) noexcept { m_power += up ? boxes : -boxes; }
-
-private:
-    Move counted(int side, bool counts, std::int64_t boxes) const {
-        if (!counts)
-            return {side, false, false, 0};
-        const std::int32_t count = low32(boxes);
-        return {side, true, count >= m_reversalBoxes, count};
-    }
-
-    const ExactRatio& m_ratio;
-    std::int32_t m_reversalBoxes;
-    ExactUnits m_first = 0;
-    Extended m_firstLog = 0;
-    std::int64_t m_power = 0;
 };
 
 // The lowest and highest price the chart reads, and its first price. From highs and lows the
@@ -421,11 +217,7 @@ private:
         if (m_options.price == PriceSource::Close) {
             const Move move = m_rule.measure(point.Close);
             boxes = move.boxes;
-            if (!move.counts)
-                return StepKind::Small;
-            if (move.side == along)
-                return StepKind::Extend;
-            return move.reverses ? StepKind::Reverse : StepKind::Hold;
+            return stepKind(move, m_rising);
         }
         const Move with = m_rule.measure(m_rising ? point.High : point.Low);
         if (with.counts && with.side == along) {
@@ -436,7 +228,7 @@ private:
         boxes = against.boxes;
         if (!against.counts || against.side != -along)
             return StepKind::Small;
-        return against.reverses ? StepKind::Reverse : StepKind::Hold;
+        return stepKind(against, m_rising);
     }
 
     // One later point: exactly one of small move, continue, reverse or hold against.
