@@ -32,9 +32,10 @@ TEST_F(MethodOptions, MethodAndLevelsOnlyWithAMethodOption) {
     EXPECT_FALSE(plain.contains("method"));
     EXPECT_FALSE(plain["chart"].toObject().contains("levels"));
 
-    // The default method named: the same chart, and the method and levels beside it.
-    const QJsonObject fixed =
-        jsonOf(runPrint({file, "--json", "--box", "5", "--box-method", "fixed"}));
+    // The default method named: the same chart, and the method and levels beside it. The
+    // percent text belongs to another method and is not read.
+    const QJsonObject fixed = jsonOf(
+        runPrint({file, "--json", "--box", "5", "--box-method", "fixed", "--box-percent", "x"}));
     EXPECT_EQ(compactText(fixed["method"]),
               R"({"atrBox":null,"atrBoxExact":null,"atrPeriod":null,"box":"fixed",)"
               R"("boxPercent":null,"exact":false,"oneStepBack":false,"price":"close",)"
