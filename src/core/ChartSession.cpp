@@ -45,6 +45,9 @@ void refreshByMethod(ChartSession& session, const ChartMethod& method,
         return;
     session.priceScale = chart.scale;
     session.firstRow = chart.firstRow;
+    // A chart with one-step-back columns has no analysis: its columns do not alternate in kind.
+    if (chart.steppedBack)
+        return;
     const std::int64_t n = method.reversalInBoxes() ? method.reversalBoxCount()
                                                     : reversalBoxes(session.box, session.reversal);
     analyze(session, n, settings);

@@ -33,8 +33,9 @@ struct ChartSession {
     // sentence for a file that gave no quotes.
     LoadOutcome loaded;
     // The analysis of the chart, made after every build while withAnalysis holds; empty when
-    // there is no chart (the parameters are not valid, or the series holds no quotes), or when
-    // it was not asked for.
+    // there is no chart (the parameters are not valid, the method refused the series, or the
+    // series holds no quotes), when a column took a step back (its columns do not alternate in
+    // kind), or when it was not asked for.
     bool withAnalysis = true;
     std::optional<ChartAnalysis> analysis;
 

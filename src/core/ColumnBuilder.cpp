@@ -185,9 +185,9 @@ public:
         : m_points(points), m_rule(std::move(rule)), m_options(options), m_grid(grid),
           m_columns(columns), m_stage(grid.RowCount()), m_row(firstRow) {}
 
-    // Charts every point. Should a step fail, the grid keeps the cells written so far and the
-    // column list the records made so far.
-    void run() {
+    // Charts every point; true when a column took a step back. Should a step fail, the grid
+    // keeps the cells written so far and the column list the records made so far.
+    bool run() {
         try {
             firstPoint();
             for (std::int32_t index = 1; index < m_points.Count(); ++index)
@@ -197,6 +197,7 @@ public:
             throw;
         }
         finishColumn();
+        return m_steppedBack;
     }
 
 private:
@@ -310,6 +311,7 @@ private:
         m_row += rowStep();
         extend(index, 1);
         m_single = false;
+        m_steppedBack = true;
         updateRecord(point);
     }
 
@@ -374,21 +376,25 @@ private:
     std::int64_t m_foot = 0; // its lowest
     bool m_rising = true;
     bool m_single = true; // the current column holds the one box of its start
+    bool m_steppedBack = false;
     std::string m_text;
 };
 
-// A fresh grid of the scale's rows and one column, the build into it, and the records' statistics.
+// A fresh grid of the scale's rows and one column, the build into it, and the records'
+// statistics; true when a column took a step back.
 template <typename Rule>
-void runBuild(const TFList& points, Rule rule, std::int32_t rowCount, std::int64_t firstRow,
+bool runBuild(const TFList& points, Rule rule, std::int32_t rowCount, std::int64_t firstRow,
               BuildOptions options, CellStore& grid, TFList& columns) {
     // The records of an earlier build go with the list's points; whatever the grid held goes too.
     columns.Clear();
     grid = CellStore();
     grid.SetRowCount(rowCount);
     grid.SetColCount(1);
-    ColumnBuild<Rule>(points, std::move(rule), firstRow, options, grid, columns).run();
+    const bool steppedBack =
+        ColumnBuild<Rule>(points, std::move(rule), firstRow, options, grid, columns).run();
     columns.resetStats();
     columns.CalcStats();
+    return steppedBack;
 }
 
 } // namespace
@@ -485,9 +491,10 @@ void buildExactFixed(const TFList& points, const ChartMethod& method, const Pric
     const ExactRows rows = exactRows(span, fromLow, boxUnits, range);
     chart.scale = std::make_shared<UniformScale>(rows.rowCount, range.low, box);
     chart.firstRow = rows.firstRow;
-    runBuild(points,
-             ExactFixedRule<Int>(boxUnits, divisor, byPrice, reversal, method.reversalBoxCount()),
-             rows.rowCount, rows.firstRow, {method.price, method.oneStepBack}, grid, columns);
+    chart.steppedBack = runBuild(
+        points,
+        ExactFixedRule<Int>(boxUnits, divisor, byPrice, reversal, method.reversalBoxCount()),
+        rows.rowCount, rows.firstRow, {method.price, method.oneStepBack}, grid, columns);
 }
 
 // The exact build of percent boxes: rows from the exactly rounded logarithm of the range, and
@@ -513,8 +520,8 @@ void buildExactPercent(const TFList& points, const ChartMethod& method, const Pr
     chart.firstRow = std::int64_t{rows} -
                      low32(ratio.place(exactOfDouble(first), low, logOf(first)).exponent) - 1;
     chart.scale = std::make_shared<PercentScale>(rows, range.low, step);
-    runBuild(points, ExactPercentRule(ratio, method.reversalBoxCount()), rows, chart.firstRow,
-             {method.price, method.oneStepBack}, grid, columns);
+    chart.steppedBack = runBuild(points, ExactPercentRule(ratio, method.reversalBoxCount()), rows,
+                                 chart.firstRow, {method.price, method.oneStepBack}, grid, columns);
 }
 
 // A build on a scale of doubles: the scale's rows, and the first row from the first price.
@@ -524,8 +531,8 @@ void buildOnScale(const TFList& points, const ChartMethod& method, Scale scale, 
     chart.firstRow = scale.rowOfPrice(firstPrice(points.GetPoint(0), method.price));
     const std::int32_t rows = scale.rowCount();
     chart.scale = std::make_shared<Scale>(std::move(scale));
-    runBuild(points, std::move(rule), rows, chart.firstRow, {method.price, method.oneStepBack},
-             grid, columns);
+    chart.steppedBack = runBuild(points, std::move(rule), rows, chart.firstRow,
+                                 {method.price, method.oneStepBack}, grid, columns);
 }
 
 void buildFixedBox(const TFList& points, const ChartMethod& method, const MethodParams& params,

@@ -45,6 +45,9 @@ struct MethodChart {
     std::int64_t firstRow = 0;      // the row of the first point
     std::int64_t reversalBoxes = 1; // the reversal read in boxes
     bool built = false;             // a chart was built (valid parameters, no refusal)
+    // A column took a step back and holds marks of both kinds: the columns no longer alternate
+    // in kind, which the analysis of patterns, lines and counts rests on.
+    bool steppedBack = false;
 };
 
 // The build by method: the refusals first (whatever valid is), then, while valid holds and the

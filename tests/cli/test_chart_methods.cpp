@@ -77,6 +77,19 @@ TEST_F(MethodOptions, RefusedSeriesHasNoChart) {
         << text.out.toStdString();
 }
 
+TEST_F(MethodOptions, StepBackChartsHaveNoAnalysis) {
+    // 8.5 turns one box down from the single box of 10: a step back in column 0. The columns no
+    // longer alternate in kind, which the patterns and lines rest on.
+    const QString file =
+        write("back.txt", "h\nd;0;1;1;1;10;1\nd;1;1;1;1;8.5;1\nd;2;1;1;1;11.5;1\n");
+    const QStringList arguments = {file, "--json", "--box", "1", "--reversal-boxes", "1"};
+    EXPECT_TRUE(jsonOf(runPrint(arguments))["analysis"].isObject());
+    const QJsonObject back = jsonOf(runPrint(arguments + QStringList{"--one-step-back"}));
+    EXPECT_TRUE(back["analysis"].isNull());
+    EXPECT_EQ(compactText(back["chart"]["cells"]),
+              R"([[0,3,3,"x",0],[0,4,4,"0",1],[1,2,4,"x",2]])");
+}
+
 TEST_F(MethodOptions, ExactRangeAndUsageErrorsExitTwo) {
     const QString file = quotes();
     const std::vector<QStringList> usage = {

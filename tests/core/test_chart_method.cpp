@@ -258,6 +258,7 @@ TEST(ChartMethod, OneStepBackDrawsAOneBoxTurnInTheSameColumn) {
         EXPECT_EQ(back.runs(), (Columns{{up(3, 3, 0), down(4, 4, 1)}, {up(2, 4, 3)}})) << c.name;
         EXPECT_EQ(back.columns.Count(), 2) << c.name;
         EXPECT_EQ(back.columns.GetPoint(0).TrendEnd.view(), "S2 - DOWN") << c.name;
+        EXPECT_TRUE(back.chart.steppedBack) << c.name;
         method.oneStepBack = false;
         const Built plain = build(points, method, "1", c.reversal);
         EXPECT_EQ(plain.runs(), (Columns{{up(3, 3, 0)}, {down(4, 4, 1)}, {up(2, 4, 3)}})) << c.name;
@@ -266,7 +267,9 @@ TEST(ChartMethod, OneStepBackDrawsAOneBoxTurnInTheSameColumn) {
     ChartMethod two = methodOf(BoxMethod::Fixed, 2);
     const Built plain = build(seriesOfCloses({10, 7.5, 10.5, 7}), two);
     two.oneStepBack = true;
-    EXPECT_EQ(build(seriesOfCloses({10, 7.5, 10.5, 7}), two).runs(), plain.runs());
+    const Built never = build(seriesOfCloses({10, 7.5, 10.5, 7}), two);
+    EXPECT_EQ(never.runs(), plain.runs());
+    EXPECT_FALSE(never.chart.steppedBack);
 }
 
 TEST(ChartMethod, AverageTrueRangeBox) {
