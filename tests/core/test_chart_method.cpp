@@ -155,6 +155,8 @@ TEST(ChartMethod, RefusalsComeBeforeTheBuild) {
     ChartMethod tiny = methodOf(BoxMethod::Percent);
     tiny.boxPercentText = "0.009";
     ChartMethod flatAtr = methodOf(BoxMethod::Atr);
+    ChartMethod exactAtr = methodOf(BoxMethod::Atr);
+    exactAtr.exact = true;
     const std::vector<Case> cases = {
         {"percent of 0.009", tiny, {1, 2}, Refusal::PercentTooSmall},
         {"percent from 0", methodOf(BoxMethod::Percent), {0, 2}, Refusal::PriceNotPositive},
@@ -162,6 +164,9 @@ TEST(ChartMethod, RefusalsComeBeforeTheBuild) {
         {"one point", methodOf(BoxMethod::Atr), {1}, Refusal::TooFewPoints},
         {"no points", methodOf(BoxMethod::Atr), {}, Refusal::TooFewPoints},
         {"flat", flatAtr, {5, 5, 5}, Refusal::BoxTooSmall},
+        // Exactly 1/100 is no box below 1/100; 0.0099... is.
+        {"exact 0.01", exactAtr, {5, 5.01}, Refusal::None},
+        {"exact below 0.01", exactAtr, {5, 5.009}, Refusal::BoxTooSmall},
         {"table from 0", methodOf(BoxMethod::Traditional), {0, 2}, Refusal::None},
     };
     for (const Case& c : cases) {
@@ -210,6 +215,19 @@ TEST(ChartMethod, TableOnWholePricesFrom21To100IsABoxOf1) {
         const Built fixed = build(points, methodOf(BoxMethod::Fixed, n));
         EXPECT_EQ(table.grid.RowCount(), fixed.grid.RowCount()) << n;
         EXPECT_EQ(table.runs(), fixed.runs()) << n;
+    }
+}
+
+TEST(ChartMethod, ExactTableIsTheDefaultTable) {
+    // Stored prices lie on the same side of every level as their decimals.
+    const TFList points = seriesOfCloses({5.25, 5.5, 4.75, 6.1, 19.99, 20, 20.5, 3.3, 101, 99.5});
+    for (const std::int32_t n : {1, 3}) {
+        ChartMethod method = methodOf(BoxMethod::Traditional, n);
+        const Built plain = build(points, method);
+        method.exact = true;
+        const Built exact = build(points, method);
+        EXPECT_EQ(exact.grid.RowCount(), plain.grid.RowCount()) << n;
+        EXPECT_EQ(exact.runs(), plain.runs()) << n;
     }
 }
 
