@@ -38,15 +38,16 @@ public:
     PercentRule(Extended step, std::int32_t reversalBoxes)
         : m_step(step), m_reversalBoxes(reversalBoxes),
           // Ratios strictly inside these bounds lie more than 1e-12 of a box short of one box
-          // away, far beyond any rounding of the logarithm: they are small moves without it.
-          m_smallAbove(std::exp(-step) * (1 + 1e-12L)),
-          m_smallBelow(std::exp(step) * (1 - 1e-12L)) {}
-    void start(double price) noexcept { m_reference = price; }
+          // away, far beyond any rounding of the logarithm or of the bounds' products: they are
+          // small moves without it.
+          m_smallBelow(std::exp(-step) * (1 + 1e-12L)),
+          m_smallAbove(std::exp(step) * (1 - 1e-12L)) {}
+    void start(double price) noexcept { setReference(price); }
     Move measure(double price) const {
         const int side = sideOf(price, m_reference);
-        const Extended ratio = static_cast<Extended>(price) / static_cast<Extended>(m_reference);
-        if (ratio > m_smallAbove && ratio < m_smallBelow)
+        if (price > m_lowest && price < m_highest)
             return {side, false, false, 0};
+        const Extended ratio = static_cast<Extended>(price) / static_cast<Extended>(m_reference);
         const Extended boxes = std::fabs(std::log(ratio)) / m_step;
         if (!(boxes > 1))
             return {side, false, false, 0};
@@ -56,15 +57,24 @@ public:
     void advance(bool up, std::int32_t boxes) {
         const auto exponent =
             static_cast<Extended>(up ? std::int64_t{boxes} : -std::int64_t{boxes});
-        m_reference = storeDouble(static_cast<Extended>(m_reference) * std::exp(exponent * m_step));
+        setReference(storeDouble(static_cast<Extended>(m_reference) * std::exp(exponent * m_step)));
     }
 
 private:
+    // The reference, and the prices between which a move is surely small.
+    void setReference(double reference) noexcept {
+        m_reference = reference;
+        m_lowest = static_cast<Extended>(reference) * m_smallBelow;
+        m_highest = static_cast<Extended>(reference) * m_smallAbove;
+    }
+
     Extended m_step;
     std::int32_t m_reversalBoxes;
-    Extended m_smallAbove;
     Extended m_smallBelow;
+    Extended m_smallAbove;
     double m_reference = 0.0;
+    Extended m_lowest = 0;
+    Extended m_highest = 0;
 };
 
 // The traditional table: the reference is a level index, and a move counts the levels crossed.
