@@ -105,7 +105,38 @@ ExactUnits exactOfText(std::string_view text, const FormatSettings& settings,
     return units;
 }
 
+namespace {
+
+// The powers of ten that a double holds exactly, up to those a short price needs.
+constexpr std::array<double, 16> DoublePowers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A decimal of at most 15 significant digits that reads back as the double is the only one, so
+// it is the value of the shortest text: n / 10^d for the fewest decimals d whose n reads back.
+// n / 10^d in double arithmetic is the correctly rounded quotient of two exact doubles. False
+// when no such decimal of at most 15 decimals and digits exists.
+bool shortDecimalUnits(double value, ExactUnits& units) {
+    constexpr double DigitLimit = 1e15;
+    for (std::size_t decimals = 0; decimals < DoublePowers.size(); ++decimals) {
+        const long double scaled = static_cast<long double>(value) * DoublePowers[decimals];
+        if (!(std::fabs(scaled) < DigitLimit))
+            return false;
+        const auto whole = static_cast<double>(std::nearbyint(scaled));
+        if (whole / DoublePowers[decimals] == value) {
+            units = static_cast<ExactUnits>(static_cast<std::int64_t>(whole)) *
+                    PowersOfTen[FractionDigits - decimals];
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 ExactUnits exactOfDouble(double value) {
+    ExactUnits units = 0;
+    if (shortDecimalUnits(value, units))
+        return units;
     // The shortest text is "d.ddde+XX": at most 17 digits, read straight into 64 bits.
     std::array<char, 32> text{};
     const char* const end =
@@ -130,7 +161,7 @@ ExactUnits exactOfDouble(double value) {
     const int shift = exponent - (count - 1) + FractionDigits;
     if (shift < 0 || count + shift > MaxDigits)
         throwOutOfRange("the price", shortest);
-    const ExactUnits units = ExactUnits{digits} * PowersOfTen[static_cast<std::size_t>(shift)];
+    units = ExactUnits{digits} * PowersOfTen[static_cast<std::size_t>(shift)];
     return value < 0 ? -units : units;
 }
 

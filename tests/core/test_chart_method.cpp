@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +20,8 @@ using namespace borvel;
 namespace {
 
 const FormatSettings PointNumbers{'.', ""};
+
+constexpr double DoublePowersForTest[8] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e8};
 
 struct Bar {
     double high, low, close;
@@ -343,6 +349,33 @@ TEST(ChartMethod, ExactPercentCountsWholePowers) {
     EXPECT_EQ(build(seriesOfCloses({100, 121}), whole).grid.RowCount(), 4);
     whole.boxPercentText = "21";
     EXPECT_EQ(build(seriesOfCloses({100, 121}), whole).grid.RowCount(), 3);
+}
+
+TEST(ExactDecimal, PriceIsItsShortestText) {
+    // Short decimals, values of 16 and 17 digits, and binary fractions: the value of a price is
+    // that of the shortest text that reads back as it.
+    std::vector<double> prices = {0.1,     12452.54,          -3.3,
+                                  1e-18,   123456789012345.6, 0.30000000000000004,
+                                  1.0 / 3, 2.0 / 3 * 1e10,    999999999999999.9,
+                                  5e17};
+    std::uint64_t bits = 0x3ff123456789abcdULL;
+    for (int i = 0; i < 2000; ++i) {
+        bits = bits * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double scale = DoublePowersForTest[i % 8];
+        prices.push_back(static_cast<double>(bits >> 40) / scale);
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any) && std::fabs(any) < 1e17 && std::fabs(any) >= 1)
+            prices.push_back(any);
+    }
+    for (const double price : prices) {
+        char text[32];
+        const auto end =
+            std::to_chars(text, text + sizeof text, price, std::chars_format::scientific).ptr;
+        const std::string shortest(text, end);
+        ASSERT_EQ(exactOfDouble(price), exactOfText(shortest, PointNumbers, "the price"))
+            << shortest;
+    }
 }
 
 TEST(ExactDecimal, ValuesOfTextsAndPrices) {
