@@ -118,13 +118,14 @@ constexpr std::array<double, 16> DoublePowers = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5
 bool shortDecimalUnits(double value, ExactUnits& units) {
     constexpr double DigitLimit = 1e15;
     for (std::size_t decimals = 0; decimals < DoublePowers.size(); ++decimals) {
-        const long double scaled = static_cast<long double>(value) * DoublePowers[decimals];
+        // The nearest whole number of the scaled value is the only candidate; the check below
+        // decides, so its own rounding does not matter.
+        const double scaled = value * DoublePowers[decimals];
         if (!(std::fabs(scaled) < DigitLimit))
             return false;
-        const auto whole = static_cast<double>(std::nearbyint(scaled));
-        if (whole / DoublePowers[decimals] == value) {
-            units = static_cast<ExactUnits>(static_cast<std::int64_t>(whole)) *
-                    PowersOfTen[FractionDigits - decimals];
+        const auto whole = static_cast<std::int64_t>(scaled + std::copysign(0.5, scaled));
+        if (static_cast<double>(whole) / DoublePowers[decimals] == value) {
+            units = ExactUnits{whole} * PowersOfTen[FractionDigits - decimals];
             return true;
         }
     }
