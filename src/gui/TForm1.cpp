@@ -392,7 +392,7 @@ void TForm1::BuildChart() {
 }
 
 // A build by another method than the fixed box on closes; a series that the method refuses gets
-// the empty grid and the reason in the status bar.
+// the empty grid, and the status bar's note of the method says why.
 void TForm1::buildByMethod(CellStore& chart) {
     const std::string boxText = toCore(eBox->text());
     const std::string reversalText = toCore(eReverse->text());
@@ -400,7 +400,8 @@ void TForm1::buildByMethod(CellStore& chart) {
         buildMethodChart(FPoints, m_method, {FBox, FReversal, boxText, reversalText}, true,
                          m_settings, chart, FColumns);
     if (built.outcome.refusal != Refusal::None)
-        stb->showMessage(fromCore(refusalSentence(built.outcome.refusal)));
+        m_methodLabel->setText(m_methodLabel->text() + QStringLiteral(" | ") +
+                               fromCore(refusalSentence(built.outcome.refusal)));
     // Uniform rows need no level of their own: the window shows them as it always has.
     if (!dynamic_cast<const UniformScale*>(built.scale.get()))
         m_methodScale = built.scale;

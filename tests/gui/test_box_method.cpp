@@ -12,9 +12,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,7 +27,8 @@ namespace {
 class SampleDialogs : public UserDialogs {
 public:
     QStringList messages;
-    QString getOpenFileName(QWidget*) override { return QStringLiteral(BORVEL_SAMPLE); }
+    QString path = QStringLiteral(BORVEL_SAMPLE);
+    QString getOpenFileName(QWidget*) override { return path; }
     void showMessage(QWidget*, const QString& text) override { messages << text; }
     void showError(QWidget*, const QString&, const QString& text) override { messages << text; }
 };
@@ -48,6 +51,7 @@ class TestBoxMethod : public QObject {
 private slots:
     void dialogMakesTheMethod();
     void refreshAppliesTheMethod();
+    void refusalIsNamedInTheStatusBar();
 };
 
 void TestBoxMethod::dialogMakesTheMethod() {
@@ -132,6 +136,33 @@ void TestBoxMethod::refreshAppliesTheMethod() {
     form.sgMouseMove(rect.center().x(), rect.center().y());
     const QString level = rowLevelText(session.scale().levelOfRow(run.firstRow), PointNumbers);
     QVERIFY2(form.Hint().endsWith(QStringLiteral("\r\n") + level), qPrintable(form.Hint()));
+}
+
+void TestBoxMethod::refusalIsNamedInTheStatusBar() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("h\nd;0;1;1;1;5;1\n");
+    file.close();
+    SampleDialogs dialogs;
+    dialogs.path = path;
+    TForm1 form(dialogs, PointNumbers);
+    form.show();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<BoxMethodDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        choose(part<QComboBox>(dialog, "cbBoxMethod"), QStringLiteral("atr"));
+        dialog->accept();
+    });
+    form.findChild<QAction*>(QStringLiteral("aBoxMethod"))->trigger();
+    form.findChild<QAction*>(QStringLiteral("Action1"))->trigger();
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'\n')));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lMethod"))->text(),
+             QStringLiteral("Box method: atr 20, reversal 3 boxes | No chart: the average true "
+                            "range needs at least two quotes."));
+    QCOMPARE(form.cells().store().ColCount(), 5);
+    QCOMPARE(form.columns().Count(), 0);
 }
 
 QTEST_MAIN(TestBoxMethod)
