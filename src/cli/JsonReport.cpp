@@ -66,6 +66,51 @@ QJsonObject columnJson(const TFPoint& c) {
     };
 }
 
+// The levels of the rows: base and step of uniform boxes, otherwise each row's level, row 0
+// first; null for a series without points.
+void writeLevels(std::ostream& out, const ChartSession& session) {
+    out << R"(,"levels":)";
+    if (session.points.Count() == 0 || !session.priceScale) {
+        out << "null";
+        return;
+    }
+    const PriceScale& scale = *session.priceScale;
+    if (const auto* uniform = dynamic_cast<const UniformScale*>(&scale)) {
+        writeBytes(out,
+                   compact(QJsonObject{{"base", uniform->minClose()}, {"step", uniform->box()}}));
+        return;
+    }
+    out << '[';
+    for (std::int32_t row = 0; row < scale.rowCount(); ++row) {
+        out << (row > 0 ? "," : "");
+        writeBytes(out, valueText(static_cast<double>(scale.levelOfRow(row))));
+    }
+    out << ']';
+}
+
+// The method object: the method, its parameters (null where another method's), and its refusal.
+QJsonObject methodJson(const ChartMethod& method, const MethodOutcome& outcome) {
+    const auto orNull = [](const auto& value) {
+        return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+    };
+    const bool atr = method.box == BoxMethod::Atr;
+    const std::string_view refusal = refusalName(outcome.refusal);
+    return {
+        {"box", text(boxMethodName(method.box))},
+        {"boxPercent", orNull(outcome.boxPercent)},
+        {"atrPeriod", atr ? QJsonValue(method.atrPeriod) : QJsonValue(QJsonValue::Null)},
+        {"atrBox", orNull(outcome.atrBox)},
+        {"atrBoxExact", outcome.atrBoxExact.empty() ? QJsonValue(QJsonValue::Null)
+                                                    : QJsonValue(text(outcome.atrBoxExact))},
+        {"reversalBoxes", method.reversalInBoxes() ? QJsonValue(method.reversalBoxCount())
+                                                   : QJsonValue(QJsonValue::Null)},
+        {"price", text(priceSourceName(method.price))},
+        {"oneStepBack", method.oneStepBack},
+        {"exact", method.exact},
+        {"refusal", refusal.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text(refusal))},
+    };
+}
+
 void writeChart(std::ostream& out, const ChartSession& session) {
     const CellStore& grid = session.grid;
     out << R"({"rowCount":)" << grid.RowCount() << R"(,"colCount":)" << grid.ColCount()
@@ -94,6 +139,8 @@ void writeChart(std::ostream& out, const ChartSession& session) {
     }
     out << R"(],"columnMaxVolume":)";
     writeBytes(out, valueText(session.columns.MaxVolume));
+    if (session.method)
+        writeLevels(out, session);
     out << '}';
 }
 
@@ -211,10 +258,12 @@ void writeSessionJson(std::ostream& out, const ChartSession& session) {
     // The head without its closing brace, then the chart.
     if (!session.loaded.warning.empty())
         head["warning"] = text(session.loaded.warning);
+    if (session.method)
+        head["method"] = methodJson(*session.method, session.methodOutcome);
     const QByteArray headText = compact(head);
     writeBytes(out, headText.left(headText.size() - 1));
     out << R"(,"chart":)";
-    if (session.valid)
+    if (session.charted())
         writeChart(out, session);
     else
         out << "null";

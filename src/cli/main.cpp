@@ -1,6 +1,7 @@
 // borvel-print: the report and the point-and-figure chart of a quote file, as text or JSON.
 
 #include "BorvelVersion.h"
+#include "ChartMethod.h"
 #include "ChartSession.h"
 #include "CheckedOutput.h"
 #include "ColumnCsv.h"
@@ -10,8 +11,11 @@
 #include "MessageText.h"
 #include "TextChart.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ios>
@@ -46,6 +50,14 @@ constexpr const char* Usage =
     "  --csv                     the chart's column records as CSV (RFC 4180)\n"
     "  --no-analysis             no signals, trend lines, objectives or month markers\n"
     "  --no-months               plain marks in the text chart, without month characters\n"
+    "  --box-method M            fixed (default), percent, traditional or atr\n"
+    "  --box-percent TEXT        the percent per box, read like --box (default 1; percent)\n"
+    "  --atr-period K            the true ranges averaged, 1..2147483647 (default 20; atr)\n"
+    "  --reversal-boxes N        the reversal in boxes, 1..2147483647 (default: the reversal\n"
+    "                            amount for fixed, 3 boxes otherwise)\n"
+    "  --price P                 close (default) or highlow: the prices the chart reads\n"
+    "  --one-step-back           a one-box turn of a one-box column stays in that column\n"
+    "  --exact                   count boxes on the exact decimal values\n"
     "  --help                    this text\n"
     "  --version                 the program's name and version\n"
     "  --                        the end of the options: what follows is FILE\n"
@@ -72,6 +84,7 @@ struct Options {
     bool csv = false;
     bool analysis = true;
     TextChartOptions chart;
+    std::optional<ChartMethod> method; // given by at least one method option
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -169,6 +182,57 @@ void checkSeparators(const FormatSettings& settings) {
                          "')"};
 }
 
+// ---- The chart method's options ----
+
+// A whole number 1..2147483647 written in digits, or a usage error.
+std::int32_t countOption(const std::string& name, const std::string& text) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text[0] == '+' || text[0] == '-' || error != std::errc() ||
+        end != text.data() + text.size() || value < 1)
+        throw UsageError{name + " takes a whole number from 1 to 2147483647, not '" + text + "'"};
+    return value;
+}
+
+// Applies the method option name, taking its value or flag from the parser; false when name is
+// no method option.
+template <typename Value, typename Flag>
+bool methodOption(const std::string& name, Value value, Flag flag, Options& options) {
+    static constexpr std::array<std::string_view, 7> Names = {
+        "--box-method", "--box-percent",   "--atr-period", "--reversal-boxes",
+        "--price",      "--one-step-back", "--exact"};
+    if (std::find(Names.begin(), Names.end(), name) == Names.end())
+        return false;
+    ChartMethod& method = options.method ? *options.method : options.method.emplace();
+    if (name == "--box-method") {
+        const std::string text = value();
+        const auto box = boxMethodNamed(text);
+        if (!box)
+            throw UsageError{"--box-method takes fixed, percent, traditional or atr, not '" + text +
+                             "'"};
+        method.box = *box;
+    } else if (name == "--box-percent") {
+        method.boxPercentText = value();
+    } else if (name == "--atr-period") {
+        method.atrPeriod = countOption(name, value());
+    } else if (name == "--reversal-boxes") {
+        method.reversalBoxes = countOption(name, value());
+    } else if (name == "--price") {
+        const std::string text = value();
+        const auto price = priceSourceNamed(text);
+        if (!price)
+            throw UsageError{"--price takes close or highlow, not '" + text + "'"};
+        method.price = *price;
+    } else if (name == "--one-step-back") {
+        method.oneStepBack = flag();
+    } else {
+        method.exact = flag();
+    }
+    return true;
+}
+
+// ---- The command line ----
+
 Options parseArguments(const std::vector<std::string_view>& args) {
     // --help (or else --version) anywhere among the options wins over every mistake in the
     // others.
@@ -245,7 +309,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.settings.decimalSeparator = (*decimal)[0];
         } else if (name == "--thousands-separator") {
             options.settings.thousandsSeparator = value();
-        } else {
+        } else if (!methodOption(name, value, flag, options)) {
             throw UsageError{"unknown option " + name};
         }
     }
@@ -277,6 +341,7 @@ int run(std::ostream& out, const Options& options) {
     const std::string name = standardInput ? std::string(StandardInputName) : options.file;
     ChartSession session;
     session.withAnalysis = options.analysis;
+    session.method = options.method;
     try {
         whileReading(name, [&] {
             MemoryStream stream = standardInput ? MemoryStream::loadFromStandardInput()
@@ -288,6 +353,9 @@ int run(std::ostream& out, const Options& options) {
         printError(error.message());
         if (options.json)
             out << errorJson(error.message(), session.points.Count()).toStdString() << '\n';
+        return 2;
+    } catch (const EExactRange& error) {
+        printError(error.message());
         return 2;
     } catch (const BorvelError& error) {
         // The JSON keeps the whole message, every byte escaped as JSON escapes it.

@@ -461,10 +461,11 @@ std::int64_t reversalBoxes(double box, double reversal) noexcept {
 }
 
 ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
-                           const PriceScale& scale, double reversal, const FormatSettings& settings,
+                           const PriceScale& scale, std::int64_t reversalBoxes,
+                           const FormatSettings& settings,
                            const std::vector<MonthStart>& monthStarts) {
     ChartAnalysis analysis;
-    const std::int64_t n = reversalBoxes(scale.box(), reversal);
+    const std::int64_t n = reversalBoxes;
     analysis.reversalBoxes = n;
     const Extents e(columns);
     const std::int32_t count = e.count();

@@ -167,13 +167,14 @@ const VerticalCount* latestCompleteCount(const ChartAnalysis& analysis) noexcept
 // half such as 0.25 / 0.1 (2.4999999999999998 in binary) round as the 2.5 it stands for.
 std::int64_t reversalBoxes(double box, double reversal) noexcept;
 
-// The analysis of the chart that buildColumns made from points with box and reversal into grid
-// and columns (whose records carry each column's computed top and foot rows), on scale, with
-// the month starts that the same build gathered. A pure function: its memory grows with the
-// number of columns, not of points. Levels in the status text are written as the statistics
-// report writes them.
+// The analysis of the chart that the builder made from points into grid and columns (whose
+// records carry each column's computed top and foot rows), on scale, with the reversal read as
+// reversalBoxes boxes and the month starts that the same build gathered. A pure function: its
+// memory grows with the number of columns, not of points. Levels come from the scale, and the
+// status text writes them as the statistics report writes numbers.
 ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
-                           const PriceScale& scale, double reversal, const FormatSettings& settings,
+                           const PriceScale& scale, std::int64_t reversalBoxes,
+                           const FormatSettings& settings,
                            const std::vector<MonthStart>& monthStarts);
 
 } // namespace borvel

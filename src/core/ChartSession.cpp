@@ -7,9 +7,58 @@
 
 namespace borvel {
 
-PriceScale ChartSession::scale() const {
-    return PriceScale(grid.RowCount(), points.MinClose, box);
+const PriceScale& ChartSession::scale() const {
+    // Before any chart: the grid's rows from MinClose in boxes, as a fixed box would count them.
+    static const UniformScale none(1, 0, 1);
+    return priceScale ? *priceScale : none;
 }
+
+namespace {
+
+void analyze(ChartSession& session, std::int64_t reversalBoxes, const MonthStarts& months,
+             const FormatSettings& settings) {
+    if (session.withAnalysis)
+        session.analysis = analyzeChart(session.points, session.columns, session.grid,
+                                        session.scale(), reversalBoxes, settings, months.starts());
+}
+
+// The month starts are gathered only for an analysis.
+DrawnBoxes* monthsFor(const ChartSession& session, MonthStarts& months) {
+    return session.withAnalysis ? &months : nullptr;
+}
+
+// The build by a method: the grid starts fresh only when a chart is built.
+void refreshByMethod(ChartSession& session, const ChartMethod& method,
+                     const FormatSettings& settings) {
+    CellStore grid;
+    const MethodParams params{session.box, session.reversal, session.boxText, session.reversalText};
+    // A build error leaves what the builder wrote, as the fixed build does.
+    const auto keep = [&] {
+        if (session.charted())
+            session.grid = std::move(grid);
+    };
+    MethodChart chart;
+    MonthStarts months;
+    try {
+        chart = buildMethodChart(session.points, method, params, session.valid, settings, grid,
+                                 session.columns, monthsFor(session, months));
+    } catch (...) {
+        keep();
+        throw;
+    }
+    session.methodOutcome = chart.outcome;
+    keep();
+    if (!chart.built || session.points.Count() == 0)
+        return;
+    session.priceScale = chart.scale;
+    session.firstRow = chart.firstRow;
+    // A chart with one-step-back columns has no analysis: its columns do not alternate in kind.
+    if (chart.steppedBack)
+        return;
+    analyze(session, chart.reversalBoxes, months, settings);
+}
+
+} // namespace
 
 void openSession(ChartSession& session, MemoryStream stream, const FormatSettings& settings) {
     // The chart of an earlier file goes with its points: its links would name the new ones.
@@ -31,18 +80,26 @@ void refreshSession(ChartSession& session, const FormatSettings& settings) {
         ReadParams(session.boxText, session.reversalText, session.box, session.reversal, settings);
     session.report = statsReport(session.points, session.box, session.reversal, settings);
     session.analysis.reset();
+    session.methodOutcome = MethodOutcome();
+    session.priceScale.reset();
+    if (session.method) {
+        refreshByMethod(session, *session.method, settings);
+        return;
+    }
     if (!session.valid)
         return;
     // Every build starts from a fresh grid, an empty series included.
     session.grid = CellStore();
     MonthStarts months;
     buildColumns(session.points, session.box, session.reversal, session.grid, session.columns,
-                 session.withAnalysis ? &months : nullptr);
+                 monthsFor(session, months));
     // A series without quotes has no chart to read.
-    if (session.withAnalysis && session.points.Count() > 0)
-        session.analysis =
-            analyzeChart(session.points, session.columns, session.grid, session.scale(),
-                         session.reversal, settings, months.starts());
+    if (session.points.Count() == 0)
+        return;
+    session.priceScale = std::make_shared<UniformScale>(session.grid.RowCount(),
+                                                        session.points.MinClose, session.box);
+    session.firstRow = session.scale().rowOfPrice(session.points.GetPoint(0).Close);
+    analyze(session, reversalBoxes(session.box, session.reversal), months, settings);
 }
 
 void runSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,

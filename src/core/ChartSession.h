@@ -4,12 +4,14 @@
 
 #include "CellStore.h"
 #include "ChartAnalysis.h"
+#include "ChartMethod.h"
 #include "FormatSettings.h"
 #include "MemoryStream.h"
 #include "PriceScale.h"
 #include "QuoteLoader.h"
 #include "TFList.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,14 +33,24 @@ struct ChartSession {
     // sentence for a file that gave no quotes.
     LoadOutcome loaded;
     // The analysis of the chart, made after every build while withAnalysis holds; empty when
-    // there is no chart (the parameters are not valid, or the series holds no quotes), or when
-    // it was not asked for.
+    // there is no chart (the parameters are not valid, the method refused the series, or the
+    // series holds no quotes), when a column took a step back (its columns do not alternate in
+    // kind), or when it was not asked for.
     bool withAnalysis = true;
     std::optional<ChartAnalysis> analysis;
 
-    // The map between closes and rows of the grid, as the last refresh built it (meaningful
-    // when it was valid and the series holds points).
-    PriceScale scale() const;
+    // The way the chart is counted; none for the fixed box on closes with the reversal in price,
+    // whose results carry no report of the method. What the method found, refusal included.
+    std::optional<ChartMethod> method;
+    MethodOutcome methodOutcome;
+    // The map between prices and rows of the grid and the row of the first point, as the last
+    // refresh built them (meaningful when it built a chart of a series that holds points).
+    std::shared_ptr<const PriceScale> priceScale;
+    std::int64_t firstRow = 0;
+
+    const PriceScale& scale() const;
+    // The parameters are valid and the method took the series.
+    bool charted() const noexcept { return valid && methodOutcome.refusal == Refusal::None; }
 };
 
 // Texts that replace the proposal, as if typed into the edits.

@@ -55,7 +55,7 @@ private:
 
     const StringGrid& m_grid;
     const TFList& m_columns;
-    PriceScale m_scale;
+    const PriceScale& m_scale;
     FormatSettings m_settings;
     GridGeometry::CellRange m_range;
     QSize m_cell;

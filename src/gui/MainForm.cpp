@@ -115,6 +115,7 @@ void MainForm::createActions(QMainWindow* window) {
     };
     Action1 = action("Action1", QStringLiteral("&Open..."));
     aRefresh = action("aRefresh", QStringLiteral("Refersh"));
+    aBoxMethod = action("aBoxMethod", QStringLiteral("Box &method..."));
     aExit = action("aExit", QStringLiteral("&Exit"));
     aAbout = action("aAbout", QStringLiteral("&About..."));
 
@@ -165,7 +166,7 @@ void MainForm::createMenu(QMainWindow* window) {
     mRecent->setFont(tahoma);
     file->insertMenu(file->actions().at(1), mRecent);
     menu(QStringLiteral("&Edit"), {aCopyChart});
-    menu(QStringLiteral("&Chart"), {aRefresh, aGoToLatest});
+    menu(QStringLiteral("&Chart"), {aRefresh, aBoxMethod, aGoToLatest});
     // The View menu in two blocks: the zoom, then the analysis layers.
     menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart, nullptr, aSignals, aTrendLines,
                                    aObjectives, aMonthMarkers});

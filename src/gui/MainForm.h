@@ -49,6 +49,7 @@ public:
 
     QAction* Action1 = nullptr;
     QAction* aRefresh = nullptr;
+    QAction* aBoxMethod = nullptr;
     QAction* aExit = nullptr;
     QAction* aAbout = nullptr;
     // Export, navigation and help, beside the form's own commands.

@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "AboutBox.h"
+#include "BoxMethodDialog.h"
 #include "CellColors.h"
 #include "ChartExport.h"
 #include "ChartParams.h"
@@ -207,6 +208,7 @@ template <class... Params> auto TForm1::handler(void (TForm1::*method)(Params...
 void TForm1::connectControls() {
     connect(Action1, &QAction::triggered, this, handler(&TForm1::Action1Execute));
     connect(aRefresh, &QAction::triggered, this, handler(&TForm1::aRefreshExecute));
+    connect(aBoxMethod, &QAction::triggered, this, handler(&TForm1::aBoxMethodExecute));
     connect(aExit, &QAction::triggered, this, handler(&TForm1::aExitExecute));
     connect(aAbout, &QAction::triggered, this, handler(&TForm1::aAboutExecute));
     for (QAction* layer : {aSignals, aTrendLines, aObjectives, aMonthMarkers})
@@ -247,6 +249,10 @@ void TForm1::connectControls() {
 
     stb->installEventFilter(this);
     connect(stb, &QStatusBar::messageChanged, this, [this] { fitAnalysisStatus(); });
+    m_methodLabel = new QLabel(stb);
+    m_methodLabel->setObjectName(QStringLiteral("lMethod"));
+    stb->addPermanentWidget(m_methodLabel);
+    m_methodLabel->hide();
     connect(Timer1, &QTimer::timeout, this, handler(&TForm1::Timer1Timer));
 
     m_rulerWidth = LeftRulerWidth;
@@ -390,6 +396,14 @@ void TForm1::aRefreshExecute() {
     pb->update();
 }
 
+// The method applies at the next Refresh.
+void TForm1::aBoxMethodExecute() {
+    FormDeactivate();
+    BoxMethodDialog dialog(m_method, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_method = dialog.method();
+}
+
 void TForm1::aExitExecute() {
     close();
 }
@@ -479,16 +493,62 @@ void TForm1::BuildChart() {
     CellStore chart;
     const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
     m_chartScale.reset();
+    m_methodScale.reset();
+    const QString method = methodStatusText(m_method);
+    m_methodLabel->setText(method);
+    m_methodLabel->setVisible(!method.isEmpty());
     MonthStarts months;
-    buildColumns(FPoints, FBox, FReversal, chart, FColumns, &months);
-    // An empty series has no chart to read.
-    if (FPoints.Count() > 0) {
-        m_chartScale = chartScale(FPoints, FBox);
-        m_analysis = analyzeChart(FPoints, FColumns, chart, *m_chartScale, FReversal, m_settings,
-                                  months.starts());
+    std::optional<std::int64_t> reversalBoxCount;
+    if (method.isEmpty()) {
+        buildColumns(FPoints, FBox, FReversal, chart, FColumns, &months);
+        if (FPoints.Count() > 0) {
+            m_chartScale = std::make_shared<UniformScale>(chartScale(FPoints, FBox));
+            reversalBoxCount = reversalBoxes(FBox, FReversal);
+        }
+    } else {
+        reversalBoxCount = buildByMethod(chart, months);
+    }
+    // An empty series, and a chart whose columns do not alternate, have no chart to read.
+    if (reversalBoxCount && FPoints.Count() > 0) {
+        m_analysis = analyzeChart(FPoints, FColumns, chart, *m_chartScale, *reversalBoxCount,
+                                  m_settings, months.starts());
         showAnalysisStatus(fromCore(m_analysis->status));
     }
     fitRulersToCloses();
+}
+
+// A build by another method than the fixed box on closes; a series that the method refuses gets
+// the empty grid, and the status bar's note of the method says why.
+// The build by the method in force; the reversal in boxes when the chart can be analysed.
+std::optional<std::int64_t> TForm1::buildByMethod(CellStore& chart, MonthStarts& months) {
+    const std::string boxText = toCore(eBox->text());
+    const std::string reversalText = toCore(eReverse->text());
+    const MethodChart built =
+        buildMethodChart(FPoints, m_method, {FBox, FReversal, boxText, reversalText}, true,
+                         m_settings, chart, FColumns, &months);
+    if (built.outcome.refusal != Refusal::None)
+        m_methodLabel->setText(m_methodLabel->text() + QStringLiteral(" | ") +
+                               fromCore(refusalSentence(built.outcome.refusal)));
+    m_chartScale = built.scale;
+    // Uniform rows need no level of their own: the window shows them as it always has.
+    if (!dynamic_cast<const UniformScale*>(built.scale.get()))
+        m_methodScale = built.scale;
+    if (!built.scale || built.steppedBack)
+        return std::nullopt;
+    return built.reversalBoxes;
+}
+
+// The hint, and the level of the hovered row when the rows have levels of their own.
+QString TForm1::withRowLevel(const QString& hint) const {
+    if (!m_methodScale || hint.isEmpty())
+        return hint;
+    return hintWithLevel(hint, m_methodScale->levelOfRow(sg->Row()), m_settings);
+}
+
+void TForm1::paintRowLevelIn(QPainter& painter, int stripWidth) const {
+    if (m_methodScale && FCrossY > -1000)
+        paintRowLevel(painter, stripWidth, FCrossY, m_methodScale->levelOfRow(sg->Row()),
+                      m_settings);
 }
 
 // The left ruler and the right strip show the hovered close right-aligned: at each build they
@@ -623,6 +683,7 @@ void TForm1::checkGridPlace() {
 void TForm1::pbcPaint(QPainter& painter) {
     paintObjective(painter, pbc->width(), true);
     paintSideStrip(painter, pbc->width(), hover(), m_settings);
+    paintRowLevelIn(painter, pbc->width());
     // The right strip follows the left ruler's width.
     if (pbc1->width() != pbc->width())
         pbc1->setFixedWidth(pbc->width());
@@ -631,6 +692,7 @@ void TForm1::pbcPaint(QPainter& painter) {
 void TForm1::pbc1Paint(QPainter& painter) {
     paintObjective(painter, pbc1->width(), false);
     paintSideStrip(painter, pbc1->width(), hover(), m_settings);
+    paintRowLevelIn(painter, pbc1->width());
 }
 
 // The menu bar took the focus from an edit, by the keyboard: it hands it back to the edit when
@@ -678,10 +740,10 @@ void TForm1::hoverCell(GridGeometry::Cell cell) {
         FCrossY = rect.top();
         const QPoint anchor =
             m_hintByKeys ? sg->viewport()->mapToGlobal(rect.bottomRight()) : QCursor::pos();
-        m_hint = CellHint();
+        m_hint = withRowLevel(CellHint());
         if (m_hint.isEmpty() && cell.col < FColumns.Count()) {
             FHotColumn = &FColumns.GetPoint(cell.col);
-            m_hint = columnText(*FHotColumn, m_settings);
+            m_hint = withRowLevel(columnText(*FHotColumn, m_settings));
         }
         if (!m_hint.isEmpty()) {
             // The layers tell what happened in the cell after the cell's own lines.
@@ -901,7 +963,7 @@ void TForm1::aGoToLatestExecute() {
         return;
     const int col = std::min(FColumns.Count(), sg->ColCount()) - 1;
     const auto row = static_cast<int>(std::clamp<std::int64_t>(
-        m_chartScale->rowOfClose(FPoints.GetPoint(FPoints.Count() - 1).Close), 0,
+        m_chartScale->rowOfPrice(FPoints.GetPoint(FPoints.Count() - 1).Close), 0,
         sg->RowCount() - 1));
     // One spare column right of it, and its row in the middle.
     sg->setTopLeft(col - std::max(1, sg->VisibleColCount()) + 2, row - sg->VisibleRowCount() / 2);

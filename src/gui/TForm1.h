@@ -5,6 +5,7 @@
 #include "AnalysisLayers.h"
 #include "ChartAnalysis.h"
 #include "ChartCells.h"
+#include "ChartMethod.h"
 #include "ChartPicture.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
@@ -27,6 +28,7 @@
 #include <string_view>
 
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QPainter;
 class QSettings;
@@ -89,10 +91,12 @@ public:
     // The layers that the View menu shows; setting them checks its items.
     AnalysisLayers layers() const;
     void setLayers(const AnalysisLayers& layers);
+    const ChartMethod& chartMethod() const { return m_method; }
 
     // Commands and event handlers, as the controls are bound to them.
     void Action1Execute();
     void aRefreshExecute();
+    void aBoxMethodExecute();
     void aExitExecute();
     void aAboutExecute();
     void SpinEdit1Change();
@@ -155,6 +159,9 @@ private:
     bool ReadParams();
     void ShowStats();
     void BuildChart();
+    std::optional<std::int64_t> buildByMethod(CellStore& chart, MonthStarts& months);
+    QString withRowLevel(const QString& hint) const;
+    void paintRowLevelIn(QPainter& painter, int stripWidth) const;
     void forgetChartLinks();
     void forgetAnalysis();
     void showAnalysisStatus(const QString& text);
@@ -222,7 +229,7 @@ private:
     QString m_hint;
 
     // The price scale of the chart on screen, set by every build that made one.
-    std::optional<PriceScale> m_chartScale;
+    std::shared_ptr<const PriceScale> m_chartScale;
     // A picture of the chart is being painted: the cells show no current cell.
     bool m_paintingPicture = false;
     // The hint shows the current cell that a key moved to, not the cell under the pointer.
@@ -233,6 +240,11 @@ private:
     QString m_openFolder;
     QString m_chartFile; // the quote file last opened
     bool m_geometryRestored = false;
+    // The way Refresh counts the chart, the rows it built when not by the default method, and
+    // the status bar's note of that method.
+    ChartMethod m_method;
+    std::shared_ptr<const PriceScale> m_methodScale;
+    QLabel* m_methodLabel = nullptr;
 };
 
 } // namespace borvel

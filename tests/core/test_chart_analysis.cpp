@@ -37,7 +37,7 @@ struct Chart {
     TFList points;
     TFList columns;
     CellStore grid;
-    PriceScale scale{1, 0, 1};
+    UniformScale scale{1, 0, 1};
     ChartAnalysis analysis;
 };
 
@@ -46,9 +46,9 @@ Chart chartOf(TFList points, double box = 1, double reversal = 3) {
     chart.points = std::move(points);
     MonthStarts months;
     buildColumns(chart.points, box, reversal, chart.grid, chart.columns, &months);
-    chart.scale = PriceScale(chart.grid.RowCount(), chart.points.MinClose, box);
-    chart.analysis = analyzeChart(chart.points, chart.columns, chart.grid, chart.scale, reversal,
-                                  PointLocale, months.starts());
+    chart.scale = UniformScale(chart.grid.RowCount(), chart.points.MinClose, box);
+    chart.analysis = analyzeChart(chart.points, chart.columns, chart.grid, chart.scale,
+                                  reversalBoxes(box, reversal), PointLocale, months.starts());
     return chart;
 }
 
@@ -63,7 +63,7 @@ std::vector<std::string> eventTexts(const ChartAnalysis& analysis) {
 }
 
 std::int64_t rowOfLevel(const Chart& chart, double level) {
-    return chart.scale.rowOfClose(level);
+    return chart.scale.rowOfPrice(level);
 }
 
 } // namespace
@@ -629,7 +629,7 @@ std::vector<MonthMarker> walkedMonths(const Chart& chart, double reversal) {
                                "123456789ABC"[std::stoi(date.substr(4, 2)) - 1]});
     };
     double reference = points.GetPoint(0).Close;
-    std::int64_t row = chart.scale.rowOfClose(reference);
+    std::int64_t row = chart.scale.rowOfPrice(reference);
     std::int32_t column = 0;
     bool rising = true;
     drawn(0, column, row);

@@ -43,7 +43,7 @@ TEST(ChartSession, OpenProposesAndRefreshBuilds) {
     EXPECT_EQ(session.report[11], "Auto reversal = 3.000");
     EXPECT_EQ(session.grid.RowCount(), 6);
     EXPECT_EQ(session.columns.Count(), 3);
-    EXPECT_EQ(session.scale().rowOfClose(12), 2);
+    EXPECT_EQ(session.scale().rowOfPrice(12), 2);
 
     // runSession is the same two steps with the texts as overrides.
     ChartSession run;

@@ -81,6 +81,6 @@ TEST(ColumnCsv, NumbersReadBackToTheSameDouble) {
 
 TEST(ColumnCsv, AnEmptyChartIsTheHeaderAlone) {
     const TFList columns;
-    EXPECT_EQ(columnCsv(columns, CellStore(), PriceScale(5, 0.0, 1.0)),
+    EXPECT_EQ(columnCsv(columns, CellStore(), UniformScale(5, 0.0, 1.0)),
               std::string(ColumnCsvHeader) + "\r\n");
 }

@@ -260,6 +260,7 @@ void TestMainWindow::startsAsTheFormDescribes() {
                                 "&Copy chart",
                                 "&Chart",
                                 "Refersh",
+                                "Box &method...",
                                 "Go to &latest",
                                 "&View",
                                 "Zoom &in",
