@@ -77,13 +77,9 @@ std::string firstLine(std::string_view text) {
 
 // False when the seven-field reader would surely give no point and no error: the text after its
 // first line (up to the first NUL, where the text ends) holds fewer than the six ";" of a single
-// seven-field line. Much cheaper than a run of that reader over a large comma file.
+// seven-field line. Much cheaper than a run of that reader over a large comma file: only the
+// bytes up to the sixth ";" are looked at.
 bool mayHoldSevenFieldLines(std::string_view bytes) {
-    if (bytes.empty())
-        return false;
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
-        bytes =
-            bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
     const std::size_t lineEnd = bytes.find_first_of("\r\n");
     if (lineEnd == std::string_view::npos)
         return false;
@@ -95,7 +91,8 @@ bool mayHoldSevenFieldLines(std::string_view bytes) {
             return false;
         cursor = static_cast<const char*>(semicolon) + 1;
     }
-    return true;
+    return std::memchr(bytes.data(), '\0', static_cast<std::size_t>(cursor - bytes.data())) ==
+           nullptr;
 }
 
 } // namespace
