@@ -225,7 +225,7 @@ int run(std::ostream& out, const Options& options) {
     } catch (const BorvelError& error) {
         // The JSON keeps the whole message, every byte escaped as JSON escapes it.
         if (options.json)
-            out << errorJson(error.message(), session.points.Count()).toStdString() << '\n';
+            out << errorJson(error.message(), session.points.Count()) << '\n';
         else
             printError(error.message());
         return 1;
