@@ -6,6 +6,7 @@
 #include "JsonReport.h"
 #include "MemoryStream.h"
 #include "MessageText.h"
+#include "Scan.h"
 #include "TextChart.h"
 
 #include <cctype>
@@ -35,6 +36,10 @@ constexpr const char* Usage =
     "  --full                    the whole chart, however large\n"
     "  --no-analysis             no signals, trend lines, objectives or month markers\n"
     "  --no-months               plain marks in the text chart, without month characters\n"
+    "  --scan FILE...            one line per file: points, box, reversal, signal, pattern,\n"
+    "                            trend, objective (CSV, or JSON Lines with --json)\n"
+    "  --scan-dir DIR            --scan over the files of DIR\n"
+    "  --jobs N                  files scanned at once (default: one per hardware thread)\n"
     "  --help                    this text\n"
     "FILE is read as date;time;open;high;low;close;volume lines after a first line that is\n"
     "skipped; other layouts are detected: \",\" \";\" tab \"|\" separators, quoted fields,\n"
@@ -52,6 +57,7 @@ struct Options {
     bool full = false;
     bool analysis = true;
     bool months = true;
+    ScanRequest scan;
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -116,6 +122,15 @@ void checkSeparators(const FormatSettings& settings) {
                          "')"};
 }
 
+// A scan charts every file with the analysis, whose signals are what it shows.
+void checkScan(Options& options, std::vector<std::string> files) {
+    if (files.empty() && !options.scan.directory)
+        throw UsageError{"--scan needs at least one FILE"};
+    if (!options.analysis)
+        throw UsageError{"--scan shows the analysis, which --no-analysis leaves out"};
+    options.scan.files = std::move(files);
+}
+
 Options parseArguments(const std::vector<std::string_view>& args) {
     // --help anywhere among the options wins over every mistake in the others.
     for (const std::string_view arg : args) {
@@ -126,7 +141,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     }
     Options options;
     std::optional<std::string> decimal;
-    bool haveFile = false;
+    std::vector<std::string> files;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -135,10 +150,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             continue;
         }
         if (optionsEnded || !arg.starts_with('-') || arg == "-") {
-            if (haveFile)
-                throw UsageError{"only one FILE is taken"};
-            options.file = arg;
-            haveFile = true;
+            files.emplace_back(arg);
             continue;
         }
         // --name=value or --name [value]
@@ -181,12 +193,31 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.settings.decimalSeparator = (*decimal)[0];
         } else if (name == "--thousands-separator") {
             options.settings.thousandsSeparator = value();
+        } else if (name == "--scan") {
+            options.scan.requested = flag();
+        } else if (name == "--scan-dir") {
+            options.scan.requested = true;
+            options.scan.directory = value();
+        } else if (name == "--jobs") {
+            const std::string jobs = value();
+            options.scan.jobs = jobCount(jobs).value_or(0);
+            if (options.scan.jobs == 0)
+                throw UsageError{"--jobs takes a positive number ('" + jobs + "')"};
         } else {
             throw UsageError{"unknown option " + name};
         }
     }
-    if (!haveFile)
-        throw UsageError{"missing FILE"};
+    if (options.scan.requested) {
+        checkScan(options, std::move(files));
+    } else {
+        if (options.scan.jobs > 0)
+            throw UsageError{"--jobs is for --scan"};
+        if (files.size() > 1)
+            throw UsageError{"only one FILE is taken"};
+        if (files.empty())
+            throw UsageError{"missing FILE"};
+        options.file = files.front();
+    }
     checkSeparators(options.settings);
     return options;
 }
@@ -241,6 +272,15 @@ int run(std::ostream& out, const Options& options) {
     return 0;
 }
 
+int scan(std::ostream& out, const Options& options) {
+    try {
+        return runScan(out, options.scan, options.overrides, options.settings, options.json);
+    } catch (const EFileError& error) {
+        printError(error.message());
+        return 2;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -248,7 +288,9 @@ int main(int argc, char** argv) {
     int code = 0;
     try {
         try {
-            code = run(out, parseArguments(std::vector<std::string_view>(argv + 1, argv + argc)));
+            const Options options =
+                parseArguments(std::vector<std::string_view>(argv + 1, argv + argc));
+            code = options.scan.requested ? scan(out, options) : run(out, options);
         } catch (const HelpRequest&) {
             out << Usage;
         }
