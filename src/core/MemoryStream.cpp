@@ -15,7 +15,6 @@
 #include <new>
 #include <poll.h>
 #include <stdexcept>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -249,8 +248,10 @@ MemoryStream MemoryStream::readDescriptor(int fd, const std::string& name,
         const std::uint64_t from = position > 0 ? static_cast<std::uint64_t>(position) : 0;
         if (from < fileSize) {
             MemoryStream mapped = mapFile(fd, from, fileSize);
-            if (mapped.m_mapping != nullptr)
+            if (mapped.m_mapping) {
+                mapped.m_name = name;
                 return mapped;
+            }
         }
         size = readRegular(fd, from < fileSize ? fileSize - from : 0, name, buffer, nulCut);
     } else {
@@ -274,13 +275,10 @@ MemoryStream MemoryStream::mapFile(int fd, std::uint64_t position, std::uint64_t
     const std::uint64_t start = position - position % page;
     if (fileSize - start > std::numeric_limits<std::size_t>::max() / 2)
         return stream;
-    const auto length = static_cast<std::size_t>(fileSize - start);
-    void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(start));
-    if (mapping == MAP_FAILED)
+    stream.m_mapping = FileMapping::map(fd, start, static_cast<std::size_t>(fileSize - start));
+    if (!stream.m_mapping)
         return stream;
-    stream.m_mapping = mapping;
-    stream.m_mappingLength = length;
-    stream.m_data = static_cast<const char*>(mapping) + (position - start);
+    stream.m_data = stream.m_mapping.data() + (position - start);
     const std::string_view bytes(stream.m_data, static_cast<std::size_t>(fileSize - position));
     stream.m_size = bytes.size();
     if (!startsWithUtf16Mark(bytes)) {
@@ -309,8 +307,8 @@ MemoryStream& MemoryStream::operator=(MemoryStream&& other) noexcept {
     if (this != &other) {
         release();
         m_bytes = std::move(other.m_bytes);
-        m_mapping = std::exchange(other.m_mapping, nullptr);
-        m_mappingLength = std::exchange(other.m_mappingLength, 0);
+        m_mapping = std::move(other.m_mapping);
+        m_name = std::move(other.m_name);
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
         m_position = std::exchange(other.m_position, 0);
@@ -322,24 +320,17 @@ MemoryStream& MemoryStream::operator=(MemoryStream&& other) noexcept {
 void MemoryStream::release() noexcept {
     m_cutAtNul = false;
     m_bytes.reset();
-    if (m_mapping != nullptr)
-        ::munmap(m_mapping, m_mappingLength);
-    m_mapping = nullptr;
-    m_mappingLength = 0;
+    m_mapping.unmap();
+    m_name.clear();
     m_data = nullptr;
     m_size = 0;
     m_position = 0;
 }
 
-void MemoryStream::dropPages(std::string_view range) const noexcept {
-    if (m_mapping == nullptr || range.empty())
-        return;
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<std::uintptr_t>(range.data()) + page - 1) / page * page;
-    const auto to = (reinterpret_cast<std::uintptr_t>(range.data()) + range.size()) / page * page;
-    // The mapping is private and never written, so its pages come back unchanged from the file.
-    if (from < to)
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+void MemoryStream::checkUnchanged() const {
+    if (m_mapping.shrank())
+        throw EFileError("Cannot read " + sourceText(m_name) +
+                         ". It became shorter while it was read");
 }
 
 void whileReading(const std::string& name, const std::function<void()>& step) {

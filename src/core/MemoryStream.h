@@ -1,6 +1,8 @@
 #pragma once
 // The bytes of a whole file in memory, with a current position: what the quote reader reads from.
 
+#include "FileMapping.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,7 +57,11 @@ public:
     // Tells the system that range, a part of remaining(), is not needed for now. The pages of a
     // mapped file that lie wholly inside it leave the memory and are read from the file again
     // if they are looked at; the bytes of any other stream stay as they are.
-    void dropPages(std::string_view range) const noexcept;
+    void dropPages(std::string_view range) const noexcept { m_mapping.dropPages(range); }
+
+    // Raises EFileError "Cannot read file "PATH". It became shorter while it was read" when the
+    // mapped file shrank under the stream: its bytes beyond the new end read as NULs.
+    void checkUnchanged() const;
 
     // Bytes from malloc, given back with free: a stream's buffer grows with realloc, which moves
     // the pages of a large block instead of copying them, so a stream never needs its size twice.
@@ -73,9 +79,9 @@ private:
     static MemoryStream mapFile(int fd, std::uint64_t position, std::uint64_t fileSize);
 
     Bytes m_bytes;
-    // A mapped file: the mapping, which m_data points into.
-    void* m_mapping = nullptr;
-    std::size_t m_mappingLength = 0;
+    // A mapped file: the mapping, which m_data points into, and how messages call the file.
+    FileMapping m_mapping;
+    std::string m_name;
     const char* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_position = 0;

@@ -1,5 +1,6 @@
 #include "QuoteLoader.h"
 
+#include "Errors.h"
 #include "LayoutReader.h"
 #include "TextEncoding.h"
 
@@ -116,7 +117,10 @@ std::string noQuotesSentence(std::string_view bytes, bool cutAtNul) {
            firstLine(decoded.text.substr(decoded.text.find_first_not_of(" \t\r\n"))) + "\")";
 }
 
-LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings) {
+namespace {
+
+// The load of loadQuotes, before the check that the file stayed as it was.
+LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings) {
     LoadOutcome outcome;
     const std::string_view bytes = stream.remaining();
     const bool cutAtNul = stream.cutAtNul();
@@ -160,6 +164,22 @@ LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSetting
     if (points.Count() == 0)
         outcome.warning = noQuotesSentence(bytes, cutAtNul);
     return outcome;
+}
+
+} // namespace
+
+LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings) {
+    // What a file that shrank under the reader gave is not the file: that is the error then.
+    try {
+        LoadOutcome outcome = readQuotes(points, stream, settings);
+        stream.checkUnchanged();
+        return outcome;
+    } catch (const EFileError&) {
+        throw;
+    } catch (const BorvelError&) {
+        stream.checkUnchanged();
+        throw;
+    }
 }
 
 } // namespace borvel

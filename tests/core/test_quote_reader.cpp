@@ -1,6 +1,7 @@
 #include "Errors.h"
 #include "ExpectThrowMsg.h"
 #include "MemoryStream.h"
+#include "QuoteLoader.h"
 #include "ResetStats.h"
 #include "TFList.h"
 
@@ -365,6 +366,29 @@ TEST(QuoteFile, MappedFilesGiveTheirBytesAgainAfterTheirPagesLeft) {
     MemoryStream moved = std::move(inside);
     EXPECT_EQ(moved.remaining(), bytes.substr(4099));
     EXPECT_TRUE(inside.remaining().empty());
+}
+
+// Another program truncates the file while it is mapped: the pages beyond the new end read as
+// NULs instead of ending the program with a bus error, and the load says what happened.
+TEST(QuoteFile, AFileThatShrinksWhileItIsReadIsReported) {
+    TempPath file("borvel_reader_shrinks.txt");
+    std::string bytes = "H\n";
+    while (bytes.size() < 3 * 4096)
+        bytes += "d;t;1;2;3;4;5\n";
+    std::ofstream(file.path(), std::ios::binary) << bytes;
+    MemoryStream stream = MemoryStream::loadFromFile(file.path());
+    ASSERT_EQ(::truncate(file.path().c_str(), 100), 0);
+    EXPECT_EQ(stream.remaining()[2 * 4096 + 5], '\0');
+    TFList list;
+    EXPECT_THROW_MSG(loadQuotes(list, stream, PointLocale), EFileError,
+                     "Cannot read file \"" + file.path() +
+                         "\". It became shorter while it was read");
+
+    // A file that keeps its size loads as ever.
+    std::ofstream(file.path(), std::ios::binary) << bytes;
+    MemoryStream same = MemoryStream::loadFromFile(file.path());
+    EXPECT_NO_THROW(loadQuotes(list, same, PointLocale));
+    EXPECT_EQ(list.Count(), static_cast<int>((bytes.size() - 2) / 14));
 }
 
 TEST(QuoteFile, RegularFilesAreReadUpToTheirFirstNul) {
