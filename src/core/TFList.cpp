@@ -235,8 +235,8 @@ struct TextPart {
     bool endsText = false;
 };
 
-// The parts of bytes, cut at line starts, about partBytes each; a line longer than that makes
-// the parts after it empty.
+// The parts of bytes, cut at line starts, about partBytes each; a part holds at least one
+// line, so a line longer than partBytes leaves fewer bytes to the parts after it.
 std::vector<TextPart> cutParts(std::string_view bytes, std::size_t partBytes) {
     const std::size_t count = std::max<std::size_t>(1, bytes.size() / partBytes);
     std::vector<TextPart> parts(count);
@@ -244,9 +244,11 @@ std::vector<TextPart> cutParts(std::string_view bytes, std::size_t partBytes) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t nominal = (i + 1) * (bytes.size() / count);
         const std::size_t stop =
-            i + 1 == count ? bytes.size() : lineStartFrom(bytes, std::max(nominal, start + 1));
+            i + 1 == count
+                ? bytes.size()
+                : lineStartFrom(bytes, std::min(std::max(nominal, start + 1), bytes.size()));
         parts[i].bytes = bytes.substr(start, stop - start);
-        start = std::max(start, stop);
+        start = stop;
     }
     return parts;
 }
