@@ -199,9 +199,9 @@ std::string minuteQuotes(bool comma) {
     return text;
 }
 
-// Arg 0: the seven-field file through TFList::LoadFromStream; arg 1: the comma file through
-// loadQuotes, the load both programs use (the seven-field reader finds no quote, the detector
-// decides, the general reader reads).
+// Arg 0: the seven-field file through TFList::LoadFromStream in one pass; arg 1: the comma file
+// through loadQuotes, the load both programs use (the seven-field reader finds no quote, the
+// detector decides, the general reader reads).
 void BM_LoadLayouts(benchmark::State& state) {
     const FormatSettings settings{'.', ""};
     const bool comma = state.range(0) == 1;
@@ -209,10 +209,11 @@ void BM_LoadLayouts(benchmark::State& state) {
     for (auto _ : state) {
         TFList points;
         stream.seek(0);
+        // The general reader reads in one pass, so it is held against the one-pass reader.
         if (comma)
             loadQuotes(points, stream, settings);
         else
-            points.LoadFromStream(stream, settings);
+            points.LoadFromStream(stream, settings, TFList::LoadPlan{1, 0});
         benchmark::DoNotOptimize(points.AvgChange);
         state.PauseTiming();
         if (points.Count() != 1000000)
