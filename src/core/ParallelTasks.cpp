@@ -9,11 +9,22 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace borvel {
 
+namespace {
+
+// Set on a thread while it runs a task: work that a task starts runs on the task's own thread,
+// so that tasks in parallel (the files of a scan) do not each start threads of their own.
+thread_local bool t_inTask = false;
+
+} // namespace
+
 unsigned workerThreads() {
+    if (t_inTask)
+        return 1;
     if (const char* text = std::getenv("BORVEL_THREADS")) {
         const std::string_view value(text);
         unsigned threads = 0;
@@ -31,6 +42,7 @@ void runTasks(std::size_t count, unsigned threads, const std::function<void(std:
     std::exception_ptr firstError;
     std::mutex errorLock;
     const auto work = [&] {
+        const bool wasInTask = std::exchange(t_inTask, true);
         for (std::size_t i = next++; i < count && !failed.load(std::memory_order_relaxed);
              i = next++) {
             try {
@@ -42,6 +54,7 @@ void runTasks(std::size_t count, unsigned threads, const std::function<void(std:
                 failed = true;
             }
         }
+        t_inTask = wasInTask;
     };
     {
         const std::size_t helpers = std::min<std::size_t>(std::max(threads, 1u), count);

@@ -8,7 +8,8 @@
 namespace borvel {
 
 // The threads that parallel work uses: BORVEL_THREADS when it holds a positive number (1 makes
-// every load sequential), otherwise the hardware threads of the machine, at least 1.
+// every load sequential), otherwise the hardware threads of the machine, at least 1; and 1 on a
+// thread that runs a task of runTasks, whose work stays on that thread.
 unsigned workerThreads();
 
 // Runs task(0) ... task(count - 1) on up to `threads` threads, the calling thread one of them,

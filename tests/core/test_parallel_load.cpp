@@ -154,6 +154,10 @@ TEST(ParallelTasks, RunsEveryTaskOnceAndPassesTheFirstError) {
     runTasks(runs.size(), 4, [&](std::size_t i) { ++runs[i]; });
     EXPECT_EQ(runs, std::vector<int>(100, 1));
     runTasks(0, 4, [](std::size_t) { FAIL() << "no task to run"; });
+    // Work inside a task stays on its thread.
+    std::vector<unsigned> inside(8, 0);
+    runTasks(inside.size(), 4, [&](std::size_t i) { inside[i] = workerThreads(); });
+    EXPECT_EQ(inside, std::vector<unsigned>(8, 1));
     EXPECT_THROW(runTasks(50, 3,
                           [](std::size_t i) {
                               if (i == 7)
