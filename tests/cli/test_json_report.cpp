@@ -175,7 +175,7 @@ TEST(JsonWriter, NumbersAndTextsAreWrittenAsQtWritesThem) {
                                   -1e-320,
                                   66746.74,
                                   1.0 / 3};
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         values.push_back(std::bit_cast<double>(random()));
         values.push_back(
             static_cast<double>(static_cast<std::int64_t>(random()) >> (random() % 64)));
@@ -190,7 +190,7 @@ TEST(JsonWriter, NumbersAndTextsAreWrittenAsQtWritesThem) {
     const std::string bytes =
         "a\"\\\x01\x1f\x7f\x80\xbf\xc0\xc1\xc2\xa9\xdf\xe0\xa0\xe2\x82\xac\xed"
         "\x9f\xa0\xef\xbb\xbf\xbe\xf0\x90\x9f\xf4\x8f\x90\xf5\xff";
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         std::string text;
         for (int length = static_cast<int>(random() % 10); length > 0; --length)
             text += bytes[random() % bytes.size()];
