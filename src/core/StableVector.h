@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "ParallelTasks.h"
+
 #include <sys/mman.h>
 
 namespace borvel {
@@ -108,9 +110,18 @@ public:
     }
 
     void clear() noexcept {
-        if constexpr (!std::is_trivially_destructible_v<T>) {
-            for (std::size_t r = 0; r < m_runs.size(); ++r)
-                destroyRun(r);
+        // A joined sequence is a large one: its runs go at once, each on a thread, their
+        // elements destroyed and their chunks freed. runTasks can fail only before the first
+        // run is touched (it finds no memory for its threads), and then they go one by one.
+        if (m_runs.size() > 1) {
+            try {
+                runTasks(m_runs.size(), workerThreads(), [this](std::size_t r) { freeRun(r); });
+            } catch (...) {
+                for (std::size_t r = 0; r < m_runs.size(); ++r)
+                    freeRun(r);
+            }
+        } else if (m_runs.size() == 1) {
+            freeRun(0);
         }
         m_chunks.clear();
         m_runs.clear();
@@ -176,13 +187,19 @@ private:
         return r + 1 < m_runs.size() ? m_runs[r + 1].start : m_size;
     }
 
-    void destroyRun(std::size_t r) noexcept {
+    // Destroys the elements of run r and frees its chunks.
+    void freeRun(std::size_t r) noexcept {
         const Run& run = m_runs[r];
-        for (std::size_t local = 0, count = runEnd(r) - run.start; local < count;) {
-            const std::size_t k = chunkOf(local);
+        const std::size_t count = runEnd(r) - run.start;
+        const std::size_t chunksEnd =
+            r + 1 < m_runs.size() ? m_runs[r + 1].firstChunk : m_chunks.size();
+        for (std::size_t local = 0, k = 0; run.firstChunk + k < chunksEnd; ++k) {
+            Chunk& chunk = m_chunks[run.firstChunk + k];
             const std::size_t length = std::min(chunkLength(k), count - local);
-            std::destroy_n(m_chunks[run.firstChunk + k].get(), length);
+            if constexpr (!std::is_trivially_destructible_v<T>)
+                std::destroy_n(chunk.get(), length);
             local += length;
+            chunk.reset();
         }
     }
 
