@@ -9,6 +9,7 @@
 #include "JsonReport.h"
 #include "MemoryStream.h"
 #include "MessageText.h"
+#include "Scan.h"
 #include "TextChart.h"
 
 #include <algorithm>
@@ -58,6 +59,10 @@ constexpr const char* Usage =
     "  --price P                 close (default) or highlow: the prices the chart reads\n"
     "  --one-step-back           a one-box turn of a one-box column stays in that column\n"
     "  --exact                   count boxes on the exact decimal values\n"
+    "  --scan FILE...            one line per file: points, box, reversal, signal, pattern,\n"
+    "                            trend, objective (CSV, or JSON Lines with --json)\n"
+    "  --scan-dir DIR            --scan over the files of DIR\n"
+    "  --jobs N                  files scanned at once (default: one per hardware thread)\n"
     "  --help                    this text\n"
     "  --version                 the program's name and version\n"
     "  --                        the end of the options: what follows is FILE\n"
@@ -85,6 +90,7 @@ struct Options {
     bool analysis = true;
     TextChartOptions chart;
     std::optional<ChartMethod> method; // given by at least one method option
+    ScanRequest scan;
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -182,6 +188,15 @@ void checkSeparators(const FormatSettings& settings) {
                          "')"};
 }
 
+// A scan charts every file with the analysis, whose signals are what it shows.
+void checkScan(Options& options, std::vector<std::string> files) {
+    if (files.empty() && !options.scan.directory)
+        throw UsageError{"--scan needs at least one FILE"};
+    if (!options.analysis)
+        throw UsageError{"--scan shows the analysis, which --no-analysis leaves out"};
+    options.scan.files = std::move(files);
+}
+
 // ---- The chart method's options ----
 
 // A whole number 1..2147483647 written in digits, or a usage error.
@@ -248,7 +263,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         throw VersionRequest{};
     Options options;
     std::optional<std::string> decimal;
-    bool haveFile = false;
+    std::vector<std::string> files;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -257,10 +272,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             continue;
         }
         if (optionsEnded || !arg.starts_with('-') || arg == "-") {
-            if (haveFile)
-                throw UsageError{"only one FILE is taken"};
-            options.file = arg;
-            haveFile = true;
+            files.emplace_back(arg);
             continue;
         }
         // --name=value or --name [value]
@@ -309,12 +321,31 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.settings.decimalSeparator = (*decimal)[0];
         } else if (name == "--thousands-separator") {
             options.settings.thousandsSeparator = value();
+        } else if (name == "--scan") {
+            options.scan.requested = flag();
+        } else if (name == "--scan-dir") {
+            options.scan.requested = true;
+            options.scan.directory = value();
+        } else if (name == "--jobs") {
+            const std::string jobs = value();
+            options.scan.jobs = jobCount(jobs).value_or(0);
+            if (options.scan.jobs == 0)
+                throw UsageError{"--jobs takes a positive number ('" + jobs + "')"};
         } else if (!methodOption(name, value, flag, options)) {
             throw UsageError{"unknown option " + name};
         }
     }
-    if (!haveFile)
-        throw UsageError{"missing FILE"};
+    if (options.scan.requested) {
+        checkScan(options, std::move(files));
+    } else {
+        if (options.scan.jobs > 0)
+            throw UsageError{"--jobs is for --scan"};
+        if (files.size() > 1)
+            throw UsageError{"only one FILE is taken"};
+        if (files.empty())
+            throw UsageError{"missing FILE"};
+        options.file = files.front();
+    }
     checkSeparators(options.settings);
     return options;
 }
@@ -352,7 +383,7 @@ int run(std::ostream& out, const Options& options) {
         // A script that reads the JSON learns of the failure there too.
         printError(error.message());
         if (options.json)
-            out << errorJson(error.message(), session.points.Count()).toStdString() << '\n';
+            out << errorJson(error.message(), session.points.Count()) << '\n';
         return 2;
     } catch (const EExactRange& error) {
         printError(error.message());
@@ -360,7 +391,7 @@ int run(std::ostream& out, const Options& options) {
     } catch (const BorvelError& error) {
         // The JSON keeps the whole message, every byte escaped as JSON escapes it.
         if (options.json)
-            out << errorJson(error.message(), session.points.Count()).toStdString() << '\n';
+            out << errorJson(error.message(), session.points.Count()) << '\n';
         else
             printError(error.message());
         return 1;
@@ -378,6 +409,15 @@ int run(std::ostream& out, const Options& options) {
     return 0;
 }
 
+int scan(std::ostream& out, const Options& options) {
+    try {
+        return runScan(out, options.scan, options.overrides, options.settings, options.json);
+    } catch (const EFileError& error) {
+        printError(error.message());
+        return 2;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -388,7 +428,7 @@ int main(int argc, char** argv) {
             Options options = parseArguments(std::vector<std::string_view>(argv + 1, argv + argc));
             if (!options.chart.width)
                 options.chart.width = defaultWidth();
-            code = run(out, options);
+            code = options.scan.requested ? scan(out, options) : run(out, options);
         } catch (const HelpRequest&) {
             out << Usage;
         } catch (const VersionRequest&) {

@@ -348,36 +348,12 @@ std::string statusText(const ChartAnalysis& analysis, const Extents& e, const Pr
                        const FormatSettings& settings) {
     const std::int32_t last = e.count() - 1;
     std::string text;
-    // The latest signal, named by the most specific pattern of its column.
-    const auto signal = std::find_if(analysis.events.rbegin(), analysis.events.rend(),
-                                     [](const AnalysisEvent& event) {
-                                         return event.pattern == Pattern::DoubleTopBreakout ||
-                                                event.pattern == Pattern::DoubleBottomBreakdown;
-                                     });
-    if (signal == analysis.events.rend()) {
-        text = "No signal";
+    if (const AnalysisEvent* named = latestSignal(analysis)) {
+        text = std::string(named->side == Side::Bullish ? "Buy signal: " : "Sell signal: ") +
+               patternWords(named->pattern) + " at " + formatNumber3(named->level, settings) +
+               " (column " + formatInt(named->column) + ")";
     } else {
-        const bool buy = signal->pattern == Pattern::DoubleTopBreakout;
-        const std::span<const Pattern> names =
-            buy ? std::span<const Pattern>(BuyNames) : std::span<const Pattern>(SellNames);
-        // The events of the signal's column stand together, around the signal itself.
-        auto first = signal.base() - 1;
-        while (first != analysis.events.begin() && (first - 1)->column == signal->column)
-            --first;
-        auto last = signal.base() - 1;
-        while (last + 1 != analysis.events.end() && (last + 1)->column == signal->column)
-            ++last;
-        const AnalysisEvent* named = nullptr;
-        for (const Pattern pattern : names) {
-            for (auto event = first; event <= last && named == nullptr; ++event)
-                if (event->pattern == pattern)
-                    named = &*event;
-            if (named != nullptr)
-                break;
-        }
-        text = std::string(buy ? "Buy signal: " : "Sell signal: ") + patternWords(named->pattern) +
-               " at " + formatNumber3(named->level, settings) + " (column " +
-               formatInt(named->column) + ")";
+        text = "No signal";
     }
     if (analysis.trendLines.empty()) {
         text += " | Trend: none";
@@ -389,7 +365,7 @@ std::string statusText(const ChartAnalysis& analysis, const Extents& e, const Pr
         if (analysis.reversalBoxes == 1)
             text += " (1-box chart)";
     }
-    const VerticalCount* count = latestCompleteCount(analysis);
+    const VerticalCount* count = latestObjective(analysis);
     if (count == nullptr) {
         text += " | Objective: none";
     } else {
@@ -430,7 +406,33 @@ void MonthStarts::firstNewBox(const TFPoint& point, std::int32_t column, std::in
     m_starts.push_back({column, row, month});
 }
 
-const VerticalCount* latestCompleteCount(const ChartAnalysis& analysis) noexcept {
+const AnalysisEvent* latestSignal(const ChartAnalysis& analysis) {
+    const auto signal = std::find_if(analysis.events.rbegin(), analysis.events.rend(),
+                                     [](const AnalysisEvent& event) {
+                                         return event.pattern == Pattern::DoubleTopBreakout ||
+                                                event.pattern == Pattern::DoubleBottomBreakdown;
+                                     });
+    if (signal == analysis.events.rend())
+        return nullptr;
+    const bool buy = signal->pattern == Pattern::DoubleTopBreakout;
+    const std::span<const Pattern> names =
+        buy ? std::span<const Pattern>(BuyNames) : std::span<const Pattern>(SellNames);
+    // The events of the signal's column stand together, around the signal itself.
+    auto first = signal.base() - 1;
+    while (first != analysis.events.begin() && (first - 1)->column == signal->column)
+        --first;
+    auto last = signal.base() - 1;
+    while (last + 1 != analysis.events.end() && (last + 1)->column == signal->column)
+        ++last;
+    for (const Pattern pattern : names) {
+        for (auto event = first; event <= last; ++event)
+            if (event->pattern == pattern)
+                return &*event;
+    }
+    return &*signal;
+}
+
+const VerticalCount* latestObjective(const ChartAnalysis& analysis) {
     const auto count =
         std::find_if(analysis.verticalCounts.rbegin(), analysis.verticalCounts.rend(),
                      [](const VerticalCount& c) { return c.complete; });

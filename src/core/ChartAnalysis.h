@@ -160,8 +160,13 @@ private:
     std::array<char, 6> m_currentDigits{};
 };
 
-// The objective that the status line names: the latest complete vertical count, or none.
-const VerticalCount* latestCompleteCount(const ChartAnalysis& analysis) noexcept;
+// The event that names the latest signal (the latest double top breakout or double bottom
+// breakdown): the most specific pattern of the signal's column, in the order the status line
+// prefers; nullptr while there is no signal.
+const AnalysisEvent* latestSignal(const ChartAnalysis& analysis);
+
+// The objective in force: the latest complete vertical count; nullptr while there is none.
+const VerticalCount* latestObjective(const ChartAnalysis& analysis);
 
 // The reversal read in boxes: the quotient rounded half up, at least 1. The 1e-9 lets a decimal
 // half such as 0.25 / 0.1 (2.4999999999999998 in binary) round as the 2.5 it stands for.

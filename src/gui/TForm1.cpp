@@ -631,7 +631,7 @@ void TForm1::updateObjectiveRulers() {
 void TForm1::paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight) {
     if (!m_analysis || !aObjectives->isChecked())
         return;
-    const VerticalCount* count = latestCompleteCount(*m_analysis);
+    const VerticalCount* count = latestObjective(*m_analysis);
     if (!count || count->targetRow < sg->TopRow() - 1 ||
         count->targetRow > std::int64_t{sg->TopRow()} + sg->VisibleRowCount() + 1)
         return;
@@ -850,7 +850,7 @@ ChartPicture TForm1::picture(const GridGeometry::CellRange& range, int cellSize)
     ChartPicture shown(*sg, FColumns, *m_chartScale, m_settings, range, QSize(cellSize, cellSize),
                        font());
     const VerticalCount* count =
-        m_analysis && aObjectives->isChecked() ? latestCompleteCount(*m_analysis) : nullptr;
+        m_analysis && aObjectives->isChecked() ? latestObjective(*m_analysis) : nullptr;
     if (const std::optional<int> y = count ? shown.rowCentre(count->targetRow) : std::nullopt)
         shown.setScaleOverHandler([this, count, y = *y](QPainter& painter, int scaleWidth) {
             paintObjectiveTick(painter, scaleWidth, true, y, *count, m_settings);

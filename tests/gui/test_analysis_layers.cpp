@@ -347,7 +347,7 @@ void TestAnalysisLayers::statusLineFollowsTheBuilds() {
 // rulers show on screen what a fresh paint gives, and the objective's tick moves with its row.
 void TestAnalysisLayers::layersFollowTheViewport() {
     open(QStringLiteral(BORVEL_SAMPLE), 3);
-    const VerticalCount* count = latestCompleteCount(*m_form->analysis());
+    const VerticalCount* count = latestObjective(*m_form->analysis());
     QVERIFY(count);
     QVERIFY(!m_form->analysis()->trendLines.empty());
     const auto fresh = [this] {
