@@ -160,7 +160,8 @@ void paintGridLayers(QPainter& painter, const GridGeometry& geometry, const Cell
 }
 
 void paintObjectiveTick(QPainter& painter, int rulerWidth, bool gridAtRight, int y,
-                        const VerticalCount& count, const FormatSettings& settings) {
+                        const VerticalCount& count, const FormatSettings& settings,
+                        const QBrush& ground) {
     const QColor color = count.bullish ? SupportLineColor : ResistanceLineColor;
     const int tickLeft = gridAtRight ? rulerWidth - TickLength : 0;
     painter.fillRect(QRect(tickLeft, y, TickLength, 1), color);
@@ -168,6 +169,10 @@ void paintObjectiveTick(QPainter& painter, int rulerWidth, bool gridAtRight, int
     const QFontMetrics metrics = painter.fontMetrics();
     const int width = metrics.horizontalAdvance(price);
     const int textLeft = gridAtRight ? tickLeft - TickTextGap - width : TickLength + TickTextGap;
+    // On a scale of levels the price covers the labels it would run into.
+    if (ground.style() != Qt::NoBrush)
+        painter.fillRect(QRect(textLeft, y - metrics.height() / 2, width, metrics.height()),
+                         ground);
     painter.setPen(color);
     painter.drawText(QPoint(textLeft, y - metrics.height() / 2 + metrics.ascent()), price);
 }

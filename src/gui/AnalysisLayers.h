@@ -60,7 +60,8 @@ void paintGridLayers(QPainter& painter, const GridGeometry& geometry, const Cell
 // A short tick at the grid's side of a ruler of the given width, at y, and the objective's
 // price beside it: a left ruler has the grid at its right, the right strip at its left.
 void paintObjectiveTick(QPainter& painter, int rulerWidth, bool gridAtRight, int y,
-                        const VerticalCount& count, const FormatSettings& settings);
+                        const VerticalCount& count, const FormatSettings& settings,
+                        const QBrush& ground = Qt::NoBrush);
 
 // The lines the layers add to the hint of a cell: one per event that fired there ("Double top
 // breakout (buy)"), and its month's character when the cells are too small to show it.

@@ -853,7 +853,7 @@ ChartPicture TForm1::picture(const GridGeometry::CellRange& range, int cellSize)
         m_analysis && aObjectives->isChecked() ? latestObjective(*m_analysis) : nullptr;
     if (const std::optional<int> y = count ? shown.rowCentre(count->targetRow) : std::nullopt)
         shown.setScaleOverHandler([this, count, y = *y](QPainter& painter, int scaleWidth) {
-            paintObjectiveTick(painter, scaleWidth, true, y, *count, m_settings);
+            paintObjectiveTick(painter, scaleWidth, true, y, *count, m_settings, Qt::white);
         });
     return shown;
 }
