@@ -121,6 +121,33 @@ void BM_BuildFile(benchmark::State& state) {
     state.counters["columns"] = session.grid.ColCount();
 }
 
+// The build of the file's chart by other methods, beside BM_BuildFile's fixed box: a percent
+// chart (the goal is within 1.5 x the fixed build) and exact counting on the fixed box (within
+// 3 x). Each method_over_fixed counter is the method's build time over the fixed box's, both
+// timed here on the wall clock in turn.
+void BM_BuildFileMethod(benchmark::State& state, ChartMethod method) {
+    using Clock = std::chrono::steady_clock;
+    ChartSession& session = *g_file;
+    session.withAnalysis = false;
+    Clock::duration fixed{};
+    Clock::duration byMethod{};
+    for (auto _ : state) {
+        session.method.reset();
+        const Clock::time_point start = Clock::now();
+        refreshSession(session, PointNumbers);
+        const Clock::time_point built = Clock::now();
+        session.method = method;
+        refreshSession(session, PointNumbers);
+        benchmark::ClobberMemory();
+        fixed += built - start;
+        byMethod += Clock::now() - built;
+    }
+    state.counters["columns"] = session.grid.ColCount();
+    state.counters["method_over_fixed"] =
+        std::chrono::duration<double>(byMethod) / std::chrono::duration<double>(fixed);
+    session.method.reset();
+}
+
 // The analysis of the built chart alone.
 void BM_AnalyzeFile(benchmark::State& state) {
     ChartSession& session = *g_file;
@@ -133,9 +160,9 @@ void BM_AnalyzeFile(benchmark::State& state) {
     std::size_t events = 0;
     std::size_t months = 0;
     for (auto _ : state) {
-        const ChartAnalysis analysis =
-            analyzeChart(session.points, columns, grid, session.scale(), session.reversal,
-                         PointNumbers, starts.starts());
+        const ChartAnalysis analysis = analyzeChart(session.points, columns, grid, session.scale(),
+                                                    reversalBoxes(session.box, session.reversal),
+                                                    PointNumbers, starts.starts());
         events = analysis.events.size();
         months = analysis.months.size();
         benchmark::DoNotOptimize(analysis.status.data());
@@ -163,9 +190,9 @@ void BM_AnalysisShare(benchmark::State& state) {
         buildColumns(session.points, session.box, session.reversal, session.grid, session.columns,
                      &starts);
         const Clock::time_point built = Clock::now();
-        const ChartAnalysis result =
-            analyzeChart(session.points, session.columns, session.grid, session.scale(),
-                         session.reversal, PointNumbers, starts.starts());
+        const ChartAnalysis result = analyzeChart(
+            session.points, session.columns, session.grid, session.scale(),
+            reversalBoxes(session.box, session.reversal), PointNumbers, starts.starts());
         benchmark::DoNotOptimize(result.status.data());
         build += built - start;
         analysis += Clock::now() - built;
@@ -187,6 +214,14 @@ int main(int argc, char** argv) {
         openSession(file, MemoryStream::loadFromFile(argv[1]), PointNumbers);
         g_file = &file;
         benchmark::RegisterBenchmark("BM_BuildFile", BM_BuildFile)->Unit(benchmark::kMillisecond);
+        ChartMethod percent;
+        percent.box = BoxMethod::Percent;
+        ChartMethod exact;
+        exact.exact = true;
+        benchmark::RegisterBenchmark("BM_BuildFilePercent", BM_BuildFileMethod, percent)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_BuildFileExact", BM_BuildFileMethod, exact)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_AnalyzeFile", BM_AnalyzeFile)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_AnalysisShare", BM_AnalysisShare)

@@ -1,5 +1,6 @@
 // Times the quote reader against a baseline that does only the unavoidable work (cut the same
-// bytes into lines, split each line at ";" and convert the five numbers into doubles), and the
+// bytes into lines, split each line at ";" and convert the five numbers into doubles) on one
+// thread, the open and load of the file on 1, 2, 4, 8 and all threads (BM_LoadFile), and the
 // chart build of the loaded series with the proposed box and reversal, and a comma file of
 // 1,000,000 lines through the layout detector and the general reader beside the same quotes in
 // the seven-field layout. Besides the given file:
@@ -11,6 +12,7 @@
 #include "ChartSession.h"
 #include "CompactText.h"
 #include "MemoryStream.h"
+#include "ParallelTasks.h"
 #include "QuoteLoader.h"
 #include "TFList.h"
 
@@ -19,6 +21,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -30,6 +33,7 @@ using namespace borvel;
 namespace {
 
 MemoryStream* g_stream = nullptr;
+const char* g_path = nullptr;
 
 double baselineLoad(std::string_view text) {
     double sum = 0;
@@ -85,6 +89,31 @@ void BM_LoadFromStream(benchmark::State& state) {
     }
     g_stream->seek(0);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_stream->size()));
+}
+
+// What Open does with the file before the proposal: map it (finding its first NUL), and read it
+// by the plan for its size on the argument's number of threads (0: all of them).
+void BM_LoadFile(benchmark::State& state) {
+    const FormatSettings settings{'.', ""};
+    const auto threads = static_cast<unsigned>(state.range(0));
+    if (threads > 0)
+        ::setenv("BORVEL_THREADS", std::to_string(threads).c_str(), 1);
+    else
+        ::unsetenv("BORVEL_THREADS");
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        TFList points;
+        MemoryStream stream = MemoryStream::loadFromFile(g_path);
+        bytes = stream.size();
+        points.LoadFromStream(stream, settings);
+        benchmark::DoNotOptimize(points.AvgChange);
+        state.PauseTiming();
+        points.Clear();
+        state.ResumeTiming();
+    }
+    ::unsetenv("BORVEL_THREADS");
+    state.counters["threads"] = threads > 0 ? threads : workerThreads();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
 // The build from the proposal, as Open followed by Refresh makes it: the Open once, the Refresh
@@ -170,9 +199,9 @@ std::string minuteQuotes(bool comma) {
     return text;
 }
 
-// Arg 0: the seven-field file through TFList::LoadFromStream; arg 1: the comma file through
-// loadQuotes, the load both programs use (the seven-field reader finds no quote, the detector
-// decides, the general reader reads).
+// Arg 0: the seven-field file through TFList::LoadFromStream in one pass; arg 1: the comma file
+// through loadQuotes, the load both programs use (the seven-field reader finds no quote, the
+// detector decides, the general reader reads).
 void BM_LoadLayouts(benchmark::State& state) {
     const FormatSettings settings{'.', ""};
     const bool comma = state.range(0) == 1;
@@ -180,10 +209,11 @@ void BM_LoadLayouts(benchmark::State& state) {
     for (auto _ : state) {
         TFList points;
         stream.seek(0);
+        // The general reader reads in one pass, so it is held against the one-pass reader.
         if (comma)
             loadQuotes(points, stream, settings);
         else
-            points.LoadFromStream(stream, settings);
+            points.LoadFromStream(stream, settings, TFList::LoadPlan{1, 0});
         benchmark::DoNotOptimize(points.AvgChange);
         state.PauseTiming();
         if (points.Count() != 1000000)
@@ -226,6 +256,7 @@ void BM_TextBeyond4GiB(benchmark::State& state) {
 
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFile)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLineBreaks)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLayouts)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
@@ -239,6 +270,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_load QUOTE_FILE [benchmark options]\n");
         return 2;
     }
+    g_path = argv[1];
     MemoryStream stream = MemoryStream::loadFromFile(argv[1]);
     g_stream = &stream;
     benchmark::RunSpecifiedBenchmarks();

@@ -2,7 +2,9 @@
 // grid, and a chart of 100,000 rows by 10,000 columns scrolled to its middle, each plain and
 // with the mouse over a cell. The grid paints only its visible cells, so the big chart should
 // cost what the filling one does; the repaints of the grid's cells alone and of its scroll bars
-// alone tell where the time of a whole window goes.
+// alone tell where the time of a whole window goes. The analysis layers are timed on a chart of
+// the same size whose visible part holds signals, a trend line and month markers: its repaint with
+// every layer on against the same repaint with every layer off.
 
 #include "StringGrid.h"
 #include "TForm1.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -65,7 +68,9 @@ public:
 };
 
 constexpr int Box = 1;
-constexpr int Low = 1000;
+// The rulers are made as wide as the widest close of a chart: every chart's closes have six
+// digits, so that the grids of all windows are equally wide.
+constexpr int Low = 100'000;
 
 // A zigzag between two closes that lie rows - 2 boxes apart: with a box of 1 and a reversal of 3
 // every point starts a new column that runs through almost all rows, so the chart holds one run
@@ -86,6 +91,29 @@ void writeZigzag(const QString& path, int cols, int rows) {
     }
 }
 
+// A zigzag of columns of about Swing boxes that climbs a box per column, so that every rising
+// column tops the one before it (a double top breakout) and the support line runs a row below
+// the feet; its dates start a new month every 20 quotes. One spike near the end, to the top row,
+// gives the chart its rows; the quote after it starts the last column.
+constexpr int Swing = 10;
+constexpr int QuotesPerMonth = 20;
+
+void writeRisingZigzag(const QString& path, int cols, int rows) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    QTextStream out(&file);
+    out << "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\n";
+    for (int i = 0; i <= cols; ++i) {
+        const int close =
+            i == cols - 1 ? Low + (rows - 2) * Box : Low + (i + (i % 2 == 1 ? Swing : 0)) * Box;
+        const int month = i / QuotesPerMonth;
+        const int date = (2000 + month / 12) * 10000 + (month % 12 + 1) * 100 + i % 20 + 1;
+        out << date << ";100000;" << close << ';' << close << ';' << close << ';' << close << ';'
+            << 100 + i % 50 << '\n';
+    }
+}
+
 void waitFor(const std::function<bool()>& condition) {
     const QDeadlineTimer deadline(5000);
     while (!condition() && !deadline.hasExpired())
@@ -94,27 +122,38 @@ void waitFor(const std::function<bool()>& condition) {
         throw std::runtime_error("the window did not settle");
 }
 
+enum Series { Flat, Rising };
+
 // One main window at its normal size with a zigzag chart of cols x rows built through its own
-// commands: Open with the file, then BOX 1, REVERSAL 3 and Refresh.
+// commands: Open with the file, then BOX 1, REVERSAL 3 and Refresh, in cells of cellSize pixels.
 class ChartWindow {
 public:
-    ChartWindow(const QTemporaryDir& dir, const char* name, int cols, int rows) {
+    ChartWindow(const QTemporaryDir& dir, const char* name, int cols, int rows,
+                Series series = Flat, int cellSize = 3) {
         m_dialogs.answer = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".txt"));
-        writeZigzag(m_dialogs.answer, cols, rows);
+        if (series == Flat)
+            writeZigzag(m_dialogs.answer, cols, rows);
+        else
+            writeRisingZigzag(m_dialogs.answer, cols, rows);
         m_form = std::make_unique<TForm1>(m_dialogs, FormatSettings{});
         m_form->show();
         waitFor([this] { return m_form->windowHandle() && m_form->windowHandle()->isExposed(); });
+        m_form->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(cellSize);
         command("Action1");
         m_form->findChild<QLineEdit*>(QStringLiteral("eBox"))->setText(QString::number(Box));
         m_form->findChild<QLineEdit*>(QStringLiteral("eReverse"))->setText(QStringLiteral("3"));
         command("aRefresh");
         if (grid().ColCount() != cols || grid().RowCount() != rows)
             throw std::runtime_error(std::string(name) + ": the chart has the wrong size");
-        grid().setTopLeft(cols / 2, rows / 2);
+        if (series == Flat)
+            grid().setTopLeft(cols / 2, rows / 2);
+        else
+            showLayersAt(cols / 2);
         settle();
     }
 
     StringGrid& grid() const { return *m_form->grid(); }
+    TForm1& form() const { return *m_form; }
 
     // Moves the mouse over a marked cell in the middle of the visible cells: the hint shows and
     // the strips get the point's stamp and close.
@@ -173,6 +212,18 @@ public:
     }
 
 private:
+    // Scrolls to the first signal from column col on, in the middle of the cells shown; the
+    // window must show signals, the trend line and month markers there.
+    void showLayersAt(int col) {
+        const ChartAnalysis& analysis = *m_form->analysis();
+        const auto event = std::find_if(analysis.events.begin(), analysis.events.end(),
+                                        [col](const AnalysisEvent& e) { return e.column >= col; });
+        if (event == analysis.events.end() || analysis.trendLines.empty() ||
+            analysis.months.size() < 2)
+            throw std::runtime_error("the rising chart lacks signals, lines or months");
+        grid().setTopLeft(col - grid().VisibleColCount() / 2,
+                          static_cast<int>(event->row) - grid().VisibleRowCount() / 2);
+    }
     QWidget* child(const char* name) const {
         return m_form->findChild<QWidget*>(QString::fromLatin1(name));
     }
@@ -196,6 +247,10 @@ private:
 };
 
 enum Chart { Tiny, Filling, Big, ChartKinds };
+// The rising chart of the big chart's size, in the default cells and in cells that show the
+// month characters.
+enum Layered { LayeredSmall, LayeredLarge, LayeredKinds };
+constexpr int LargeCell = 12;
 
 // The three windows, plain and hovered, made once for all benchmarks.
 class Scenes {
@@ -211,12 +266,19 @@ public:
         add(Filling, "filling", big.VisibleColCount() + spare, big.VisibleRowCount() + spare);
         if (m_windows[0][Filling]->grid().viewport()->size() != big.viewport()->size())
             throw std::runtime_error("the filling chart's grid differs from the big chart's");
+        m_layered[LayeredSmall] =
+            std::make_unique<ChartWindow>(m_dir, "rising", 10'000, 100'000, Rising);
+        m_layered[LayeredLarge] = std::make_unique<ChartWindow>(m_dir, "rising-large", 10'000,
+                                                                100'000, Rising, LargeCell);
         for (auto& row : m_windows)
             for (auto& window : row)
                 window->checkRepaintReachesAll();
+        for (auto& window : m_layered)
+            window->checkRepaintReachesAll();
     }
 
     ChartWindow& window(Chart chart, bool hovered) { return *m_windows[hovered][chart]; }
+    ChartWindow& layered(Layered kind) { return *m_layered[kind]; }
 
 private:
     void add(Chart chart, const char* name, int cols, int rows) {
@@ -230,6 +292,7 @@ private:
 
     QTemporaryDir m_dir;
     std::array<std::array<std::unique_ptr<ChartWindow>, ChartKinds>, 2> m_windows;
+    std::array<std::unique_ptr<ChartWindow>, LayeredKinds> m_layered;
 };
 
 Scenes* g_scenes = nullptr;
@@ -293,6 +356,32 @@ void BM_RepaintRatio(benchmark::State& state) {
 BENCHMARK(BM_RepaintRatio)
     ->ArgsProduct({{Window, Cells, ScrollBars}, {0, 1}})
     ->ArgNames({"part", "hover"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The rising 10,000 x 100,000 chart repainted with all analysis layers on and with all of them
+// off, in turn; the counters give both mean times and their ratio (the goal: at most 1.3).
+// Arguments: the cells (3 pixels, or 12 with the month characters), and the part repainted.
+void BM_RepaintLayers(benchmark::State& state) {
+    ChartWindow& window = g_scenes->layered(static_cast<Layered>(state.range(0)));
+    const auto part = static_cast<Part>(state.range(1));
+    constexpr AnalysisLayers AllOff{false, false, false, false};
+    std::array<double, 2> seconds{}; // off, on
+    for (auto _ : state)
+        for (int on = 0; on < 2; ++on) {
+            window.form().setLayers(on ? AnalysisLayers{} : AllOff);
+            seconds[on] += repaintSeconds(window, part);
+        }
+    window.form().setLayers(AnalysisLayers{});
+    state.SetLabel(std::string(state.range(0) == LayeredSmall ? "3 px cells" : "12 px cells") +
+                   (part == Window ? ", whole window" : ", grid cells"));
+    const double n = static_cast<double>(state.iterations());
+    state.counters["off_us"] = seconds[0] / n * 1e6;
+    state.counters["on_us"] = seconds[1] / n * 1e6;
+    state.counters["on_over_off"] = seconds[1] / seconds[0];
+}
+BENCHMARK(BM_RepaintLayers)
+    ->ArgsProduct({{LayeredSmall, LayeredLarge}, {Window, Cells}})
+    ->ArgNames({"cells", "part"})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -9,11 +9,19 @@
 #include "MemoryStream.h"
 #include "TFList.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace borvel::fuzz {
 
 namespace {
+
+constexpr std::size_t MaxParts = 4096;
+constexpr unsigned ParallelThreads = 3;
 
 bool hasResetStats(const TFList& list) {
     return list.MinOpen == 1e9 && list.MinHigh == 1e9 && list.MinLow == 1e9 &&
@@ -102,10 +110,56 @@ void refreshAfterFailedLoad(ChartSession& session, const FormatSettings& setting
     require(session.points.Count() == 0, "a refresh after a failed load charts no points", file);
 }
 
+// What a load leaves: the points, the statistics and the error, doubles by their bits.
+struct LoadResult {
+    std::vector<std::uint64_t> values;
+    std::vector<std::string> stamps;
+    std::string error;
+    bool operator==(const LoadResult&) const = default;
+};
+
+LoadResult loadWith(std::string_view file, const FormatSettings& settings,
+                    const TFList::LoadPlan& plan) {
+    TFList list;
+    MemoryStream stream(file);
+    LoadResult result;
+    try {
+        list.LoadFromStream(stream, settings, plan);
+    } catch (const BorvelError& error) {
+        result.error = typeid(error).name() + std::string(": ") + error.message();
+    }
+    const auto add = [&](double value) {
+        result.values.push_back(std::bit_cast<std::uint64_t>(value));
+    };
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        const TFPoint& p = list.GetPoint(i);
+        result.stamps.emplace_back(p.Stamp.view());
+        for (const double value : {p.Open, p.High, p.Low, p.Close, p.Volume})
+            add(value);
+    }
+    for (const double value :
+         {list.MaxLow, list.MaxClose, list.MaxHigh, list.MaxOpen, list.MinLow, list.MinOpen,
+          list.MinClose, list.MinHigh, list.AvgChange, list.MaxVolume})
+        add(value);
+    return result;
+}
+
+// The parallel reader, with parts so small that their cuts fall on every kind of place (at most
+// a few thousand of them), must leave exactly what the sequential reader leaves.
+void checkParallelRead(std::uint8_t selector, std::string_view file,
+                       const FormatSettings& settings) {
+    const std::size_t partBytes =
+        std::max<std::size_t>(1 + (selector >> 4), file.size() / MaxParts);
+    require(loadWith(file, settings, {ParallelThreads, partBytes}) ==
+                loadWith(file, settings, {1, 0}),
+            "the parallel reader leaves what the sequential reader leaves", file);
+}
+
 } // namespace
 
 void checkQuoteFile(std::uint8_t selector, std::string_view file) {
     const FormatSettings settings = settingsFromByte(selector);
+    checkParallelRead(selector, file, settings);
     ChartSession session;
     try {
         openSession(session, MemoryStream{file}, settings);

@@ -8,7 +8,9 @@
 
 namespace borvel::fuzz {
 
-// Reads file with the separators the selector picks (FuzzSupport.h), checks the loaded series,
+// Reads file with the separators the selector picks (FuzzSupport.h) by the parallel reader in
+// parts of a few bytes (bits 4-7 of the selector) and by the sequential one, which must agree,
+// checks the loaded series,
 // and charts it with the proposed parameters, or with the parameters typed in the file's first
 // line ("box;reversal") when bit 3 of the selector is set, and checks the chart.
 void checkQuoteFile(std::uint8_t selector, std::string_view file);

@@ -50,6 +50,7 @@ enum class LoadResult { Done, Failed, Unreadable };
 // for its next change only.
 LoadResult load(Followed& followed, const FollowOptions& options) {
     followed.session = ChartSession();
+    followed.session.method = options.method;
     LoadedText text;
     LoadResult result = LoadResult::Done;
     try {

@@ -2,9 +2,11 @@
 // borvel-print --follow: the status line of a quote file once, then again whenever the file's
 // growth changes it, until the program is stopped.
 
+#include "ChartMethod.h"
 #include "ChartSession.h"
 #include "FormatSettings.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,6 +16,7 @@ struct FollowOptions {
     std::string file;
     ParamOverrides overrides;
     FormatSettings settings;
+    std::optional<ChartMethod> method; // none: the fixed box, kept and extended as quotes come
     bool json = false; // one line {"analysis": ...} per change instead of the status line
 };
 

@@ -1,135 +1,187 @@
 #include "JsonReport.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QString>
+#include "ChartMethod.h"
+#include "JsonWriter.h"
+#include "PriceScale.h"
+
+#include <optional>
+#include <sstream>
+#include <string_view>
 
 namespace borvel {
 
 namespace {
 
-QString text(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+void writeStats(JsonWriter& json, const TFList& points) {
+    json.raw(R"({"AvgChange":)").number(points.AvgChange);
+    json.raw(R"(,"MaxClose":)").number(points.MaxClose);
+    json.raw(R"(,"MaxHigh":)").number(points.MaxHigh);
+    json.raw(R"(,"MaxLow":)").number(points.MaxLow);
+    json.raw(R"(,"MaxOpen":)").number(points.MaxOpen);
+    json.raw(R"(,"MaxVolume":)").number(points.MaxVolume);
+    json.raw(R"(,"MinClose":)").number(points.MinClose);
+    json.raw(R"(,"MinHigh":)").number(points.MinHigh);
+    json.raw(R"(,"MinLow":)").number(points.MinLow);
+    json.raw(R"(,"MinOpen":)").number(points.MinOpen);
+    json.raw("}");
 }
 
-QJsonObject statsJson(const TFList& points) {
-    return {
-        {"MaxLow", points.MaxLow},       {"MaxClose", points.MaxClose},
-        {"MaxHigh", points.MaxHigh},     {"MaxOpen", points.MaxOpen},
-        {"MinLow", points.MinLow},       {"MinOpen", points.MinOpen},
-        {"MinClose", points.MinClose},   {"MinHigh", points.MinHigh},
-        {"AvgChange", points.AvgChange}, {"MaxVolume", points.MaxVolume},
-    };
-}
-
-QByteArray compact(const QJsonArray& array) {
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
-}
-
-QByteArray compact(const QJsonObject& object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-// A single value as JSON text, written the way the documents write it.
-QByteArray valueText(const QJsonValue& value) {
-    const QByteArray array = compact(QJsonArray{value});
-    return array.mid(1, array.size() - 2);
-}
-
-// One written run: [col, firstRow, lastRow, mark, pointIndex or null]. Integers and the marks
-// "x" and "0" need no escaping, so the many runs are written directly.
-void writeRun(std::ostream& out, int col, const CellRun& run) {
-    out << '[' << col << ',' << run.firstRow << ',' << run.lastRow << ",\"" << markText(run.mark)
-        << "\",";
+// One written run: [col, firstRow, lastRow, mark, pointIndex or null].
+void writeRun(JsonWriter& json, int col, const CellRun& run) {
+    json.raw("[").integer(col).raw(",").integer(run.firstRow).raw(",").integer(run.lastRow);
+    json.raw(",\"").raw(markText(run.mark)).raw("\",");
     if (run.link == NoLink)
-        out << "null";
+        json.raw("null");
     else
-        out << run.link;
-    out << ']';
+        json.integer(run.link);
+    json.raw("]");
 }
 
-void writeBytes(std::ostream& out, const QByteArray& bytes) {
-    out.write(bytes.constData(), bytes.size());
+// A column record; with the analysis, the computed extents follow the record's keys, as the
+// sorted keys place them.
+void writeColumn(JsonWriter& json, const TFPoint& c, bool extents) {
+    json.raw(R"({"Close":)").number(c.Close);
+    json.raw(R"(,"High":)").number(c.High);
+    json.raw(R"(,"Low":)").number(c.Low);
+    json.raw(R"(,"Open":)").number(c.Open);
+    json.raw(R"(,"TrendEnd":)").string(c.TrendEnd.view());
+    json.raw(R"(,"TrendStart":)").string(c.TrendStart.view());
+    json.raw(R"(,"Volume":)").number(c.Volume);
+    if (extents) {
+        json.raw(R"(,"bottomRow":)").integer(c.bottomRow);
+        json.raw(R"(,"topRow":)").integer(c.topRow);
+    }
+    json.raw("}");
 }
 
-QJsonObject columnJson(const TFPoint& c) {
-    return {
-        {"TrendStart", text(c.TrendStart.view())},
-        {"TrendEnd", text(c.TrendEnd.view())},
-        {"Open", c.Open},
-        {"Close", c.Close},
-        {"High", c.High},
-        {"Low", c.Low},
-        {"Volume", c.Volume},
-    };
+// The levels of the rows: base and step of uniform boxes, otherwise each row's level, row 0
+// first; null for a series without points.
+void writeLevels(JsonWriter& json, const ChartSession& session) {
+    json.raw(R"(,"levels":)");
+    if (session.points.Count() == 0 || !session.priceScale) {
+        json.raw("null");
+        return;
+    }
+    const PriceScale& scale = *session.priceScale;
+    if (const auto* uniform = dynamic_cast<const UniformScale*>(&scale)) {
+        json.raw(R"({"base":)").number(uniform->minClose());
+        json.raw(R"(,"step":)").number(uniform->box()).raw("}");
+        return;
+    }
+    json.raw("[");
+    for (std::int32_t row = 0; row < scale.rowCount(); ++row) {
+        if (row > 0)
+            json.raw(",");
+        json.number(static_cast<double>(scale.levelOfRow(row)));
+    }
+    json.raw("]");
 }
 
-void writeChart(std::ostream& out, const ChartSession& session) {
+template <typename Value, typename Write>
+void orNull(JsonWriter& json, const std::optional<Value>& value, Write write) {
+    if (value)
+        write(*value);
+    else
+        json.raw("null");
+}
+
+// The method object, its keys in sorted order: the method, its parameters (null where another
+// method's), and its refusal.
+void writeMethod(JsonWriter& json, const ChartMethod& method, const MethodOutcome& outcome) {
+    const auto number = [&](double value) { json.number(value); };
+    const auto integer = [&](std::int64_t value) { json.integer(value); };
+    const auto string = [&](std::string_view value) { json.string(value); };
+    const std::string_view refusal = refusalName(outcome.refusal);
+    json.raw(R"({"atrBox":)");
+    orNull(json, outcome.atrBox, number);
+    json.raw(R"(,"atrBoxExact":)");
+    orNull(json,
+           outcome.atrBoxExact.empty() ? std::nullopt
+                                       : std::optional<std::string_view>(outcome.atrBoxExact),
+           string);
+    json.raw(R"(,"atrPeriod":)");
+    orNull(json,
+           method.box == BoxMethod::Atr ? std::optional<std::int64_t>(method.atrPeriod)
+                                        : std::nullopt,
+           integer);
+    json.raw(R"(,"box":)").string(boxMethodName(method.box));
+    json.raw(R"(,"boxPercent":)");
+    orNull(json, outcome.boxPercent, number);
+    json.raw(R"(,"exact":)").boolean(method.exact);
+    json.raw(R"(,"oneStepBack":)").boolean(method.oneStepBack);
+    json.raw(R"(,"price":)").string(priceSourceName(method.price));
+    json.raw(R"(,"refusal":)");
+    orNull(json, refusal.empty() ? std::nullopt : std::optional<std::string_view>(refusal), string);
+    json.raw(R"(,"reversalBoxes":)");
+    orNull(json,
+           method.reversalInBoxes() ? std::optional<std::int64_t>(method.reversalBoxCount())
+                                    : std::nullopt,
+           integer);
+    json.raw("}");
+}
+
+void writeChart(JsonWriter& json, const ChartSession& session) {
     const CellStore& grid = session.grid;
-    out << R"({"rowCount":)" << grid.RowCount() << R"(,"colCount":)" << grid.ColCount()
-        << R"(,"cells":[)";
+    json.raw(R"({"rowCount":)").integer(grid.RowCount());
+    json.raw(R"(,"colCount":)").integer(grid.ColCount()).raw(R"(,"cells":[)");
     const char* separator = "";
     for (int col = 0; col < grid.ColCount(); ++col) {
         for (const CellRun& run : grid.runs(col)) {
-            out << separator;
-            writeRun(out, col, run);
+            json.raw(separator);
+            writeRun(json, col, run);
             separator = ",";
         }
     }
-    out << R"(],"columns":[)";
+    json.raw(R"(],"columns":[)");
     const bool extents = session.analysis.has_value();
     for (int i = 0; i < session.columns.Count(); ++i) {
-        out << (i > 0 ? "," : "");
-        const TFPoint& record = session.columns.GetPoint(i);
-        const QByteArray recordText = compact(columnJson(record));
-        if (!extents) {
-            writeBytes(out, recordText);
-            continue;
-        }
-        // The computed extents follow the record's keys, as the sorted keys would place them.
-        writeBytes(out, recordText.left(recordText.size() - 1));
-        out << R"(,"bottomRow":)" << record.bottomRow << R"(,"topRow":)" << record.topRow << '}';
+        if (i > 0)
+            json.raw(",");
+        writeColumn(json, session.columns.GetPoint(i), extents);
     }
-    out << R"(],"columnMaxVolume":)";
-    writeBytes(out, valueText(session.columns.MaxVolume));
-    out << '}';
+    json.raw(R"(],"columnMaxVolume":)").number(session.columns.MaxVolume);
+    if (session.method)
+        writeLevels(json, session);
+    json.raw("}");
 }
 
 // The layout the file was read by: the seven ";"-separated fields, or what the detector found
 // (column numbers count from 1).
-QJsonObject layoutJson(const ChartSession& session) {
-    if (!session.loaded.layout)
-        return {{"kind", "seven-field"}, {"separator", ";"}, {"header", true}};
+void writeLayout(JsonWriter& json, const ChartSession& session) {
+    if (!session.loaded.layout) {
+        json.raw(R"({"header":true,"kind":"seven-field","separator":";"})");
+        return;
+    }
     const QuoteLayout& layout = *session.loaded.layout;
     const bool unixTime =
         layout.dateForm == DateForm::UnixSeconds || layout.dateForm == DateForm::UnixMillis;
-    QJsonObject columns;
-    const auto add = [&](const char* name, int column) {
-        if (column >= 0)
-            columns[name] = column + 1;
+    json.raw(R"({"columns":{)");
+    const char* separator = "";
+    const auto column = [&](const char* name, int index) {
+        if (index < 0)
+            return;
+        json.raw(separator).raw("\"").raw(name).raw("\":").integer(index + 1);
+        separator = ",";
     };
-    add("date", layout.dateColumn);
-    add("time", layout.timeColumn);
-    add("open", layout.openColumn);
-    add("high", layout.highColumn);
-    add("low", layout.lowColumn);
-    add("close", layout.closeColumn);
-    add("volume", layout.volumeColumn);
-    return {
-        {"kind", "detected"},
-        {"separator", text(std::string(1, layout.separator))},
-        {"decimalSeparator", text(std::string(1, layout.decimalSeparator))},
-        {"grouping", text(layout.grouping)},
-        {"dateForm", text(dateFormName(layout.dateForm, layout.dayOrderKnown))},
-        {"timeForm", layout.dateHasTime || unixTime ? "in the date field"
-                                                    : text(timeFormName(layout.timeForm))},
-        {"columns", columns},
-        {"header", layout.header},
-        {"reversed", layout.reversed},
-        {"encoding", text(encodingName(layout.encoding))},
-    };
+    // In the sorted order of the names.
+    column("close", layout.closeColumn);
+    column("date", layout.dateColumn);
+    column("high", layout.highColumn);
+    column("low", layout.lowColumn);
+    column("open", layout.openColumn);
+    column("time", layout.timeColumn);
+    column("volume", layout.volumeColumn);
+    json.raw(R"(},"dateForm":)").string(dateFormName(layout.dateForm, layout.dayOrderKnown));
+    json.raw(R"(,"decimalSeparator":)").string(std::string_view(&layout.decimalSeparator, 1));
+    json.raw(R"(,"encoding":)").string(encodingName(layout.encoding));
+    json.raw(R"(,"grouping":)").string(layout.grouping);
+    json.raw(R"(,"header":)").boolean(layout.header);
+    json.raw(R"(,"kind":"detected","reversed":)").boolean(layout.reversed);
+    json.raw(R"(,"separator":)").string(std::string_view(&layout.separator, 1));
+    json.raw(R"(,"timeForm":)")
+        .string(layout.dateHasTime || unixTime ? "in the date field"
+                                               : timeFormName(layout.timeForm));
+    json.raw("}");
 }
 
 const char* countKind(bool bullish) {
@@ -138,117 +190,132 @@ const char* countKind(bool bullish) {
 
 // The analysis object; its texts are pattern names, digits and the status line, which alone
 // needs escaping.
-void writeAnalysis(std::ostream& out, const ChartAnalysis& analysis) {
-    out << R"({"reversalBoxes":)" << analysis.reversalBoxes << R"(,"signal":)"
-        << (analysis.signal == Signal::Buy    ? R"("buy")"
-            : analysis.signal == Signal::Sell ? R"("sell")"
-                                              : "null");
+void writeAnalysis(JsonWriter& json, const ChartAnalysis& analysis) {
+    json.raw(R"({"reversalBoxes":)").integer(analysis.reversalBoxes).raw(R"(,"signal":)");
+    json.raw(analysis.signal == Signal::Buy    ? R"("buy")"
+             : analysis.signal == Signal::Sell ? R"("sell")"
+                                               : "null");
     const char* separator = "";
-    out << R"(,"events":[)";
+    json.raw(R"(,"events":[)");
     for (const AnalysisEvent& event : analysis.events) {
-        out << separator << '[' << event.column << ',' << event.row << ",\""
-            << patternName(event.pattern) << "\"]";
+        json.raw(separator).raw("[").integer(event.column).raw(",").integer(event.row);
+        json.raw(",\"").raw(patternName(event.pattern)).raw("\"]");
         separator = ",";
     }
     separator = "";
-    out << R"(],"trendLines":[)";
+    json.raw(R"(],"trendLines":[)");
     for (const TrendLine& line : analysis.trendLines) {
-        out << separator << R"({"kind":)" << (line.support ? R"("support")" : R"("resistance")")
-            << R"(,"anchorColumn":)" << line.anchorColumn << R"(,"anchorRow":)" << line.anchorRow
-            << R"(,"startColumn":)" << line.startColumn << R"(,"endColumn":)";
+        json.raw(separator).raw(R"({"kind":)");
+        json.raw(line.support ? R"("support")" : R"("resistance")");
+        json.raw(R"(,"anchorColumn":)").integer(line.anchorColumn);
+        json.raw(R"(,"anchorRow":)").integer(line.anchorRow);
+        json.raw(R"(,"startColumn":)").integer(line.startColumn).raw(R"(,"endColumn":)");
         if (line.endColumn)
-            out << *line.endColumn;
+            json.integer(*line.endColumn);
         else
-            out << "null";
-        out << '}';
+            json.raw("null");
+        json.raw("}");
         separator = ",";
     }
     separator = "";
-    out << R"(],"verticalCounts":[)";
+    json.raw(R"(],"verticalCounts":[)");
     for (const VerticalCount& count : analysis.verticalCounts) {
-        out << separator << R"({"kind":)" << countKind(count.bullish) << R"(,"column":)"
-            << count.column << R"(,"marks":)" << count.marks << R"(,"baseRow":)" << count.baseRow
-            << R"(,"targetRow":)" << count.targetRow << R"(,"complete":)"
-            << (count.complete ? "true" : "false") << R"(,"reached":)"
-            << (count.reached ? "true" : "false") << '}';
+        json.raw(separator).raw(R"({"kind":)").raw(countKind(count.bullish));
+        json.raw(R"(,"column":)").integer(count.column);
+        json.raw(R"(,"marks":)").integer(count.marks);
+        json.raw(R"(,"baseRow":)").integer(count.baseRow);
+        json.raw(R"(,"targetRow":)").integer(count.targetRow);
+        json.raw(R"(,"complete":)").boolean(count.complete);
+        json.raw(R"(,"reached":)").boolean(count.reached).raw("}");
         separator = ",";
     }
     separator = "";
-    out << R"(],"horizontalCounts":[)";
+    json.raw(R"(],"horizontalCounts":[)");
     for (const HorizontalCount& count : analysis.horizontalCounts) {
-        out << separator << R"({"kind":)" << countKind(count.bullish) << R"(,"column":)"
-            << count.column << R"(,"width":)" << count.width << R"(,"firstColumn":)"
-            << count.firstColumn << R"(,"baseRow":)" << count.baseRow << R"(,"targetRow":)"
-            << count.targetRow << '}';
+        json.raw(separator).raw(R"({"kind":)").raw(countKind(count.bullish));
+        json.raw(R"(,"column":)").integer(count.column);
+        json.raw(R"(,"width":)").integer(count.width);
+        json.raw(R"(,"firstColumn":)").integer(count.firstColumn);
+        json.raw(R"(,"baseRow":)").integer(count.baseRow);
+        json.raw(R"(,"targetRow":)").integer(count.targetRow).raw("}");
         separator = ",";
     }
     separator = "";
-    out << R"(],"months":[)";
+    json.raw(R"(],"months":[)");
     for (const MonthMarker& marker : analysis.months) {
-        out << separator << '[' << marker.column << ',' << marker.row << ",\"" << marker.character
-            << "\"]";
+        json.raw(separator).raw("[").integer(marker.column).raw(",").integer(marker.row);
+        json.raw(",\"").raw(std::string_view(&marker.character, 1)).raw("\"]");
         separator = ",";
     }
     separator = "";
-    out << R"(],"years":[)";
+    json.raw(R"(],"years":[)");
     for (const YearMarker& year : analysis.years) {
-        out << separator << '[' << year.column << ",\"" << year.year << "\"]";
+        json.raw(separator).raw("[").integer(year.column).raw(",\"").raw(year.year).raw("\"]");
         separator = ",";
     }
-    out << R"(],"status":)";
-    writeBytes(out, valueText(text(analysis.status)));
-    out << '}';
+    json.raw(R"(],"status":)").string(analysis.status).raw("}");
 }
 
 } // namespace
 
 void writeSessionJson(std::ostream& out, const ChartSession& session) {
-    QJsonArray report;
-    for (const std::string& line : session.report)
-        report.append(text(line));
-    QJsonObject head{
-        {"points", session.points.Count()},
-        {"stats", statsJson(session.points)},
-        {"boxText", text(session.boxText)},
-        {"reversalText", text(session.reversalText)},
-        {"box", session.box},
-        {"reversal", session.reversal},
-        {"valid", session.valid},
-        {"report", report},
-        {"layout", layoutJson(session)},
-    };
-    // The head without its closing brace, then the chart.
+    JsonWriter json(out);
+    // The keys of the head in sorted order, then the chart and the analysis.
+    json.raw(R"({"box":)").number(session.box);
+    json.raw(R"(,"boxText":)").string(session.boxText);
+    json.raw(R"(,"layout":)");
+    writeLayout(json, session);
+    if (session.method) {
+        json.raw(R"(,"method":)");
+        writeMethod(json, *session.method, session.methodOutcome);
+    }
+    json.raw(R"(,"points":)").integer(session.points.Count()).raw(R"(,"report":[)");
+    const char* separator = "";
+    for (const std::string& line : session.report) {
+        json.raw(separator).string(line);
+        separator = ",";
+    }
+    json.raw(R"(],"reversal":)").number(session.reversal);
+    json.raw(R"(,"reversalText":)").string(session.reversalText);
+    json.raw(R"(,"stats":)");
+    writeStats(json, session.points);
+    json.raw(R"(,"valid":)").boolean(session.valid);
     if (!session.loaded.warning.empty())
-        head["warning"] = text(session.loaded.warning);
-    const QByteArray headText = compact(head);
-    writeBytes(out, headText.left(headText.size() - 1));
-    out << R"(,"chart":)";
-    if (session.valid)
-        writeChart(out, session);
+        json.raw(R"(,"warning":)").string(session.loaded.warning);
+    json.raw(R"(,"chart":)");
+    if (session.charted())
+        writeChart(json, session);
     else
-        out << "null";
+        json.raw("null");
     // Left out when the analysis was not asked for; null when there is no chart to analyse.
     if (session.withAnalysis) {
-        out << R"(,"analysis":)";
+        json.raw(R"(,"analysis":)");
         if (session.analysis)
-            writeAnalysis(out, *session.analysis);
+            writeAnalysis(json, *session.analysis);
         else
-            out << "null";
+            json.raw("null");
     }
-    out << "}\n";
+    json.raw("}\n");
+    json.flush();
 }
 
 void writeAnalysisJson(std::ostream& out, const ChartSession& session) {
-    out << R"({"analysis":)";
+    JsonWriter json(out);
+    json.raw(R"({"analysis":)");
     if (session.analysis)
-        writeAnalysis(out, *session.analysis);
+        writeAnalysis(json, *session.analysis);
     else
-        out << "null";
-    out << "}\n";
+        json.raw("null");
+    json.raw("}\n");
+    json.flush();
 }
 
-QByteArray errorJson(const std::string& message, int points) {
-    return compact(QJsonObject{{"error", text(message)}, {"points", points}});
+std::string errorJson(const std::string& message, int points) {
+    std::ostringstream out;
+    JsonWriter json(out);
+    json.raw(R"({"error":)").string(message).raw(R"(,"points":)").integer(points).raw("}");
+    json.flush();
+    return std::move(out).str();
 }
 
 } // namespace borvel

@@ -35,7 +35,7 @@ RowRange usedRows(const CellStore& grid, int firstCol) {
 // At most MaxTextRows rows of range, centred on the row of the last close.
 RowRange rowsAroundLastClose(const ChartSession& session, const PriceScale& scale, RowRange range) {
     const double lastClose = session.points.GetPoint(session.points.Count() - 1).Close;
-    const std::int64_t centre = std::clamp(scale.rowOfClose(lastClose), range.first, range.last);
+    const std::int64_t centre = std::clamp(scale.rowOfPrice(lastClose), range.first, range.last);
     const std::int64_t first =
         std::clamp(centre - MaxTextRows / 2, range.first, range.last - MaxTextRows + 1);
     return {first, first + MaxTextRows - 1};
@@ -157,11 +157,15 @@ void writeTextChart(std::ostream& out, const ChartSession& session, const TextCh
         out << "No chart: the box and the reversal must both be at least 0.01.\n";
         return;
     }
+    if (!session.charted()) {
+        out << refusalSentence(session.methodOutcome.refusal) << '\n';
+        return;
+    }
     if (session.points.Count() == 0) {
         out << "No chart: the file holds no quotes.\n";
         return;
     }
-    const PriceScale scale = session.scale();
+    const PriceScale& scale = session.scale();
     const auto [firstCol, used, shown] = chartWindow(session, scale, options, settings);
     if (used.count() <= 0) {
         out << "No chart: no cell of the grid holds a mark.\n";

@@ -1,17 +1,23 @@
 // borvel-print: the report and the point-and-figure chart of a quote file, as text or JSON.
 
 #include "BorvelVersion.h"
+#include "ChartMethod.h"
 #include "ChartSession.h"
 #include "CheckedOutput.h"
+#include "ColumnCsv.h"
 #include "Errors.h"
 #include "FollowMode.h"
 #include "JsonReport.h"
 #include "MemoryStream.h"
 #include "MessageText.h"
+#include "Scan.h"
 #include "TextChart.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ios>
@@ -43,9 +49,22 @@ constexpr const char* Usage =
     "  --width N                 line width of the text chart (default: the terminal's)\n"
     "  --blank                   blanks for the empty cells of the text chart, not \".\"\n"
     "  --full                    the whole chart, however large\n"
+    "  --csv                     the chart's column records as CSV (RFC 4180)\n"
     "  --no-analysis             no signals, trend lines, objectives or month markers\n"
     "  --no-months               plain marks in the text chart, without month characters\n"
+    "  --box-method M            fixed (default), percent, traditional or atr\n"
+    "  --box-percent TEXT        the percent per box, read like --box (default 1; percent)\n"
+    "  --atr-period K            the true ranges averaged, 1..2147483647 (default 20; atr)\n"
+    "  --reversal-boxes N        the reversal in boxes, 1..2147483647 (default: the reversal\n"
+    "                            amount for fixed, 3 boxes otherwise)\n"
+    "  --price P                 close (default) or highlow: the prices the chart reads\n"
+    "  --one-step-back           a one-box turn of a one-box column stays in that column\n"
+    "  --exact                   count boxes on the exact decimal values\n"
     "  --follow                  the status line, again whenever the file grows and it changes\n"
+    "  --scan FILE...            one line per file: points, box, reversal, signal, pattern,\n"
+    "                            trend, objective (CSV, or JSON Lines with --json)\n"
+    "  --scan-dir DIR            --scan over the files of DIR\n"
+    "  --jobs N                  files scanned at once (default: one per hardware thread)\n"
     "  --help                    this text\n"
     "  --version                 the program's name and version\n"
     "  --                        the end of the options: what follows is FILE\n"
@@ -69,9 +88,12 @@ struct Options {
     ParamOverrides overrides;
     FormatSettings settings = FormatSettings::fromUserLocale();
     bool json = false;
+    bool csv = false;
     bool analysis = true;
     bool follow = false;
     TextChartOptions chart;
+    std::optional<ChartMethod> method; // given by at least one method option
+    ScanRequest scan;
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -169,6 +191,66 @@ void checkSeparators(const FormatSettings& settings) {
                          "')"};
 }
 
+// A scan charts every file with the analysis, whose signals are what it shows.
+void checkScan(Options& options, std::vector<std::string> files) {
+    if (files.empty() && !options.scan.directory)
+        throw UsageError{"--scan needs at least one FILE"};
+    if (!options.analysis)
+        throw UsageError{"--scan shows the analysis, which --no-analysis leaves out"};
+    options.scan.files = std::move(files);
+}
+
+// ---- The chart method's options ----
+
+// A whole number 1..2147483647 written in digits, or a usage error.
+std::int32_t countOption(const std::string& name, const std::string& text) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text[0] == '+' || text[0] == '-' || error != std::errc() ||
+        end != text.data() + text.size() || value < 1)
+        throw UsageError{name + " takes a whole number from 1 to 2147483647, not '" + text + "'"};
+    return value;
+}
+
+// Applies the method option name, taking its value or flag from the parser; false when name is
+// no method option.
+template <typename Value, typename Flag>
+bool methodOption(const std::string& name, Value value, Flag flag, Options& options) {
+    static constexpr std::array<std::string_view, 7> Names = {
+        "--box-method", "--box-percent",   "--atr-period", "--reversal-boxes",
+        "--price",      "--one-step-back", "--exact"};
+    if (std::find(Names.begin(), Names.end(), name) == Names.end())
+        return false;
+    ChartMethod& method = options.method ? *options.method : options.method.emplace();
+    if (name == "--box-method") {
+        const std::string text = value();
+        const auto box = boxMethodNamed(text);
+        if (!box)
+            throw UsageError{"--box-method takes fixed, percent, traditional or atr, not '" + text +
+                             "'"};
+        method.box = *box;
+    } else if (name == "--box-percent") {
+        method.boxPercentText = value();
+    } else if (name == "--atr-period") {
+        method.atrPeriod = countOption(name, value());
+    } else if (name == "--reversal-boxes") {
+        method.reversalBoxes = countOption(name, value());
+    } else if (name == "--price") {
+        const std::string text = value();
+        const auto price = priceSourceNamed(text);
+        if (!price)
+            throw UsageError{"--price takes close or highlow, not '" + text + "'"};
+        method.price = *price;
+    } else if (name == "--one-step-back") {
+        method.oneStepBack = flag();
+    } else {
+        method.exact = flag();
+    }
+    return true;
+}
+
+// ---- The command line ----
+
 Options parseArguments(const std::vector<std::string_view>& args) {
     // --help (or else --version) anywhere among the options wins over every mistake in the
     // others.
@@ -184,7 +266,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         throw VersionRequest{};
     Options options;
     std::optional<std::string> decimal;
-    bool haveFile = false;
+    std::vector<std::string> files;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -193,10 +275,7 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             continue;
         }
         if (optionsEnded || !arg.starts_with('-') || arg == "-") {
-            if (haveFile)
-                throw UsageError{"only one FILE is taken"};
-            options.file = arg;
-            haveFile = true;
+            files.emplace_back(arg);
             continue;
         }
         // --name=value or --name [value]
@@ -224,6 +303,8 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.json = flag();
         } else if (name == "--full") {
             options.chart.full = flag();
+        } else if (name == "--csv") {
+            options.csv = flag();
         } else if (name == "--blank") {
             options.chart.blank = flag();
         } else if (name == "--width") {
@@ -245,12 +326,31 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.settings.decimalSeparator = (*decimal)[0];
         } else if (name == "--thousands-separator") {
             options.settings.thousandsSeparator = value();
-        } else {
+        } else if (name == "--scan") {
+            options.scan.requested = flag();
+        } else if (name == "--scan-dir") {
+            options.scan.requested = true;
+            options.scan.directory = value();
+        } else if (name == "--jobs") {
+            const std::string jobs = value();
+            options.scan.jobs = jobCount(jobs).value_or(0);
+            if (options.scan.jobs == 0)
+                throw UsageError{"--jobs takes a positive number ('" + jobs + "')"};
+        } else if (!methodOption(name, value, flag, options)) {
             throw UsageError{"unknown option " + name};
         }
     }
-    if (!haveFile)
-        throw UsageError{"missing FILE"};
+    if (options.scan.requested) {
+        checkScan(options, std::move(files));
+    } else {
+        if (options.scan.jobs > 0)
+            throw UsageError{"--jobs is for --scan"};
+        if (files.size() > 1)
+            throw UsageError{"only one FILE is taken"};
+        if (files.empty())
+            throw UsageError{"missing FILE"};
+        options.file = files.front();
+    }
     checkSeparators(options.settings);
     return options;
 }
@@ -277,6 +377,7 @@ int run(std::ostream& out, const Options& options) {
     const std::string name = standardInput ? std::string(StandardInputName) : options.file;
     ChartSession session;
     session.withAnalysis = options.analysis;
+    session.method = options.method;
     try {
         whileReading(name, [&] {
             MemoryStream stream = standardInput ? MemoryStream::loadFromStandardInput()
@@ -287,12 +388,15 @@ int run(std::ostream& out, const Options& options) {
         // A script that reads the JSON learns of the failure there too.
         printError(error.message());
         if (options.json)
-            out << errorJson(error.message(), session.points.Count()).toStdString() << '\n';
+            out << errorJson(error.message(), session.points.Count()) << '\n';
+        return 2;
+    } catch (const EExactRange& error) {
+        printError(error.message());
         return 2;
     } catch (const BorvelError& error) {
         // The JSON keeps the whole message, every byte escaped as JSON escapes it.
         if (options.json)
-            out << errorJson(error.message(), session.points.Count()).toStdString() << '\n';
+            out << errorJson(error.message(), session.points.Count()) << '\n';
         else
             printError(error.message());
         return 1;
@@ -301,7 +405,9 @@ int run(std::ostream& out, const Options& options) {
     // beside the text, in the JSON's "warning" (as errors go to the JSON too).
     if (!session.loaded.warning.empty() && !options.json)
         printError(session.loaded.warning);
-    if (options.json)
+    if (options.csv)
+        out << columnCsv(session.columns, session.grid, session.scale());
+    else if (options.json)
         writeSessionJson(out, session);
     else
         printText(out, session, options);
@@ -314,7 +420,19 @@ int followOptions(const Options& options, std::ostream& out) {
         throw UsageError{"--follow needs a file to follow, not standard input"};
     if (!options.analysis)
         throw UsageError{"--follow prints the analysis, which --no-analysis leaves out"};
-    return followFile(out, {options.file, options.overrides, options.settings, options.json});
+    if (options.csv)
+        throw UsageError{"--follow prints the status line or the analysis, not --csv"};
+    return followFile(
+        out, {options.file, options.overrides, options.settings, options.method, options.json});
+}
+
+int scan(std::ostream& out, const Options& options) {
+    try {
+        return runScan(out, options.scan, options.overrides, options.settings, options.json);
+    } catch (const EFileError& error) {
+        printError(error.message());
+        return 2;
+    }
 }
 
 } // namespace
@@ -327,7 +445,11 @@ int main(int argc, char** argv) {
             Options options = parseArguments(std::vector<std::string_view>(argv + 1, argv + argc));
             if (!options.chart.width)
                 options.chart.width = defaultWidth();
-            code = options.follow ? followOptions(options, out) : run(out, options);
+            if (options.follow && options.scan.requested)
+                throw UsageError{"--follow and --scan do not go together"};
+            code = options.scan.requested ? scan(out, options)
+                   : options.follow       ? followOptions(options, out)
+                                          : run(out, options);
         } catch (const HelpRequest&) {
             out << Usage;
         } catch (const VersionRequest&) {

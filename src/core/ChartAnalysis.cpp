@@ -348,36 +348,12 @@ std::string statusText(const ChartAnalysis& analysis, const Extents& e, const Pr
                        const FormatSettings& settings) {
     const std::int32_t last = e.count() - 1;
     std::string text;
-    // The latest signal, named by the most specific pattern of its column.
-    const auto signal = std::find_if(analysis.events.rbegin(), analysis.events.rend(),
-                                     [](const AnalysisEvent& event) {
-                                         return event.pattern == Pattern::DoubleTopBreakout ||
-                                                event.pattern == Pattern::DoubleBottomBreakdown;
-                                     });
-    if (signal == analysis.events.rend()) {
-        text = "No signal";
+    if (const AnalysisEvent* named = latestSignal(analysis)) {
+        text = std::string(named->side == Side::Bullish ? "Buy signal: " : "Sell signal: ") +
+               patternWords(named->pattern) + " at " + formatNumber3(named->level, settings) +
+               " (column " + formatInt(named->column) + ")";
     } else {
-        const bool buy = signal->pattern == Pattern::DoubleTopBreakout;
-        const std::span<const Pattern> names =
-            buy ? std::span<const Pattern>(BuyNames) : std::span<const Pattern>(SellNames);
-        // The events of the signal's column stand together, around the signal itself.
-        auto first = signal.base() - 1;
-        while (first != analysis.events.begin() && (first - 1)->column == signal->column)
-            --first;
-        auto last = signal.base() - 1;
-        while (last + 1 != analysis.events.end() && (last + 1)->column == signal->column)
-            ++last;
-        const AnalysisEvent* named = nullptr;
-        for (const Pattern pattern : names) {
-            for (auto event = first; event <= last && named == nullptr; ++event)
-                if (event->pattern == pattern)
-                    named = &*event;
-            if (named != nullptr)
-                break;
-        }
-        text = std::string(buy ? "Buy signal: " : "Sell signal: ") + patternWords(named->pattern) +
-               " at " + formatNumber3(named->level, settings) + " (column " +
-               formatInt(named->column) + ")";
+        text = "No signal";
     }
     if (analysis.trendLines.empty()) {
         text += " | Trend: none";
@@ -389,10 +365,8 @@ std::string statusText(const ChartAnalysis& analysis, const Extents& e, const Pr
         if (analysis.reversalBoxes == 1)
             text += " (1-box chart)";
     }
-    const auto count =
-        std::find_if(analysis.verticalCounts.rbegin(), analysis.verticalCounts.rend(),
-                     [](const VerticalCount& c) { return c.complete; });
-    if (count == analysis.verticalCounts.rend()) {
+    const VerticalCount* count = latestObjective(analysis);
+    if (count == nullptr) {
         text += " | Objective: none";
     } else {
         text += " | Objective: " + formatNumber3(count->targetLevel, settings) + " (" +
@@ -437,6 +411,39 @@ void MonthStarts::shiftRows(std::int64_t shift) noexcept {
         start.row += shift;
 }
 
+const AnalysisEvent* latestSignal(const ChartAnalysis& analysis) {
+    const auto signal = std::find_if(analysis.events.rbegin(), analysis.events.rend(),
+                                     [](const AnalysisEvent& event) {
+                                         return event.pattern == Pattern::DoubleTopBreakout ||
+                                                event.pattern == Pattern::DoubleBottomBreakdown;
+                                     });
+    if (signal == analysis.events.rend())
+        return nullptr;
+    const bool buy = signal->pattern == Pattern::DoubleTopBreakout;
+    const std::span<const Pattern> names =
+        buy ? std::span<const Pattern>(BuyNames) : std::span<const Pattern>(SellNames);
+    // The events of the signal's column stand together, around the signal itself.
+    auto first = signal.base() - 1;
+    while (first != analysis.events.begin() && (first - 1)->column == signal->column)
+        --first;
+    auto last = signal.base() - 1;
+    while (last + 1 != analysis.events.end() && (last + 1)->column == signal->column)
+        ++last;
+    for (const Pattern pattern : names) {
+        for (auto event = first; event <= last; ++event)
+            if (event->pattern == pattern)
+                return &*event;
+    }
+    return &*signal;
+}
+
+const VerticalCount* latestObjective(const ChartAnalysis& analysis) {
+    const auto count =
+        std::find_if(analysis.verticalCounts.rbegin(), analysis.verticalCounts.rend(),
+                     [](const VerticalCount& c) { return c.complete; });
+    return count == analysis.verticalCounts.rend() ? nullptr : &*count;
+}
+
 std::string_view patternName(Pattern pattern) noexcept {
     return Patterns[static_cast<std::size_t>(pattern)].name;
 }
@@ -461,10 +468,11 @@ std::int64_t reversalBoxes(double box, double reversal) noexcept {
 }
 
 ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
-                           const PriceScale& scale, double reversal, const FormatSettings& settings,
+                           const PriceScale& scale, std::int64_t reversalBoxes,
+                           const FormatSettings& settings,
                            const std::vector<MonthStart>& monthStarts) {
     ChartAnalysis analysis;
-    const std::int64_t n = reversalBoxes(scale.box(), reversal);
+    const std::int64_t n = reversalBoxes;
     analysis.reversalBoxes = n;
     const Extents e(columns);
     const std::int32_t count = e.count();

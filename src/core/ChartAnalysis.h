@@ -18,8 +18,10 @@
 
 namespace borvel {
 
-// In the order that alerts list them: the two plain signals first, then the bullish and the
-// bearish form of each pattern.
+// In the order that alerts list them: the two plain signals first, then the patterns, each
+// beside its mirror image where it has one (a high pole beside the low pole, a bull trap beside
+// the bear trap); a long tail down and its reversal, and the two steps of a shakeout, pair up
+// alike.
 enum class Pattern : std::uint8_t {
     DoubleTopBreakout,
     DoubleBottomBreakdown,
@@ -160,17 +162,26 @@ private:
     std::array<char, 6> m_currentDigits{};
 };
 
+// The event that names the latest signal (the latest double top breakout or double bottom
+// breakdown): the most specific pattern of the signal's column, in the order the status line
+// prefers; nullptr while there is no signal.
+const AnalysisEvent* latestSignal(const ChartAnalysis& analysis);
+
+// The objective in force: the latest complete vertical count; nullptr while there is none.
+const VerticalCount* latestObjective(const ChartAnalysis& analysis);
+
 // The reversal read in boxes: the quotient rounded half up, at least 1. The 1e-9 lets a decimal
 // half such as 0.25 / 0.1 (2.4999999999999998 in binary) round as the 2.5 it stands for.
 std::int64_t reversalBoxes(double box, double reversal) noexcept;
 
-// The analysis of the chart that buildColumns made from points with box and reversal into grid
-// and columns (whose records carry each column's computed top and foot rows), on scale, with
-// the month starts that the same build gathered. A pure function: its memory grows with the
-// number of columns, not of points. Levels in the status text are written as the statistics
-// report writes them.
+// The analysis of the chart that the builder made from points into grid and columns (whose
+// records carry each column's computed top and foot rows), on scale, with the reversal read as
+// reversalBoxes boxes and the month starts that the same build gathered. A pure function: its
+// memory grows with the number of columns, not of points. Levels come from the scale, and the
+// status text writes them as the statistics report writes numbers.
 ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
-                           const PriceScale& scale, double reversal, const FormatSettings& settings,
+                           const PriceScale& scale, std::int64_t reversalBoxes,
+                           const FormatSettings& settings,
                            const std::vector<MonthStart>& monthStarts);
 
 } // namespace borvel

@@ -34,15 +34,14 @@ std::int64_t ChartExtension::extend(const TFList& points, CellStore& grid, TFLis
         // The rows are counted from the first point's row, which the statistics of the whole
         // series place: a build of all the points puts every cell where the kept one has it,
         // moved by as many rows as that row moves.
-        const PriceScale scale = chartScale(points, m_box);
-        const PriceScale& before = buildScale(*m_build);
-        const double first = points.GetPoint(0).Close;
-        const std::int64_t shift = scale.rowOfClose(first) - before.rowOfClose(first);
-        if (shift != 0 || scale.rowCount() != before.rowCount()) {
+        const UniformScale scale = chartScale(points, m_box);
+        const std::int64_t shift =
+            scale.rowOfPrice(points.GetPoint(0).Close) - buildFirstRow(*m_build);
+        if (shift != 0 || scale.rowCount() != buildRowCount(*m_build)) {
             m_clipped.moveRows(grid, shift, scale.rowCount());
             if (months != nullptr)
                 months->shiftRows(shift);
-            moveBuildRows(*m_build, columns, scale, shift);
+            moveBuildRows(*m_build, columns, scale.rowCount(), shift);
         }
         resumeColumns(*m_build, points, m_charted, grid, columns, months, &m_clipped);
         m_charted = points.Count();

@@ -1,7 +1,9 @@
 #pragma once
-// The point-and-figure column builder: closes in, marked cells and column records out.
+// The point-and-figure column builder: prices in, marked cells and column records out.
 
 #include "CellStore.h"
+#include "ChartMethod.h"
+#include "FormatSettings.h"
 #include "PriceScale.h"
 #include "TFList.h"
 
@@ -19,7 +21,7 @@ inline constexpr std::string_view FailedLoadMessage =
 // the points' statistics. Raises ERangeError when the statistics are still those of a reset
 // while the list holds points (the last load failed, FailedLoadMessage), or when the range needs
 // more rows than a signed 32-bit count.
-PriceScale chartScale(const TFList& points, double box);
+UniformScale chartScale(const TFList& points, double box);
 
 // Told, in the order of the walk, of each point that draws new boxes: the point, its column and
 // the computed row of the first new box it draws, also where that row lies outside the grid.
@@ -41,14 +43,16 @@ protected:
 void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
                   TFList& columns, DrawnBoxes* drawn = nullptr);
 
-// A build kept past its last point, so that points appended to the series go on from its state
-// (ChartExtension does that).
+// A build of fixed boxes kept past its last point, so that points appended to the series go on
+// from its state (ChartExtension does that). The builds of the other methods are not kept.
 class ClippedCells;
-class ColumnBuild;
+class FixedRule;
+template <typename Rule> class ColumnBuild;
+using FixedBuild = ColumnBuild<FixedRule>;
 struct ColumnBuildDeleter {
-    void operator()(ColumnBuild* build) const noexcept;
+    void operator()(FixedBuild* build) const noexcept;
 };
-using KeptBuild = std::unique_ptr<ColumnBuild, ColumnBuildDeleter>;
+using KeptBuild = std::unique_ptr<FixedBuild, ColumnBuildDeleter>;
 
 // buildColumns, keeping the build (none for an empty series); clipped, when given, keeps the
 // cells computed outside the grid.
@@ -57,12 +61,42 @@ KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, Ce
 // Charts the points from index from on with the kept build into the grid, records and kept
 // cells it made (or objects that hold what they held), and recomputes the statistics of
 // columns.
-void resumeColumns(ColumnBuild& build, const TFList& points, std::int32_t from, CellStore& grid,
+void resumeColumns(FixedBuild& build, const TFList& points, std::int32_t from, CellStore& grid,
                    TFList& columns, DrawnBoxes* drawn, ClippedCells* clipped);
-// The grid's rows have moved by shift onto scale: the build's rows and the computed extents of
-// its records, columns, move with them.
-void moveBuildRows(ColumnBuild& build, TFList& columns, const PriceScale& scale,
-                   std::int64_t shift);
-const PriceScale& buildScale(const ColumnBuild& build) noexcept;
+// The grid's rows have moved by shift into a grid of rowCount rows: the build's rows and the
+// computed extents of its records, columns, move with them.
+void moveBuildRows(FixedBuild& build, TFList& columns, std::int32_t rowCount, std::int64_t shift);
+// The rows of the build's grid, and the row of the series' first point on them.
+std::int32_t buildRowCount(const FixedBuild& build) noexcept;
+std::int64_t buildFirstRow(const FixedBuild& build) noexcept;
+
+// The parameters as Refresh read them: the stored values and the texts they came from.
+struct MethodParams {
+    double box = 0.0;
+    double reversal = 0.0;
+    std::string_view boxText;
+    std::string_view reversalText;
+};
+
+// What a build by a method made besides the cells.
+struct MethodChart {
+    MethodOutcome outcome;
+    // The rows and levels of the chart; empty when there is none, or the series has no points.
+    std::shared_ptr<const PriceScale> scale;
+    std::int64_t firstRow = 0;      // the row of the first point
+    std::int64_t reversalBoxes = 1; // the reversal read in boxes
+    bool built = false;             // a chart was built (valid parameters, no refusal)
+    // A column took a step back and holds marks of both kinds: the columns no longer alternate
+    // in kind, which the analysis of patterns, lines and counts rests on.
+    bool steppedBack = false;
+};
+
+// The build by method: the refusals first (whatever valid is), then, while valid holds and the
+// method takes the series, the chart into grid and columns as buildColumns makes it. The
+// conversion of the percent text and the checks of exact counting raise their errors; a build
+// error propagates as buildColumns' does. drawn is told of the new boxes as there.
+MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
+                             const MethodParams& params, bool valid, const FormatSettings& settings,
+                             CellStore& grid, TFList& columns, DrawnBoxes* drawn = nullptr);
 
 } // namespace borvel

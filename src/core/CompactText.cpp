@@ -107,8 +107,12 @@ char* CompactText::allocate(std::size_t size) {
 
 void CompactText::release() noexcept {
     if (onHeap())
-        delete[] readHeap(m_bytes).data;
+        freeHeap();
     clearInline();
+}
+
+void CompactText::freeHeap() noexcept {
+    delete[] readHeap(m_bytes).data;
 }
 
 void CompactText::clearInline() noexcept {

@@ -18,7 +18,11 @@ public:
     CompactText& operator=(const CompactText& other);
     CompactText& operator=(CompactText&& other) noexcept;
     CompactText& operator=(std::string_view text);
-    ~CompactText() { release(); }
+    // Only a heap text needs freeing; a dying object's bytes need no clearing.
+    ~CompactText() {
+        if (onHeap())
+            freeHeap();
+    }
 
     // Makes the text first + middle + last (none of them a view into this text).
     void assignJoined(std::string_view first, std::string_view middle, std::string_view last);
@@ -35,6 +39,7 @@ private:
     // Makes room for size bytes (the object must hold no heap text) and returns where they go.
     char* allocate(std::size_t size);
     void release() noexcept;
+    void freeHeap() noexcept;
     void clearInline() noexcept;
     bool onHeap() const noexcept { return m_bytes[InlineCapacity] == static_cast<char>(HeapTag); }
 

@@ -51,6 +51,13 @@ public:
     using BorvelError::BorvelError;
 };
 
+// A number that exact counting cannot hold: more than 18 digits after the point, or a magnitude
+// of 10^18 or more.
+class EExactRange : public BorvelError {
+public:
+    using BorvelError::BorvelError;
+};
+
 // A file that cannot be opened or read.
 class EFileError : public BorvelError {
 public:

@@ -1,9 +1,11 @@
 #include "MemoryStream.h"
 
 #include "Errors.h"
+#include "ParallelTasks.h"
 #include "TextEncoding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace borvel {
 
@@ -157,6 +160,24 @@ std::size_t readStream(int fd, std::uint64_t limit, const std::string& name, Buf
     }
 }
 
+// Where the first NUL of bytes lies, or bytes.size(). A large file is searched on all threads,
+// which also brings its pages in at once.
+std::size_t firstNul(std::string_view bytes) {
+    constexpr std::size_t PartBytes = std::size_t{16} << 20;
+    const std::size_t parts = (bytes.size() + PartBytes - 1) / PartBytes;
+    std::atomic<std::size_t> found{bytes.size()};
+    runTasks(parts, workerThreads(), [&](std::size_t part) {
+        const std::size_t start = part * PartBytes;
+        if (found.load(std::memory_order_relaxed) < start)
+            return;
+        const std::size_t length = std::min(PartBytes, bytes.size() - start);
+        if (const void* nul = std::memchr(bytes.data() + start, '\0', length)) {
+            lowerTo(found, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+        }
+    });
+    return found;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -225,6 +246,13 @@ MemoryStream MemoryStream::readDescriptor(int fd, const std::string& name,
         const off_t position = ::lseek(fd, 0, SEEK_CUR);
         const auto fileSize = static_cast<std::uint64_t>(info.st_size);
         const std::uint64_t from = position > 0 ? static_cast<std::uint64_t>(position) : 0;
+        if (from < fileSize) {
+            MemoryStream mapped = mapFile(fd, from, fileSize);
+            if (mapped.m_mapping) {
+                mapped.m_name = name;
+                return mapped;
+            }
+        }
         size = readRegular(fd, from < fileSize ? fileSize - from : 0, name, buffer, nulCut);
     } else {
         size = readStream(fd, streamLimit, name, buffer, nulCut);
@@ -240,20 +268,78 @@ std::uint64_t MemoryStream::defaultStreamLimit() {
     return std::min(MaxStreamBytes, halfAvailableMemory());
 }
 
+std::string_view untilNul(std::string_view bytes) noexcept {
+    if (bytes.empty()) // an empty view may have no address, which memchr must not see
+        return bytes;
+    const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
+    return nul ? bytes.substr(
+                     0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()))
+               : bytes;
+}
+
+MemoryStream MemoryStream::mapFile(int fd, std::uint64_t position, std::uint64_t fileSize) {
+    MemoryStream stream;
+    // The mapping starts at the page of the position, as mmap wants.
+    const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t start = position - position % page;
+    if (fileSize - start > std::numeric_limits<std::size_t>::max() / 2)
+        return stream;
+    stream.m_mapping = FileMapping::map(fd, start, static_cast<std::size_t>(fileSize - start));
+    if (!stream.m_mapping)
+        return stream;
+    stream.m_data = stream.m_mapping.data() + (position - start);
+    const std::string_view bytes(stream.m_data, static_cast<std::size_t>(fileSize - position));
+    stream.m_size = bytes.size();
+    if (!startsWithUtf16Mark(bytes)) {
+        const std::size_t nul = firstNul(bytes);
+        stream.m_cutAtNul = nul != bytes.size();
+        stream.m_size = nul;
+    }
+    return stream;
+}
+
 MemoryStream::MemoryStream(std::string_view bytes) {
     Buffer buffer;
     buffer.resize(bytes.size());
     if (!bytes.empty())
         std::memcpy(buffer.data(), bytes.data(), bytes.size());
     m_bytes = buffer.take();
+    m_data = m_bytes.get();
     m_size = bytes.size();
+}
+
+MemoryStream::MemoryStream(MemoryStream&& other) noexcept {
+    *this = std::move(other);
+}
+
+MemoryStream& MemoryStream::operator=(MemoryStream&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_bytes = std::move(other.m_bytes);
+        m_mapping = std::move(other.m_mapping);
+        m_name = std::move(other.m_name);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_position = std::exchange(other.m_position, 0);
+        m_cutAtNul = std::exchange(other.m_cutAtNul, false);
+    }
+    return *this;
 }
 
 void MemoryStream::release() noexcept {
     m_cutAtNul = false;
     m_bytes.reset();
+    m_mapping.unmap();
+    m_name.clear();
+    m_data = nullptr;
     m_size = 0;
     m_position = 0;
+}
+
+void MemoryStream::checkUnchanged() const {
+    if (m_mapping.shrank())
+        throw EFileError("Cannot read " + sourceText(m_name) +
+                         ". It became shorter while it was read");
 }
 
 void whileReading(const std::string& name, const std::function<void()>& step) {

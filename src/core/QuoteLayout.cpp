@@ -733,6 +733,17 @@ bool mapByValues(const std::vector<std::vector<std::string>>& rows, std::size_t 
 
 } // namespace
 
+std::vector<std::pair<const char*, int>> QuoteLayout::namedColumns() const {
+    std::vector<std::pair<const char*, int>> columns;
+    for (const auto& [name, column] :
+         {std::pair{"date", dateColumn}, std::pair{"time", timeColumn},
+          std::pair{"open", openColumn}, std::pair{"high", highColumn}, std::pair{"low", lowColumn},
+          std::pair{"close", closeColumn}, std::pair{"volume", volumeColumn}})
+        if (column >= 0)
+            columns.emplace_back(name, column);
+    return columns;
+}
+
 int QuoteLayout::neededFields() const noexcept {
     return 1 + std::max({dateColumn, timeColumn, openColumn, highColumn, lowColumn, closeColumn,
                          volumeColumn});
@@ -941,17 +952,8 @@ std::string describeLayout(const QuoteLayout& layout, bool withOrder) {
     else if (layout.dateForm != DateForm::UnixSeconds && layout.dateForm != DateForm::UnixMillis)
         text += ", no time";
     text += ", columns";
-    const auto add = [&](const char* name, int column) {
-        if (column >= 0)
-            text += std::string(" ") + name + "=" + std::to_string(column + 1);
-    };
-    add("date", layout.dateColumn);
-    add("time", layout.timeColumn);
-    add("open", layout.openColumn);
-    add("high", layout.highColumn);
-    add("low", layout.lowColumn);
-    add("close", layout.closeColumn);
-    add("volume", layout.volumeColumn);
+    for (const auto& [name, column] : layout.namedColumns())
+        text += std::string(" ") + name + "=" + std::to_string(column + 1);
     if (withOrder)
         text += layout.reversed ? ", newest first (reversed)" : ", oldest first";
     text += ", " + std::string(encodingName(layout.encoding));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace borvel {
@@ -57,6 +58,10 @@ struct QuoteLayout {
 
     // The columns a data line must have.
     int neededFields() const noexcept;
+
+    // The columns that the layout reads, by name ("date", "time", "open", ...) in the order of
+    // the seven fields, numbered from 0; columns it does not read are left out.
+    std::vector<std::pair<const char*, int>> namedColumns() const;
 };
 
 // The bytes the detector looks at to decide a layout.

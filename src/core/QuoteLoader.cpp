@@ -1,5 +1,6 @@
 #include "QuoteLoader.h"
 
+#include "Errors.h"
 #include "LayoutReader.h"
 #include "TextEncoding.h"
 
@@ -77,13 +78,9 @@ std::string firstLine(std::string_view text) {
 
 // False when the seven-field reader would surely give no point and no error: the text after its
 // first line (up to the first NUL, where the text ends) holds fewer than the six ";" of a single
-// seven-field line. Much cheaper than a run of that reader over a large comma file.
+// seven-field line. Much cheaper than a run of that reader over a large comma file: only the
+// bytes up to the sixth ";" are looked at.
 bool mayHoldSevenFieldLines(std::string_view bytes) {
-    if (bytes.empty())
-        return false;
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
-        bytes =
-            bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
     const std::size_t lineEnd = bytes.find_first_of("\r\n");
     if (lineEnd == std::string_view::npos)
         return false;
@@ -95,7 +92,8 @@ bool mayHoldSevenFieldLines(std::string_view bytes) {
             return false;
         cursor = static_cast<const char*>(semicolon) + 1;
     }
-    return true;
+    return std::memchr(bytes.data(), '\0', static_cast<std::size_t>(cursor - bytes.data())) ==
+           nullptr;
 }
 
 } // namespace
@@ -119,7 +117,10 @@ std::string noQuotesSentence(std::string_view bytes, bool cutAtNul) {
            firstLine(decoded.text.substr(decoded.text.find_first_not_of(" \t\r\n"))) + "\")";
 }
 
-LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings) {
+namespace {
+
+// The load of loadQuotes, before the check that the file stayed as it was.
+LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings) {
     LoadOutcome outcome;
     const std::string_view bytes = stream.remaining();
     const bool cutAtNul = stream.cutAtNul();
@@ -163,6 +164,22 @@ LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSetting
     if (points.Count() == 0)
         outcome.warning = noQuotesSentence(bytes, cutAtNul);
     return outcome;
+}
+
+} // namespace
+
+LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings) {
+    // What a file that shrank under the reader gave is not the file: that is the error then.
+    try {
+        LoadOutcome outcome = readQuotes(points, stream, settings);
+        stream.checkUnchanged();
+        return outcome;
+    } catch (const EFileError&) {
+        throw;
+    } catch (const BorvelError&) {
+        stream.checkUnchanged();
+        throw;
+    }
 }
 
 } // namespace borvel

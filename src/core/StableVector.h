@@ -1,7 +1,9 @@
 #pragma once
 // An append-only sequence whose elements never move: it grows in chunks, so references handed
-// out stay valid until clear(), and no reallocation copies the elements.
+// out stay valid until clear(), and no reallocation copies the elements. Whole sequences filled
+// apart (on other threads) are joined to its end without moving an element either.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdlib>
@@ -11,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "ParallelTasks.h"
+
 #include <sys/mman.h>
 
 namespace borvel {
@@ -18,32 +22,110 @@ namespace borvel {
 // The chunks double from FirstChunk elements up to one huge page of the processor (2 MiB on
 // x86-64), and stay at that size from then on. A small list thus takes a few kilobytes, and a
 // list of a million points costs a few dozen page faults instead of tens of thousands, and few
-// TLB entries.
+// TLB entries. A chunk is raw memory: an element is constructed when it is appended, so no
+// element is made only to be overwritten.
+//
+// A joined sequence keeps its own chunks as a run: the elements are the runs one after the
+// other, each run laid out in the chunks above from its own start.
 template <class T> class StableVector {
     static_assert(std::is_nothrow_default_constructible_v<T>);
 
 public:
+    StableVector() = default;
+    StableVector(StableVector&& other) noexcept { *this = std::move(other); }
+    StableVector& operator=(StableVector&& other) noexcept {
+        if (this != &other) {
+            clear();
+            m_chunks = std::move(other.m_chunks);
+            m_runs = std::move(other.m_runs);
+            m_runAt = std::move(other.m_runAt);
+            m_size = std::exchange(other.m_size, 0);
+            other.m_chunks.clear();
+            other.m_runs.clear();
+            other.m_runAt.clear();
+        }
+        return *this;
+    }
+    ~StableVector() { clear(); }
+
     std::size_t size() const noexcept { return m_size; }
 
     T& operator[](std::size_t index) noexcept { return *slot(index); }
     const T& operator[](std::size_t index) const noexcept { return *slot(index); }
 
-    // Appends a default element and returns it. Slots beyond size() always hold default
-    // elements, so nothing needs constructing here but a new chunk.
+    // Appends a default element and returns it.
     T& emplace_back() {
-        if (m_size == capacity())
-            m_chunks.push_back(newChunk(chunkLength(m_chunks.size())));
-        return *slot(m_size++);
+        if (m_runs.empty())
+            m_runs.push_back(Run{0, 0});
+        const Run& run = m_runs.back();
+        const std::size_t local = m_size - run.start;
+        const std::size_t runChunks = m_chunks.size() - run.firstChunk;
+        if (local == chunkStart(runChunks))
+            m_chunks.push_back(newChunk(chunkLength(runChunks)));
+        if (m_size % TableStep == 0)
+            m_runAt.push_back(m_runs.size() - 1);
+        T* item = ::new (static_cast<void*>(slotIn(run, local))) T();
+        ++m_size;
+        return *item;
     }
 
-    // Removes the last element, leaving its slot default again.
+    // Removes the last element.
     void pop_back() noexcept {
         --m_size;
-        *slot(m_size) = T{};
+        std::destroy_at(slot(m_size));
+        if (m_size % TableStep == 0)
+            m_runAt.pop_back();
+        if (m_size == m_runs.back().start && m_runs.size() > 1)
+            dropLastRun();
+    }
+
+    // Moves the elements of other to the end; other is empty afterwards. Its chunks become a
+    // run of this sequence, so not one element is copied or moved.
+    void append(StableVector&& other) {
+        if (other.m_size == 0)
+            return;
+        if (m_size == 0) {
+            *this = std::move(other);
+            return;
+        }
+        const std::size_t total = m_size + other.m_size;
+        m_runs.reserve(m_runs.size() + other.m_runs.size());
+        m_chunks.reserve(m_chunks.size() + other.m_chunks.size());
+        m_runAt.reserve((total + TableStep - 1) / TableStep);
+        std::size_t run = m_runs.size();
+        for (const Run& joined : other.m_runs)
+            m_runs.push_back(Run{m_size + joined.start, m_chunks.size() + joined.firstChunk});
+        for (Chunk& chunk : other.m_chunks)
+            m_chunks.push_back(std::move(chunk));
+        for (std::size_t first = m_runAt.size() * TableStep; first < total; first += TableStep) {
+            while (run + 1 < m_runs.size() && m_runs[run + 1].start <= first)
+                ++run;
+            m_runAt.push_back(run);
+        }
+        m_size = total;
+        other.m_size = 0;
+        other.m_chunks.clear();
+        other.m_runs.clear();
+        other.m_runAt.clear();
     }
 
     void clear() noexcept {
+        // A joined sequence is a large one: its runs go at once, each on a thread, their
+        // elements destroyed and their chunks freed. runTasks can fail only before the first
+        // run is touched (it finds no memory for its threads), and then they go one by one.
+        if (m_runs.size() > 1) {
+            try {
+                runTasks(m_runs.size(), workerThreads(), [this](std::size_t r) { freeRun(r); });
+            } catch (...) {
+                for (std::size_t r = 0; r < m_runs.size(); ++r)
+                    freeRun(r);
+            }
+        } else if (m_runs.size() == 1) {
+            freeRun(0);
+        }
         m_chunks.clear();
+        m_runs.clear();
+        m_runAt.clear();
         m_size = 0;
     }
 
@@ -56,14 +138,20 @@ private:
     static constexpr std::size_t Growing =
         std::bit_width(HugeChunk / FirstChunk); // chunks below HugeChunk in total
 
-    struct ChunkDeleter {
-        std::size_t length;
-        void operator()(T* items) const noexcept {
-            std::destroy_n(items, length);
-            std::free(items);
-        }
+    struct FreeChunk {
+        void operator()(T* items) const noexcept { std::free(items); }
     };
-    using Chunk = std::unique_ptr<T, ChunkDeleter>;
+    using Chunk = std::unique_ptr<T, FreeChunk>;
+
+    // A run: the elements from start on, held by the chunks from firstChunk on.
+    struct Run {
+        std::size_t start;
+        std::size_t firstChunk;
+    };
+
+    // The run of every TableStep-th element: the run of any element is that of the entry before
+    // it or one of the next few, as the runs of a joined sequence are long.
+    static constexpr std::size_t TableStep = std::size_t{1} << 14;
 
     static constexpr std::size_t chunkStart(std::size_t k) noexcept {
         return k < Growing ? FirstChunk * ((std::size_t{1} << k) - 1)
@@ -74,15 +162,52 @@ private:
     }
     static_assert(chunkStart(Growing) == HugeChunk);
 
-    std::size_t capacity() const noexcept { return chunkStart(m_chunks.size()); }
+    // The chunk of a run's local index, and the index inside it.
+    static constexpr std::size_t chunkOf(std::size_t local) noexcept {
+        return local >= HugeChunk ? Growing + (local - HugeChunk) / HugeChunk
+                                  : std::bit_width(local / FirstChunk + 1) - 1;
+    }
+
+    T* slotIn(const Run& run, std::size_t local) const noexcept {
+        const std::size_t k = chunkOf(local);
+        return m_chunks[run.firstChunk + k].get() + (local - chunkStart(k));
+    }
 
     T* slot(std::size_t index) const noexcept {
-        if (index >= HugeChunk) {
-            const std::size_t past = index - HugeChunk;
-            return m_chunks[Growing + past / HugeChunk].get() + past % HugeChunk;
+        // Most sequences are one run; a joined one has a run per part.
+        if (m_runs.size() == 1)
+            return slotIn(m_runs.front(), index);
+        std::size_t run = m_runAt[index / TableStep];
+        while (run + 1 < m_runs.size() && m_runs[run + 1].start <= index)
+            ++run;
+        return slotIn(m_runs[run], index - m_runs[run].start);
+    }
+
+    std::size_t runEnd(std::size_t r) const noexcept {
+        return r + 1 < m_runs.size() ? m_runs[r + 1].start : m_size;
+    }
+
+    // Destroys the elements of run r and frees its chunks.
+    void freeRun(std::size_t r) noexcept {
+        const Run& run = m_runs[r];
+        const std::size_t count = runEnd(r) - run.start;
+        const std::size_t chunksEnd =
+            r + 1 < m_runs.size() ? m_runs[r + 1].firstChunk : m_chunks.size();
+        for (std::size_t local = 0, k = 0; run.firstChunk + k < chunksEnd; ++k) {
+            Chunk& chunk = m_chunks[run.firstChunk + k];
+            const std::size_t length = std::min(chunkLength(k), count - local);
+            if constexpr (!std::is_trivially_destructible_v<T>)
+                std::destroy_n(chunk.get(), length);
+            local += length;
+            chunk.reset();
         }
-        const std::size_t k = std::bit_width(index / FirstChunk + 1) - 1;
-        return m_chunks[k].get() + (index - chunkStart(k));
+    }
+
+    // A run that its pop_backs emptied goes with its chunks, so that the next element is
+    // appended to the run before it.
+    void dropLastRun() noexcept {
+        m_chunks.resize(m_runs.back().firstChunk);
+        m_runs.pop_back();
     }
 
     static Chunk newChunk(std::size_t length) {
@@ -94,12 +219,12 @@ private:
         // Only a hint: without transparent huge pages the chunk is made of ordinary pages.
         if (huge)
             ::madvise(memory, HugeBytes, MADV_HUGEPAGE);
-        T* items = static_cast<T*>(memory);
-        std::uninitialized_value_construct_n(items, length);
-        return Chunk(items, ChunkDeleter{length});
+        return Chunk(static_cast<T*>(memory));
     }
 
     std::vector<Chunk> m_chunks;
+    std::vector<Run> m_runs;
+    std::vector<std::size_t> m_runAt;
     std::size_t m_size = 0;
 };
 

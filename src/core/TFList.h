@@ -6,7 +6,9 @@
 #include "StableVector.h"
 #include "TFPoint.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace borvel {
 
@@ -52,14 +54,30 @@ public:
     // order and rounding, so AvgChange comes out bit for bit the same.
     void appendStats(std::int32_t first);
 
-    // Reads a quote file from the stream's position to its end into the list (see TFList.cpp).
-    // Always returns true; a malformed number raises EConvertError or EOverflow, and the list then
-    // keeps the points before the bad line with the reset statistics.
+    // How a load reads its text: in one pass on the calling thread (partBytes 0), or cut at
+    // line starts into parts of about partBytes that up to `threads` threads read at once. Both
+    // give the same list, statistics and error.
+    struct LoadPlan {
+        unsigned threads = 1;
+        std::size_t partBytes = 0;
+    };
+
+    // The plan for a text of that size: one pass below 1 MiB, otherwise parts on every thread
+    // that workerThreads() allows.
+    static LoadPlan planFor(std::size_t textBytes);
+
+    // Reads a quote file from the stream's position to its end into the list (see TFList.cpp),
+    // by the plan for its size or by the given one. Always returns true; a malformed number
+    // raises EConvertError or EOverflow, and the list then keeps the points before the bad line
+    // with the reset statistics.
     bool LoadFromStream(MemoryStream& stream, const FormatSettings& settings);
+    bool LoadFromStream(MemoryStream& stream, const FormatSettings& settings, const LoadPlan& plan);
 
 private:
-    // Fills a new last point from a quote line, and drops it again unless the line is a quote.
-    void addQuote(std::string_view line, const FormatSettings& settings);
+    void readSequential(const MemoryStream& stream, std::string_view bytes,
+                        const FormatSettings& settings);
+    void readParallel(const MemoryStream& stream, std::string_view bytes,
+                      const FormatSettings& settings, const LoadPlan& plan);
 
     // Folds points first.. into the statistics, the sum of the changes continuing m_changeSum.
     void foldStats(std::size_t first);

@@ -1,5 +1,7 @@
 #include "TextEncoding.h"
 
+#include "MemoryStream.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -100,15 +102,6 @@ std::string windows1252ToUtf8(std::string_view bytes) {
             appendUtf8(out, byte < 0xA0 ? Windows1252High[byte - 0x80] : byte);
     }
     return out;
-}
-
-std::string_view untilNul(std::string_view bytes) noexcept {
-    if (bytes.empty())
-        return bytes;
-    const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
-    return nul ? bytes.substr(
-                     0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()))
-               : bytes;
 }
 
 } // namespace

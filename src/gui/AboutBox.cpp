@@ -1,5 +1,7 @@
 #include "AboutBox.h"
 
+#include "BorvelVersion.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,6 +29,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     QFont bold = product->font();
     bold.setBold(true);
     product->setFont(bold);
+    addLabel(this, layout, "Version", QStringLiteral("Version ") + QLatin1String(BorvelVersion));
     addLabel(this, layout, "Comments", QStringLiteral("Point-and-figure charts of quote files"));
     addLabel(this, layout, "Copyright", QStringLiteral("Copyright (c) the Borvel developers"));
 

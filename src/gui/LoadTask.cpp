@@ -56,7 +56,7 @@ void LoadTask::prebuild() {
         if (!ReadParams(proposal.box, proposal.reversal, chart->box, chart->reversal, m_settings))
             return;
         chart->extension.build(m_points, chart->box, chart->reversal, chart->grid, chart->columns,
-                               nullptr);
+                               &chart->months);
     } catch (const BorvelError&) {
         // The window's own Refresh meets the same error and reports it.
         return;

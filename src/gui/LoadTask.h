@@ -3,6 +3,7 @@
 // progress in bytes, a cancel, and the points handed over to the window's thread at the end.
 
 #include "CellStore.h"
+#include "ChartAnalysis.h"
 #include "ChartExtension.h"
 #include "FollowedFile.h"
 #include "FormatSettings.h"
@@ -33,6 +34,7 @@ struct PrebuiltChart {
     CellStore grid;
     TFList columns;
     ChartExtension extension;
+    MonthStarts months;
 };
 
 class LoadTask final : public QObject, private LoadProgress {

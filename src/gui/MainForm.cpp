@@ -7,9 +7,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +85,7 @@ void MainForm::setupUi(QMainWindow* window) {
     window->resize(FormOuterSize);
 
     createActions(window);
+    createLayerActions(window);
     createMenu(window);
     Splitter1 = addSplitter("Splitter1");
     createSidePanel(Splitter1);
@@ -97,6 +100,7 @@ void MainForm::setupUi(QMainWindow* window) {
     stb->setFixedHeight(19);
     stb->setMouseTracking(true);
     window->setStatusBar(stb);
+    createAnalysisStatus();
 
     Timer1 = new QTimer(window);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -111,8 +115,30 @@ void MainForm::createActions(QMainWindow* window) {
     };
     Action1 = action("Action1", QStringLiteral("&Open..."));
     aRefresh = action("aRefresh", QStringLiteral("Refersh"));
+    aBoxMethod = action("aBoxMethod", QStringLiteral("Box &method..."));
     aExit = action("aExit", QStringLiteral("&Exit"));
     aAbout = action("aAbout", QStringLiteral("&About..."));
+
+    aExportImage = action("aExportImage", QStringLiteral("Export chart &image..."));
+    aExportCsv = action("aExportCsv", QStringLiteral("Export &columns as CSV..."));
+    aCopyChart = action("aCopyChart", QStringLiteral("&Copy chart"));
+    aGoToLatest = action("aGoToLatest", QStringLiteral("Go to &latest"));
+    aZoomIn = action("aZoomIn", QStringLiteral("Zoom &in"));
+    aZoomOut = action("aZoomOut", QStringLiteral("Zoom &out"));
+    aFitChart = action("aFitChart", QStringLiteral("&Fit chart"));
+    aHelp = action("aHelp", QStringLiteral("&Keys and controls..."));
+    aClearRecent = action("aClearRecent", QStringLiteral("&Clear"));
+
+    Action1->setShortcut(QKeySequence::Open);
+    aRefresh->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    aExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    aCopyChart->setShortcut(QKeySequence::Copy);
+    // The edits keep End for themselves: they take it before the shortcut sees it.
+    aGoToLatest->setShortcut(QKeySequence(Qt::Key_End));
+    // Ctrl+= is Ctrl++ on keyboards where + needs Shift.
+    aZoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    aZoomOut->setShortcut(QKeySequence::ZoomOut);
+    aHelp->setShortcut(QKeySequence::HelpContents);
 }
 
 void MainForm::createMenu(QMainWindow* window) {
@@ -131,13 +157,51 @@ void MainForm::createMenu(QMainWindow* window) {
             else
                 popup->addSeparator();
         }
+        return popup;
     };
-    menu(QStringLiteral("&File"), {Action1, nullptr, aExit});
-    menu(QStringLiteral("&Chart"), {aRefresh});
-    menu(QStringLiteral("&Help"), {aAbout});
+    QMenu* file =
+        menu(QStringLiteral("&File"), {Action1, nullptr, aExportImage, aExportCsv, nullptr, aExit});
+    mRecent = new QMenu(QStringLiteral("&Recent files"), file);
+    mRecent->setObjectName(QStringLiteral("mRecent"));
+    mRecent->setFont(tahoma);
+    file->insertMenu(file->actions().at(1), mRecent);
+    menu(QStringLiteral("&Edit"), {aCopyChart});
+    menu(QStringLiteral("&Chart"), {aRefresh, aBoxMethod, aGoToLatest});
+    // The View menu in two blocks: the zoom, then the analysis layers.
+    menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart, nullptr, aSignals, aTrendLines,
+                                   aObjectives, aMonthMarkers});
+    menu(QStringLiteral("&Help"), {aHelp, aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;
 }
+
+// ---- Analysis layers and status line ----
+
+void MainForm::createLayerActions(QMainWindow* window) {
+    const auto layer = [window](const char* name, const QString& caption) {
+        auto* item = new QAction(caption, window);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setCheckable(true);
+        item->setChecked(true);
+        return item;
+    };
+    aSignals = layer("aSignals", QStringLiteral("&Signals"));
+    aTrendLines = layer("aTrendLines", QStringLiteral("&Trend lines"));
+    aObjectives = layer("aObjectives", QStringLiteral("&Objectives"));
+    aMonthMarkers = layer("aMonthMarkers", QStringLiteral("&Month markers"));
+}
+
+// The status line stays at the right while the status texts come and go at the left. It takes
+// the bar's room up to the width that the window allows it; its text, which may be far wider
+// than the window, neither widens the window nor moves the status texts.
+void MainForm::createAnalysisStatus() {
+    stbAnalysis = new QLabel(stb);
+    stbAnalysis->setObjectName(QStringLiteral("stbAnalysis"));
+    stbAnalysis->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    stb->addPermanentWidget(stbAnalysis, 1);
+}
+
+// ---- Parameters and report ----
 
 void MainForm::createSidePanel(QSplitter* splitter) {
     Panel1 = addPanel("Panel1", QFrame::Raised, splitter);

@@ -13,6 +13,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
+class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
@@ -48,8 +49,25 @@ public:
 
     QAction* Action1 = nullptr;
     QAction* aRefresh = nullptr;
+    QAction* aBoxMethod = nullptr;
     QAction* aExit = nullptr;
     QAction* aAbout = nullptr;
+    // Export, navigation and help, beside the form's own commands.
+    QAction* aExportImage = nullptr;
+    QAction* aExportCsv = nullptr;
+    QAction* aCopyChart = nullptr;
+    QAction* aGoToLatest = nullptr;
+    QAction* aZoomIn = nullptr;
+    QAction* aZoomOut = nullptr;
+    QAction* aFitChart = nullptr;
+    QAction* aHelp = nullptr;
+    QAction* aClearRecent = nullptr;
+    QMenu* mRecent = nullptr; // File > Recent files
+    // The analysis layers of the View menu: checkable, all on at the start.
+    QAction* aSignals = nullptr;
+    QAction* aTrendLines = nullptr;
+    QAction* aObjectives = nullptr;
+    QAction* aMonthMarkers = nullptr;
     QMenuBar* ActionMainMenuBar1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QFrame* Panel1 = nullptr;
@@ -72,11 +90,14 @@ public:
     QHBoxLayout* m_gridRow = nullptr; // the grid and pbc1, right of Splitter3
     StringGrid* sg = nullptr;
     QStatusBar* stb = nullptr;
+    QLabel* stbAnalysis = nullptr; // the analysis' status line, at the right of the status bar
     QTimer* Timer1 = nullptr;
 
 private:
     void createActions(QMainWindow* window);
     void createMenu(QMainWindow* window);
+    void createLayerActions(QMainWindow* window);
+    void createAnalysisStatus();
     void createSidePanel(QSplitter* splitter);
     void createChartArea(QSplitter* splitter);
 };

@@ -221,8 +221,8 @@ QList<QGlyphRun> shapeText(std::string_view text, const QFont& font, QSize cell)
 // filling a cell: a paint does both once, for all of its cells.
 struct StringGrid::CellLook {
     CellLook(const QPainter& painter, const QPalette& palette, bool hasFocus, QSize cell,
-             const QColor& color)
-        : focused(hasFocus), fill(color), highlight(palette.highlight()),
+             const QColor& color, bool forPicture = false)
+        : focused(hasFocus), picture(forPicture), fill(color), highlight(palette.highlight()),
           textPen(palette.color(QPalette::Text)),
           highlightedTextPen(palette.color(QPalette::HighlightedText)) {
         for (const Mark mark : {Mark::Up, Mark::Down})
@@ -243,6 +243,9 @@ struct StringGrid::CellLook {
     }
 
     bool focused;
+    // A picture of the chart: no current cell, and no fill of the cells' own, so that the
+    // picture's ground shows and a vector file holds no element for an empty cell.
+    bool picture;
     // One brush for all cells: the painter sets up a brush only when it is another one.
     QBrush fill;
     QBrush highlight;
@@ -264,7 +267,30 @@ void StringGrid::paintEvent(QPaintEvent* event) {
         for (int col = range.firstCol; col <= range.lastCol; ++col)
             paintColumn(painter, shown, col, range.firstRow, range.lastRow, look);
     }
+    if (m_paintOver)
+        m_paintOver(painter, shown);
     paintOutsideCells(painter, shown.cellsArea());
+}
+
+void StringGrid::paintCells(QPainter& painter, QPoint origin, const GridGeometry::CellRange& range,
+                            QSize cell) const {
+    if (range.empty())
+        return;
+    const QSize extent((range.lastCol - range.firstCol + 1) * cell.width(),
+                       (range.lastRow - range.firstRow + 1) * cell.height());
+    const GridGeometry picture(ColCount(), RowCount(), cell.width(), cell.height(), extent,
+                               range.firstCol, range.firstRow);
+    painter.save();
+    painter.translate(origin);
+    painter.setFont(font());
+    const CellLook look(painter, palette(), false, cell, m_color, true);
+    // What the owner paints over the cells stays on them, as it stays inside the viewport.
+    painter.setClipRect(QRect(QPoint(0, 0), extent), Qt::IntersectClip);
+    for (int col = range.firstCol; col <= range.lastCol; ++col)
+        paintColumn(painter, picture, col, range.firstRow, range.lastRow, look);
+    if (m_paintOver)
+        m_paintOver(painter, picture);
+    painter.restore();
 }
 
 // Walks down the column's runs together with the rows, so that a column costs one search for
@@ -279,7 +305,7 @@ void StringGrid::paintColumn(QPainter& painter, const GridGeometry& geometry, in
             ++run;
         const bool inRun = run != runs.end() && run->firstRow <= row;
         paintCell(painter, col, row, rect, inRun ? run->mark : Mark::None, look);
-        rect.translate(0, m_rowHeight);
+        rect.translate(0, rect.height());
     }
 }
 
@@ -288,9 +314,10 @@ void StringGrid::paintColumn(QPainter& painter, const GridGeometry& geometry, in
 // and gets the frame instead.
 void StringGrid::paintCell(QPainter& painter, int col, int row, const QRect& rect, Mark mark,
                            const CellLook& look) const {
-    const bool current = col == m_col && row == m_row;
+    const bool current = !look.picture && col == m_col && row == m_row;
     const bool highlighted = current && !look.focused;
-    painter.fillRect(rect, highlighted ? look.highlight : look.fill);
+    if (!look.picture)
+        painter.fillRect(rect, highlighted ? look.highlight : look.fill);
     if (mark != Mark::None)
         look.writeText(painter, rect, mark, highlighted);
     if (m_drawCell)
@@ -387,6 +414,7 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     moveCurrent(col, row);
+    emit currentCellKeyed();
 }
 
 void StringGrid::focusInEvent(QFocusEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The chart grid widget: a scrolling view over the cells of a ChartCells model that it does not
 // own. It scrolls by whole cells, paints only the visible cells (default drawing, then the owner's
-// draw callback, then the focus frame), and keeps a current cell.
+// draw callback, then the focus frame) and then the owner's drawing over them, and keeps a
+// current cell.
 
 #include "CellStore.h"
 #include "ChartCells.h"
@@ -23,6 +24,10 @@ public:
     // cell, its rectangle in viewport pixels and its text ("x", "0" or "").
     using DrawCellHandler = std::function<void(QPainter& painter, int col, int row,
                                                const QRect& rect, std::string_view text)>;
+
+    // Called at every paint once the cells are painted, with the painter on the viewport (clipped
+    // to the exposed part) and the geometry of the cells shown.
+    using PaintOverHandler = std::function<void(QPainter& painter, const GridGeometry& geometry)>;
 
     explicit StringGrid(QWidget* parent = nullptr);
 
@@ -71,6 +76,16 @@ public:
     void setColor(const QColor& color);
 
     void setDrawCellHandler(DrawCellHandler handler) { m_drawCell = std::move(handler); }
+    void setPaintOverHandler(PaintOverHandler handler) { m_paintOver = std::move(handler); }
+
+    // Paints the cells of range, inside the grid, with the grid's own drawing (the default
+    // drawing, the draw callback, then the paint-over callback) into any painter, the range's
+    // top-left cell at origin, each cell of the given size (1 to GridGeometry::MaxCellSize). A
+    // picture of the chart shows no pointer: the current cell gets neither the highlight nor the
+    // focus frame. The cells are drawn on the painter's ground: the default drawing fills none of
+    // them with the grid colour.
+    void paintCells(QPainter& painter, QPoint origin, const GridGeometry::CellRange& range,
+                    QSize cell) const;
 
 signals:
     // The top-left cell changed: by the scroll bars, setTopLeft, a current cell brought into
@@ -78,6 +93,8 @@ signals:
     void topLeftChanged();
     // The mouse moved over the viewport; x, y in viewport pixels.
     void mouseMoved(int x, int y);
+    // A key moved the current cell (sent also when it stayed where it was).
+    void currentCellKeyed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -116,6 +133,7 @@ private:
     int m_topRow = 0;
     QColor m_color{249, 249, 249};
     DrawCellHandler m_drawCell;
+    PaintOverHandler m_paintOver;
     // Set while the scroll bars are being brought in line, so that their own value and range
     // signals do not move the top-left cell again.
     bool m_syncing = false;

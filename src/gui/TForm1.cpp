@@ -1,9 +1,14 @@
 #include "TForm1.h"
 
 #include "AboutBox.h"
+#include "BoxMethodDialog.h"
+#include "CellColors.h"
+#include "ChartExport.h"
 #include "ChartParams.h"
 #include "ColumnBuilder.h"
+#include "ColumnCsv.h"
 #include "CursorMargin.h"
+#include "Errors.h"
 #include "FileFollower.h"
 #include "FollowedFile.h"
 #include "HintText.h"
@@ -21,7 +26,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -29,20 +41,27 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSettings>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -53,8 +72,6 @@ namespace borvel {
 
 namespace {
 
-const QColor RisingCellColor{160, 255, 160};
-const QColor FallingCellColor{255, 160, 160};
 const QColor HintColor{230, 255, 230};
 
 // The engine works on UTF-8 byte strings, the controls on QString.
@@ -79,6 +96,19 @@ public:
     QByteArray getOpenFilePath(QWidget* parent) override {
         m_beforeModal();
         return m_dialogs.getOpenFilePath(parent);
+    }
+    QByteArray chooseQuoteFile(QWidget* parent, const QString& folder) override {
+        m_beforeModal();
+        return m_dialogs.chooseQuoteFile(parent, folder);
+    }
+    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filters,
+                           const QString& proposal) override {
+        m_beforeModal();
+        return m_dialogs.chooseSaveFile(parent, caption, filters, proposal);
+    }
+    TooLargeChoice askTooLarge(QWidget* parent, const QString& text, int magnitude) override {
+        m_beforeModal();
+        return m_dialogs.askTooLarge(parent, text, magnitude);
     }
     void showMessage(QWidget* parent, const QString& text) override {
         m_beforeModal();
@@ -168,6 +198,29 @@ QByteArray fileNameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
+constexpr int MinMagnitude = 1;
+constexpr int MaxMagnitude = 12;
+constexpr qsizetype RecentFileCount = 8;
+
+// The keys of the remembered settings.
+const QString RecentFilesKey = QStringLiteral("recentFiles");
+const QString OpenFolderKey = QStringLiteral("openFolder");
+const QString GeometryKey = QStringLiteral("window/geometry");
+const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
+const QString RulerWidthKey = QStringLiteral("window/rulerWidth");
+
+const QString HelpText = QStringLiteral(
+    "<p><b>BOX</b> is the price amount of one cell of the chart, <b>REVERSAL</b> the price "
+    "amount by which the price must turn against a column to start the next one. Refersh "
+    "(F5, Ctrl+R, or Enter in BOX or REVERSAL) builds the chart with them.</p>"
+    "<p><b>Magnitude</b> is the size of a cell in pixels, 1 to 12: Ctrl+wheel, Ctrl++ and "
+    "Ctrl+- zoom, keeping the cell under the pointer in its place.</p>"
+    "<p>Green cells (x) make the rising columns, red cells (0) the falling ones; the red bars "
+    "at the bottom are the columns' volumes. Hover a cell, or move to it with the arrow keys, "
+    "to read its point or column in the hint and the strips.</p>"
+    "<p>End goes to the latest quotes, Ctrl+O opens a file (or drop one on the window), Ctrl+C "
+    "copies the chart, Ctrl+Q quits.</p>");
+
 } // namespace
 
 TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
@@ -214,8 +267,30 @@ template <class... Params> auto TForm1::handler(void (TForm1::*method)(Params...
 void TForm1::connectControls() {
     connect(Action1, &QAction::triggered, this, handler(&TForm1::Action1Execute));
     connect(aRefresh, &QAction::triggered, this, handler(&TForm1::aRefreshExecute));
+    connect(aBoxMethod, &QAction::triggered, this, handler(&TForm1::aBoxMethodExecute));
     connect(aExit, &QAction::triggered, this, handler(&TForm1::aExitExecute));
     connect(aAbout, &QAction::triggered, this, handler(&TForm1::aAboutExecute));
+    for (QAction* layer : {aSignals, aTrendLines, aObjectives, aMonthMarkers})
+        connect(layer, &QAction::toggled, this, handler(&TForm1::layersToggled));
+    connect(aExportImage, &QAction::triggered, this, handler(&TForm1::aExportImageExecute));
+    connect(aExportCsv, &QAction::triggered, this, handler(&TForm1::aExportCsvExecute));
+    connect(aCopyChart, &QAction::triggered, this, handler(&TForm1::aCopyChartExecute));
+    connect(aGoToLatest, &QAction::triggered, this, handler(&TForm1::aGoToLatestExecute));
+    connect(aZoomIn, &QAction::triggered, this, handler(&TForm1::aZoomInExecute));
+    connect(aZoomOut, &QAction::triggered, this, handler(&TForm1::aZoomOutExecute));
+    connect(aFitChart, &QAction::triggered, this, handler(&TForm1::aFitChartExecute));
+    connect(aHelp, &QAction::triggered, this, handler(&TForm1::aHelpExecute));
+    connect(aClearRecent, &QAction::triggered, this, handler(&TForm1::aClearRecentExecute));
+    showRecentFiles();
+    setAcceptDrops(true);
+    // Enter in an edit applies it as the button does: the text is checked, then the chart built.
+    for (QLineEdit* edit : {eBox, eReverse})
+        connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
+            run([this, edit] {
+                if (checkParamEdit(edit, edit == eBox ? FBox : FReversal))
+                    aRefresh->trigger();
+            });
+        });
 
     GroupBox1->installEventFilter(this);
     eBox->installEventFilter(this);
@@ -223,6 +298,7 @@ void TForm1::connectControls() {
     Button1->installEventFilter(this);
     connectMagnitude();
     Memo1->viewport()->installEventFilter(this);
+    Memo1->installEventFilter(this);
 
     connectPaintBox(pb1, &TForm1::pb1Paint);
     connectPaintBox(pbc, &TForm1::pbcPaint);
@@ -231,6 +307,11 @@ void TForm1::connectControls() {
     connectPaintBox(pb, &TForm1::pbPaint);
 
     stb->installEventFilter(this);
+    connect(stb, &QStatusBar::messageChanged, this, [this] { fitAnalysisStatus(); });
+    m_methodLabel = new QLabel(stb);
+    m_methodLabel->setObjectName(QStringLiteral("lMethod"));
+    stb->addPermanentWidget(m_methodLabel);
+    m_methodLabel->hide();
     connect(Timer1, &QTimer::timeout, this, handler(&TForm1::Timer1Timer));
 
     m_rulerWidth = LeftRulerWidth;
@@ -268,8 +349,10 @@ void TForm1::connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&)) {
 void TForm1::connectGrid(StringGrid* grid) {
     grid->setCellModel(&m_cells);
     grid->setDrawCellHandler(handler(&TForm1::sgDrawCell));
+    grid->setPaintOverHandler(handler(&TForm1::sgPaintLayers));
     connect(grid, &StringGrid::mouseMoved, this, handler(&TForm1::sgMouseMove));
     connect(grid, &StringGrid::topLeftChanged, this, handler(&TForm1::sgTopLeftChanged));
+    connect(grid, &StringGrid::currentCellKeyed, this, handler(&TForm1::sgCurrentCellKeyed));
 }
 
 StringGrid* TForm1::createGrid(int cellSize) {
@@ -285,9 +368,12 @@ void TForm1::openFile(const QByteArray& path) {
 // ---- Commands ----
 
 void TForm1::Action1Execute() {
-    const QByteArray path = m_dialogs->getOpenFilePath(this);
+    const QByteArray path = m_dialogs->chooseQuoteFile(this, m_openFolder);
     if (path.isEmpty())
         return;
+    m_openFolder = QFileInfo(QFile::decodeName(path)).absolutePath();
+    if (m_store)
+        m_store->setValue(OpenFolderKey, m_openFolder);
     openQuoteFile(path);
 }
 
@@ -302,6 +388,7 @@ void TForm1::openQuoteFile(const QByteArray& path) {
     FColumns.Clear();
     forgetChartLinks();
     m_extension.reset();
+    m_methodChart = false;
     m_follower->setFile(nullptr);
     startLoad(path);
 }
@@ -310,10 +397,35 @@ void TForm1::openQuoteFile(const QByteArray& path) {
 // and records of the old chart. The grid keeps its marks until the next build, but nothing may
 // follow a link into the new series.
 void TForm1::forgetChartLinks() {
+    forgetAnalysis();
     m_cells.clearLinks();
     FHotPoint = nullptr;
     FHotColumn = nullptr;
     invalidateStrips();
+}
+
+// The analysis names points and columns of the chart it read: it goes with them.
+void TForm1::forgetAnalysis() {
+    m_analysis.reset();
+    showAnalysisStatus(QString());
+}
+
+void TForm1::showAnalysisStatus(const QString& text) {
+    stbAnalysis->setText(text);
+    stbAnalysis->setToolTip(text);
+    fitAnalysisStatus();
+}
+
+// The status line is as wide as its text, but leaves the status text at the left half of the bar
+// while one shows, and otherwise the room of the bar's size grip: a longer status line is cut at
+// its end, and its tooltip holds it whole. Only its largest width is set, which the window's
+// own size does not follow.
+void TForm1::fitAnalysisStatus() {
+    constexpr int GripRoom = 20;
+    const int room = stb->currentMessage().isEmpty() ? stb->width() - GripRoom : stb->width() / 2;
+    const int wanted = stbAnalysis->fontMetrics().horizontalAdvance(stbAnalysis->text()) +
+                       2 * stbAnalysis->margin() + 2;
+    stbAnalysis->setMaximumWidth(std::clamp(wanted, 0, std::max(0, room)));
 }
 
 void TForm1::aRefreshExecute() {
@@ -323,6 +435,14 @@ void TForm1::aRefreshExecute() {
         return;
     BuildChart();
     pb->update();
+}
+
+// The method applies at the next Refresh.
+void TForm1::aBoxMethodExecute() {
+    FormDeactivate();
+    BoxMethodDialog dialog(m_method, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_method = dialog.method();
 }
 
 void TForm1::aExitExecute() {
@@ -403,6 +523,7 @@ void TForm1::loadFinished() {
     m_loadBar->hide();
     LoadTask& task = *open->task;
     FPoints = std::move(task.points());
+    const QByteArray path = open->path;
     if (task.cancelRequested()) {
         FPoints.resetStats();
         return;
@@ -428,6 +549,15 @@ void TForm1::loadFinished() {
         stb->showMessage(fromCore(displayMessage(loaded.warning)));
     else if (loaded.layout)
         stb->showMessage(QStringLiteral("Layout: ") + fromCore(describeLayout(*loaded.layout)));
+    rememberRecent(path);
+    m_chartFile = QFile::decodeName(path);
+}
+
+void TForm1::waitForLoad() {
+    if (!m_open)
+        return;
+    m_open->task->wait();
+    runHandler(&TForm1::loadFinished);
 }
 
 void TForm1::showLoadProgress() {
@@ -492,17 +622,52 @@ void TForm1::followLinesAdded(const QByteArray& lines) {
     }
     // The edits may hold a text on its way: the report keeps the values last read from them.
     writeReport();
+    if (m_methodChart) {
+        rebuildByMethod();
+        return;
+    }
     if (!m_extension.built())
         return;
+    forgetAnalysis();
+    const auto rulers = qScopeGuard([this] { updateObjectiveRulers(); });
     std::int64_t shift = 0;
     m_cells.edit([&, this](CellStore& cells) {
-        shift = m_extension.extend(FPoints, cells, FColumns, nullptr);
+        shift = m_extension.extend(FPoints, cells, FColumns, &m_months);
     });
+    m_chartScale = std::make_shared<UniformScale>(chartScale(FPoints, m_extension.box()));
+    m_reversalBoxCount = reversalBoxes(m_extension.box(), m_extension.reversal());
+    analyzeChartOf(m_cells.store());
     // Rows added at the top move the cells down: the view moves with them, to the same prices.
     const int left =
         showsLastColumn ? std::max(0, sg->ColCount() - sg->VisibleColCount()) : sg->LeftCol();
     const std::int64_t top = std::clamp<std::int64_t>(sg->TopRow() + shift, 0, sg->RowCount() - 1);
     sg->setTopLeft(left, static_cast<int>(top));
+    fitRulersToCloses();
+    pb->update();
+}
+
+// A chart by a method is not kept: the grown series is charted afresh by the method in force,
+// and the view keeps its place.
+void TForm1::rebuildByMethod() {
+    forgetAnalysis();
+    const auto rulers = qScopeGuard([this] { updateObjectiveRulers(); });
+    const int left = sg->LeftCol();
+    const int top = sg->TopRow();
+    m_chartScale.reset();
+    m_methodScale.reset();
+    m_methodLabel->setText(methodStatusText(m_method));
+    // The build replaces the column records, which the list destroys.
+    FHotColumn = nullptr;
+    FColumns.Clear();
+    m_months = MonthStarts();
+    CellStore chart;
+    {
+        const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
+        m_reversalBoxCount = buildByMethod(chart, m_months);
+        analyzeChartOf(chart);
+    }
+    sg->setTopLeft(std::min(left, std::max(0, sg->ColCount() - 1)),
+                   std::min(top, std::max(0, sg->RowCount() - 1)));
     fitRulersToCloses();
     pb->update();
 }
@@ -546,16 +711,17 @@ void TForm1::eReverseExit() {
     checkParamEdit(eReverse, FReversal);
 }
 
-void TForm1::checkParamEdit(QLineEdit* edit, double& field) {
+bool TForm1::checkParamEdit(QLineEdit* edit, double& field) {
     const ParamCheck check = checkParamText(toCore(edit->text()), m_settings);
     if (check.accepted) {
         field = check.value;
-        return;
+        return true;
     }
     // Giving the focus back takes it from the control the user went to; that is no exit of its own.
     const QScopedValueRollback checking(m_exitCheckRunning, true);
     m_dialogs->showMessage(this, shortenedMessage(fromCore(check.message)));
     edit->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 // ---- Chart ----
@@ -563,6 +729,9 @@ void TForm1::checkParamEdit(QLineEdit* edit, double& field) {
 void TForm1::BuildChart() {
     const BusyIndicator busy(*stb);
     ShowStats();
+    forgetAnalysis();
+    // The objective's tick goes with the old chart, and the new one's comes with the build.
+    const auto rulers = qScopeGuard([this] { updateObjectiveRulers(); });
     sg->viewport()->removeEventFilter(this);
     delete std::exchange(sg, nullptr);
     sg = createGrid(SpinEdit1->value());
@@ -581,16 +750,88 @@ void TForm1::BuildChart() {
     // when it stops part way.
     CellStore chart;
     const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
+    m_chartScale.reset();
+    m_methodScale.reset();
+    const QString method = methodStatusText(m_method);
+    m_methodLabel->setText(method);
+    m_methodLabel->setVisible(!method.isEmpty());
+    m_months = MonthStarts();
+    m_methodChart = false;
+    std::optional<std::int64_t> reversalBoxCount;
+    if (method.isEmpty()) {
+        buildFixedChart(chart);
+        if (FPoints.Count() > 0) {
+            m_chartScale = std::make_shared<UniformScale>(chartScale(FPoints, FBox));
+            reversalBoxCount = reversalBoxes(FBox, FReversal);
+        }
+    } else {
+        // The build of a method is not kept: a followed file's growth charts the series afresh.
+        m_methodChart = true;
+        m_extension.reset();
+        m_prebuilt.reset();
+        reversalBoxCount = buildByMethod(chart, m_months);
+    }
+    m_reversalBoxCount = reversalBoxCount;
+    analyzeChartOf(chart);
+    fitRulersToCloses();
+}
+
+// The chart of the fixed box: the one the load built, when it was built from these points with
+// this box and reversal, or a build kept for the lines a followed file grows by.
+void TForm1::buildFixedChart(CellStore& chart) {
     if (const std::unique_ptr<PrebuiltChart> built = std::move(m_prebuilt);
         built && FPoints.Count() > 0 && built->box == FBox && built->reversal == FReversal) {
-        // The load built it already, from these points with this box and reversal.
         chart = std::move(built->grid);
         FColumns = std::move(built->columns);
         m_extension = std::move(built->extension);
-    } else {
-        m_extension.build(FPoints, FBox, FReversal, chart, FColumns, nullptr);
+        m_months = std::move(built->months);
+        return;
     }
-    fitRulersToCloses();
+    m_extension.build(FPoints, FBox, FReversal, chart, FColumns, &m_months);
+}
+
+// The analysis of the chart just built or extended, and the status line that tells it. An empty
+// series, and a chart whose columns do not alternate, have no chart to read.
+void TForm1::analyzeChartOf(const CellStore& chart) {
+    if (!m_reversalBoxCount || FPoints.Count() == 0 || !m_chartScale)
+        return;
+    m_analysis = analyzeChart(FPoints, FColumns, chart, *m_chartScale, *m_reversalBoxCount,
+                              m_settings, m_months.starts());
+    showAnalysisStatus(fromCore(m_analysis->status));
+}
+
+// A build by another method than the fixed box on closes; a series that the method refuses gets
+// the empty grid, and the status bar's note of the method says why.
+// The build by the method in force; the reversal in boxes when the chart can be analysed.
+std::optional<std::int64_t> TForm1::buildByMethod(CellStore& chart, MonthStarts& months) {
+    const std::string boxText = toCore(eBox->text());
+    const std::string reversalText = toCore(eReverse->text());
+    const MethodChart built =
+        buildMethodChart(FPoints, m_method, {FBox, FReversal, boxText, reversalText}, true,
+                         m_settings, chart, FColumns, &months);
+    if (built.outcome.refusal != Refusal::None)
+        m_methodLabel->setText(m_methodLabel->text() + QStringLiteral(" | ") +
+                               fromCore(refusalSentence(built.outcome.refusal)));
+    m_chartScale = built.scale;
+    // Uniform rows need no level of their own: the window shows them as it always has.
+    if (!dynamic_cast<const UniformScale*>(built.scale.get()))
+        m_methodScale = built.scale;
+    if (!built.scale || built.steppedBack)
+        return std::nullopt;
+    return built.reversalBoxes;
+}
+
+// The hint, and the level of the hovered row when the rows have levels of their own.
+QString TForm1::withRowLevel(const QString& hint) const {
+    if (!m_methodScale || hint.isEmpty())
+        return hint;
+    return hintWithLevel(hint, m_methodScale->levelOfRow(sg->Row()), m_settings);
+}
+
+void TForm1::paintRowLevelIn(QPainter& painter, int stripWidth) const {
+    if (m_methodScale && FCrossY > -1000)
+        paintRowLevel(painter, stripWidth, FCrossY, m_methodScale->levelOfRow(sg->Row()),
+                      m_settings);
 }
 
 // The left ruler and the right strip show the hovered close right-aligned: at each build they
@@ -617,6 +858,10 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
         painter.fillRect(Rect, FallingCellColor);
         return;
     }
+    // A picture of the chart is painted on a white ground and has no current cell: an empty
+    // cell is left as it is, so that it costs no element of a vector file.
+    if (m_paintingPicture)
+        return;
     // An empty cell is whitened unless it is the current cell itself, which keeps the grid's own
     // look of the current cell: the two tests are separate on purpose.
     if (ACol != sg->Col())
@@ -627,6 +872,54 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
 
 void TForm1::sgTopLeftChanged() {
     pb->update();
+    updateObjectiveRulers();
+}
+
+// ---- Analysis layers ----
+
+AnalysisLayers TForm1::layers() const {
+    return AnalysisLayers{aSignals->isChecked(), aTrendLines->isChecked(), aObjectives->isChecked(),
+                          aMonthMarkers->isChecked()};
+}
+
+void TForm1::setLayers(const AnalysisLayers& layers) {
+    aSignals->setChecked(layers.signalCells);
+    aTrendLines->setChecked(layers.trendLines);
+    aObjectives->setChecked(layers.objectives);
+    aMonthMarkers->setChecked(layers.monthMarkers);
+}
+
+void TForm1::sgPaintLayers(QPainter& painter, const GridGeometry& geometry) {
+    if (m_analysis)
+        paintGridLayers(painter, geometry, m_cells.store(), *m_analysis, FColumns.Count() - 1,
+                        layers());
+}
+
+void TForm1::layersToggled() {
+    sg->viewport()->update();
+    pbc->update();
+    pbc1->update();
+}
+
+// The objective's tick stands at its row of the grid: it moves when the rows do.
+void TForm1::updateObjectiveRulers() {
+    if (!aObjectives->isChecked())
+        return;
+    pbc->update();
+    pbc1->update();
+}
+
+// The tick of the latest complete vertical count at the middle of its row, when that row is
+// shown (a target often lies beyond the grid's rows).
+void TForm1::paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight) {
+    if (!m_analysis || !aObjectives->isChecked())
+        return;
+    const VerticalCount* count = latestObjective(*m_analysis);
+    if (!count || count->targetRow < sg->TopRow() - 1 ||
+        count->targetRow > std::int64_t{sg->TopRow()} + sg->VisibleRowCount() + 1)
+        return;
+    const int y = sg->CellRect(sg->LeftCol(), static_cast<int>(count->targetRow)).center().y();
+    paintObjectiveTick(painter, rulerWidth, gridAtRight, y, *count, m_settings);
 }
 
 StripHover TForm1::hover() const {
@@ -671,14 +964,18 @@ void TForm1::checkGridPlace() {
 }
 
 void TForm1::pbcPaint(QPainter& painter) {
+    paintObjective(painter, pbc->width(), true);
     paintSideStrip(painter, pbc->width(), hover(), m_settings);
+    paintRowLevelIn(painter, pbc->width());
     // The right strip follows the left ruler's width.
     if (pbc1->width() != pbc->width())
         pbc1->setFixedWidth(pbc->width());
 }
 
 void TForm1::pbc1Paint(QPainter& painter) {
+    paintObjective(painter, pbc1->width(), false);
     paintSideStrip(painter, pbc1->width(), hover(), m_settings);
+    paintRowLevelIn(painter, pbc1->width());
 }
 
 // The menu bar took the focus from an edit, by the keyboard: it hands it back to the edit when
@@ -702,9 +999,19 @@ void TForm1::invalidateStrips() {
 // ---- Hover hints ----
 
 void TForm1::sgMouseMove(int X, int Y) {
+    m_hintByKeys = false;
+    hoverCell(sg->MouseToCell(QPoint(X, Y)));
+}
+
+// The cell that a key made current reads as a hovered cell does, its hint beside the cell.
+void TForm1::sgCurrentCellKeyed() {
+    m_hintByKeys = true;
+    hoverCell({sg->Col(), sg->Row()});
+}
+
+void TForm1::hoverCell(GridGeometry::Cell cell) {
     FCrossX = -10000;
     FCrossY = -10000;
-    const GridGeometry::Cell cell = sg->MouseToCell(QPoint(X, Y));
     FHotColumn = nullptr;
     if (cell.col >= 0 && cell.col < sg->ColCount() && cell.row >= 0 && cell.row < sg->RowCount()) {
         const int link = sg->cellLink(cell.col, cell.row);
@@ -714,13 +1021,19 @@ void TForm1::sgMouseMove(int X, int Y) {
         const QRect rect = sg->CellRect(cell.col, cell.row);
         FCrossX = rect.left();
         FCrossY = rect.top();
-        m_hint = CellHint();
-        if (!m_hint.isEmpty()) {
-            showHint();
-        } else if (cell.col < FColumns.Count()) {
+        const QPoint anchor =
+            m_hintByKeys ? sg->viewport()->mapToGlobal(rect.bottomRight()) : QCursor::pos();
+        m_hint = withRowLevel(CellHint());
+        if (m_hint.isEmpty() && cell.col < FColumns.Count()) {
             FHotColumn = &FColumns.GetPoint(cell.col);
-            m_hint = columnText(*FHotColumn, m_settings);
-            showHint();
+            m_hint = withRowLevel(columnText(*FHotColumn, m_settings));
+        }
+        if (!m_hint.isEmpty()) {
+            // The layers tell what happened in the cell after the cell's own lines.
+            if (m_analysis)
+                m_hint = appendHintLines(
+                    m_hint, layerHintLines(*m_analysis, cell.col, cell.row, rect.size(), layers()));
+            showHint(anchor);
         }
     }
     invalidateStrips();
@@ -737,9 +1050,11 @@ void TForm1::EnsureHintWnd() {
     FHintWnd->setColor(HintColor);
 }
 
-void TForm1::showHint() {
+// The hint's place follows from the pointer, or for a keyed cell from the cell's bottom-right
+// corner, as if the pointer stood there.
+void TForm1::showHint(QPoint anchor) {
     EnsureHintWnd();
-    const QPoint pointer = QCursor::pos();
+    const QPoint pointer = anchor;
     // The hint starts on the lowest visible row of the cross cursor, so that it never covers it.
     CursorInfo cursor;
     cursor.hotSpot = m_crossCursor.hotSpot();
@@ -768,7 +1083,8 @@ void TForm1::destroyHint() {
 }
 
 void TForm1::Timer1Timer() {
-    if (!FHintWnd)
+    // A keyed cell's hint stays until the pointer or another control takes it away.
+    if (!FHintWnd || m_hintByKeys)
         return;
     const QPoint at = sg->viewport()->mapFromGlobal(QCursor::pos());
     const int width = sg->VisibleColCount() * sg->DefaultColWidth();
@@ -791,12 +1107,352 @@ bool TForm1::anotherWindowOfOursActive() const {
     return active && active != this && active != FHintWnd;
 }
 
+// ---- Export ----
+
+GridGeometry::CellRange TForm1::wholeChart() const {
+    return {0, sg->ColCount() - 1, 0, sg->RowCount() - 1};
+}
+
+// The cells that the viewport shows, wholly or in part.
+GridGeometry::CellRange TForm1::visibleCells() const {
+    const QSize view = sg->viewport()->size();
+    const auto last = [](int first, int pixels, int cell, int count) {
+        return std::min<qint64>(count - 1, first + (qint64{pixels} + cell - 1) / cell - 1);
+    };
+    GridGeometry::CellRange range{sg->LeftCol(), 0, sg->TopRow(), 0};
+    range.lastCol = static_cast<int>(std::max<qint64>(
+        range.firstCol, last(range.firstCol, view.width(), sg->DefaultColWidth(), sg->ColCount())));
+    range.lastRow = static_cast<int>(
+        std::max<qint64>(range.firstRow, last(range.firstRow, view.height(), sg->DefaultRowHeight(),
+                                              sg->RowCount())));
+    return range;
+}
+
+// The objective's tick, which the left ruler shows on screen, goes into the picture's scale.
+ChartPicture TForm1::picture(const GridGeometry::CellRange& range, int cellSize) const {
+    ChartPicture shown(*sg, FColumns, *m_chartScale, m_settings, range, QSize(cellSize, cellSize),
+                       font());
+    const VerticalCount* count =
+        m_analysis && aObjectives->isChecked() ? latestObjective(*m_analysis) : nullptr;
+    if (const std::optional<int> y = count ? shown.rowCentre(count->targetRow) : std::nullopt)
+        shown.setScaleOverHandler([this, count, y = *y](QPainter& painter, int scaleWidth) {
+            paintObjectiveTick(painter, scaleWidth, true, y, *count, m_settings, Qt::white);
+        });
+    return shown;
+}
+
+// An export is proposed beside the quote file, under its name.
+QString TForm1::exportProposal(const QString& suffix) const {
+    const QFileInfo file(m_chartFile);
+    return file.dir().filePath(file.completeBaseName() + suffix);
+}
+
+void TForm1::requireChart() const {
+    if (!m_chartScale || FColumns.Count() == 0)
+        throw EFileError("There is no chart to export: open a quote file first");
+}
+
+int TForm1::largestMagnitudeFitting() const {
+    for (int magnitude = SpinEdit1->value(); magnitude >= MinMagnitude; --magnitude)
+        if (fitsOneImage(picture(wholeChart(), magnitude)))
+            return magnitude;
+    return 0;
+}
+
+void TForm1::writePicture(const QString& path, const ChartPicture& shown) {
+    const QScopedValueRollback painting(m_paintingPicture, true);
+    writeChartImage(path, shown);
+}
+
+void TForm1::exportChartImage(const QString& path) {
+    requireChart();
+    const ChartPicture whole = picture(wholeChart(), SpinEdit1->value());
+    if (!fitsOneImage(whole))
+        throw EFileError(QStringLiteral("The chart is %1 x %2 pixels at magnitude %3, more than "
+                                        "%4 in a direction: choose a smaller magnitude")
+                             .arg(whole.width())
+                             .arg(whole.height())
+                             .arg(SpinEdit1->value())
+                             .arg(MaxImageSide)
+                             .toStdString());
+    writePicture(path, whole);
+}
+
+void TForm1::aExportImageExecute() {
+    requireChart();
+    const QString path = m_dialogs->chooseSaveFile(
+        this, QStringLiteral("Export chart image"),
+        QStringLiteral("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"),
+        exportProposal(QStringLiteral(".png")));
+    if (path.isEmpty())
+        return;
+    // A name of no known format is refused before the question about the chart's size.
+    imageFormatFor(path);
+    const int magnitude = SpinEdit1->value();
+    const ChartPicture whole = picture(wholeChart(), magnitude);
+    if (fitsOneImage(whole)) {
+        writePicture(path, whole);
+        stb->showMessage(QStringLiteral("Exported the chart to ") + path);
+        return;
+    }
+    const int smaller = largestMagnitudeFitting();
+    const QString why = QStringLiteral("The whole chart is %1 x %2 pixels at magnitude %3, more "
+                                       "than %4 pixels in a direction.")
+                            .arg(whole.width())
+                            .arg(whole.height())
+                            .arg(magnitude)
+                            .arg(MaxImageSide);
+    switch (m_dialogs->askTooLarge(this, why, smaller)) {
+    case TooLargeChoice::SmallerMagnitude:
+        writePicture(path, picture(wholeChart(), smaller));
+        stb->showMessage(QStringLiteral("Exported the whole chart at magnitude %1 to %2")
+                             .arg(smaller)
+                             .arg(path));
+        break;
+    case TooLargeChoice::VisibleOnly:
+        writePicture(path, picture(visibleCells(), magnitude));
+        stb->showMessage(QStringLiteral("Exported the visible part of the chart to ") + path);
+        break;
+    case TooLargeChoice::Cancel:
+        break;
+    }
+}
+
+void TForm1::aExportCsvExecute() {
+    requireChart();
+    const QString path = m_dialogs->chooseSaveFile(this, QStringLiteral("Export columns as CSV"),
+                                                   QStringLiteral("CSV files (*.csv)"),
+                                                   exportProposal(QStringLiteral(".csv")));
+    if (path.isEmpty())
+        return;
+    const std::string text = columnCsv(FColumns, m_cells.store(), *m_chartScale);
+    writeFileAtomically(path, [&](QIODevice& device) {
+        device.write(text.data(), static_cast<qint64>(text.size()));
+    });
+    stb->showMessage(QStringLiteral("Exported the columns to ") + path);
+}
+
+void TForm1::aCopyChartExecute() {
+    requireChart();
+    const QScopedValueRollback painting(m_paintingPicture, true);
+    QGuiApplication::clipboard()->setImage(chartImage(picture(visibleCells(), SpinEdit1->value())));
+}
+
+// ---- Navigation ----
+
+// The last point's cell is in the last column, on the row of its close.
+void TForm1::aGoToLatestExecute() {
+    if (!m_chartScale || FColumns.Count() == 0 || FPoints.Count() == 0)
+        return;
+    const int col = std::min(FColumns.Count(), sg->ColCount()) - 1;
+    const auto row = static_cast<int>(std::clamp<std::int64_t>(
+        m_chartScale->rowOfPrice(FPoints.GetPoint(FPoints.Count() - 1).Close), 0,
+        sg->RowCount() - 1));
+    // One spare column right of it, and its row in the middle.
+    sg->setTopLeft(col - std::max(1, sg->VisibleColCount()) + 2, row - sg->VisibleRowCount() / 2);
+    sg->setCol(col);
+    sg->setRow(row);
+}
+
+// The cell under the point stays under it: the new top-left cell puts it where the point is,
+// as far as the scroll range allows.
+void TForm1::zoomAt(int magnitude, QPoint viewportPoint) {
+    magnitude = std::clamp(magnitude, MinMagnitude, MaxMagnitude);
+    if (magnitude == SpinEdit1->value())
+        return;
+    const GridGeometry::Cell cell = sg->MouseToCell(viewportPoint);
+    SpinEdit1->setValue(magnitude);
+    if (cell.col < 0)
+        return;
+    sg->setTopLeft(cell.col - viewportPoint.x() / magnitude,
+                   cell.row - viewportPoint.y() / magnitude);
+}
+
+// The keys zoom about the current cell where it is in view, else about the middle of the view.
+void TForm1::zoomByKeys(int step) {
+    const QRect current = sg->CellRect(sg->Col(), sg->Row());
+    const QRect view = sg->viewport()->rect();
+    zoomAt(SpinEdit1->value() + step,
+           view.contains(current.center()) ? current.center() : view.center());
+}
+
+void TForm1::aZoomInExecute() {
+    zoomByKeys(1);
+}
+
+void TForm1::aZoomOutExecute() {
+    zoomByKeys(-1);
+}
+
+// The largest magnitude at which every cell fits the view without scroll bars.
+void TForm1::aFitChartExecute() {
+    const QSize view = sg->maximumViewportSize();
+    for (int magnitude = MaxMagnitude; magnitude >= MinMagnitude; --magnitude) {
+        if (qint64{sg->ColCount()} * magnitude <= view.width() &&
+            qint64{sg->RowCount()} * magnitude <= view.height()) {
+            SpinEdit1->setValue(magnitude);
+            return;
+        }
+    }
+    stb->showMessage(QStringLiteral("The chart does not fit the window even at magnitude 1"));
+}
+
+void TForm1::aHelpExecute() {
+    if (!m_helpWindow) {
+        m_helpWindow = new QDialog(this);
+        m_helpWindow->setObjectName(QStringLiteral("HelpWindow"));
+        m_helpWindow->setWindowTitle(QStringLiteral("Borvel keys and controls"));
+        auto* layout = new QVBoxLayout(m_helpWindow);
+        auto* text = new QLabel(HelpText, m_helpWindow);
+        text->setWordWrap(true);
+        text->setMinimumWidth(420);
+        layout->addWidget(text);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, m_helpWindow);
+        connect(buttons, &QDialogButtonBox::rejected, m_helpWindow, &QDialog::close);
+        layout->addWidget(buttons);
+    }
+    FormDeactivate();
+    m_helpWindow->show();
+    m_helpWindow->raise();
+}
+
+void TForm1::applyParams(const std::optional<QString>& box, const std::optional<QString>& reversal,
+                         std::optional<int> magnitude) {
+    const auto give = [this](QLineEdit* edit, const QString& text) {
+        const ParamCheck check = checkParamText(toCore(text), m_settings);
+        if (!check.accepted)
+            throw EConvertError(check.message);
+        edit->setText(text);
+    };
+    if (box)
+        give(eBox, *box);
+    if (reversal)
+        give(eReverse, *reversal);
+    if (magnitude)
+        SpinEdit1->setValue(std::clamp(*magnitude, MinMagnitude, MaxMagnitude));
+    aRefresh->trigger();
+}
+
+// ---- Files and settings ----
+
+void TForm1::useSettings(QSettings* settings) {
+    m_store = settings;
+    if (!m_store)
+        return;
+    m_openFolder = m_store->value(OpenFolderKey).toString();
+    m_recentFiles.clear();
+    for (const QVariant& entry : m_store->value(RecentFilesKey).toList()) {
+        const QByteArray path = entry.toByteArray();
+        if (!path.isEmpty() && m_recentFiles.size() < RecentFileCount)
+            m_recentFiles << path;
+    }
+    showRecentFiles();
+    m_geometryRestored = restoreGeometry(m_store->value(GeometryKey).toByteArray());
+    Splitter1->restoreState(m_store->value(MainSplitterKey).toByteArray());
+    bool read = false;
+    const int rulerWidth = m_store->value(RulerWidthKey).toInt(&read);
+    if (read && rulerWidth > 0 && rulerWidth < Splitter3->width() + 10000) {
+        m_rulerWidth = rulerWidth;
+        const QList<int> sizes = Splitter3->sizes();
+        Splitter3->setSizes(
+            {rulerWidth, std::max(0, sizes.value(0) + sizes.value(1) - rulerWidth)});
+    }
+}
+
+void TForm1::saveWindowSettings() {
+    if (!m_store)
+        return;
+    m_store->setValue(GeometryKey, saveGeometry());
+    m_store->setValue(MainSplitterKey, Splitter1->saveState());
+    m_store->setValue(RulerWidthKey, m_rulerWidth);
+    m_store->sync();
+}
+
+void TForm1::rememberRecent(const QByteArray& path) {
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > RecentFileCount)
+        m_recentFiles.removeLast();
+    showRecentFiles();
+}
+
+void TForm1::aClearRecentExecute() {
+    m_recentFiles.clear();
+    showRecentFiles();
+}
+
+// The menu lists the files newest first and is written back to the settings at every change.
+void TForm1::showRecentFiles() {
+    mRecent->clear();
+    int number = 0;
+    for (const QByteArray& path : m_recentFiles) {
+        QString name = QFile::decodeName(path);
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = mRecent->addAction(QStringLiteral("&%1 %2").arg(++number).arg(name));
+        connect(item, &QAction::triggered, this, [this, path] { openFile(path); });
+    }
+    mRecent->addSeparator();
+    mRecent->addAction(aClearRecent);
+    mRecent->setEnabled(!m_recentFiles.isEmpty());
+    if (m_store) {
+        QVariantList entries;
+        for (const QByteArray& path : m_recentFiles)
+            entries << path;
+        m_store->setValue(RecentFilesKey, entries);
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    saveWindowSettings();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+// The file opens once the drop is over, so that an error message does not hold up the drag.
+void TForm1::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QByteArray path = localPathOf(urls.front());
+    QMetaObject::invokeMethod(
+        this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+}
+
 // ---- Events ----
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The report copies its selected text with Ctrl+C, as the edits do, before Copy chart.
+    if (event->type() == QEvent::ShortcutOverride && watched == Memo1 &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) &&
+        Memo1->textCursor().hasSelection()) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::Wheel && sg && watched == sg->viewport()) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier) && wheel->angleDelta().y() != 0) {
+            const int step = wheel->angleDelta().y() > 0 ? 1 : -1;
+            const QPoint at = wheel->position().toPoint();
+            // The zoom replaces the grid, whose viewport is still delivering this event; each
+            // step counts from the magnitude that the steps before it left.
+            QMetaObject::invokeMethod(
+                this,
+                [this, step, at] { runHandler(&TForm1::zoomAt, SpinEdit1->value() + step, at); },
+                Qt::QueuedConnection);
+            return true;
+        }
+    }
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
         ((sg && watched == sg->viewport()) || watched == m_gridRow->parentWidget()))
         checkGridPlace();
+    if (event->type() == QEvent::Resize && watched == stb)
+        fitAnalysisStatus();
     if (event->type() == QEvent::FocusOut && (watched == eBox || watched == eReverse)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Leaving the program or opening a menu, by the mouse or the keyboard (Alt, a menu's
@@ -859,6 +1515,9 @@ void TForm1::showEvent(QShowEvent* event) {
 // other than it was fitted for, as long as the window still has the size it was given: once the
 // user or the window manager has resized it, that size stands.
 void TForm1::fitOuterSize() {
+    // A remembered geometry stands as it was restored.
+    if (m_geometryRestored)
+        return;
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (m_outerSizeFitted && (frame == m_fittedFrame || size() != m_fittedSize))
         return;

@@ -2,14 +2,21 @@
 // The main window: menu, parameter panel and report, the chart grid with its strips, the commands
 // that load a quote file and build its chart, and the hover hints over the chart.
 
+#include "AnalysisLayers.h"
+#include "ChartAnalysis.h"
 #include "ChartCells.h"
 #include "ChartExtension.h"
+#include "ChartMethod.h"
+#include "ChartPicture.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
+#include "GridGeometry.h"
 #include "MainForm.h"
+#include "PriceScale.h"
 #include "TFList.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 #include <QMargins>
 #include <QRect>
@@ -18,11 +25,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+class QDialog;
+class QLabel;
 class QLineEdit;
 class QPainter;
+class QSettings;
 class QShortcut;
 
 namespace borvel {
@@ -66,6 +77,24 @@ public:
     // File > Follow file, checked: the open file's growth extends the chart.
     QAction* followAction() const { return aFollow; }
     FileFollower* follower() const { return m_follower; }
+    // Ends the load in progress, if any, on this thread, as its end would: what a caller that
+    // needs the loaded file (the command line's parameters and export) does after openFile.
+    void waitForLoad();
+
+    // The settings the window remembers between runs in (the recent files, the open dialog's
+    // folder, the geometry and the splitters): read now, written as they change and at close.
+    // Without settings the window remembers nothing. A value that does not read leaves the
+    // form's default.
+    void useSettings(QSettings* settings);
+    QList<QByteArray> recentFiles() const { return m_recentFiles; }
+
+    // Gives the chart parameters as if typed into BOX, REVERSAL and Magnitude (those that are
+    // set) and refreshes. A text that the edits refuse raises its EConvertError.
+    void applyParams(const std::optional<QString>& box, const std::optional<QString>& reversal,
+                     std::optional<int> magnitude);
+    // Writes the picture of the whole chart into path (PNG, SVG or PDF by its suffix). A chart
+    // too large for one image, or none at all, raises EFileError, as a failed write does.
+    void exportChartImage(const QString& path);
 
     // The window state.
     const HintWindow* hintWnd() const { return FHintWnd; }
@@ -80,10 +109,17 @@ public:
     QString Hint() const { return m_hint; }
     StringGrid* grid() const { return sg; }
     const ChartCells& cells() const { return m_cells; }
+    // The analysis of the chart shown, made at every build; none without a chart.
+    const std::optional<ChartAnalysis>& analysis() const { return m_analysis; }
+    // The layers that the View menu shows; setting them checks its items.
+    AnalysisLayers layers() const;
+    void setLayers(const AnalysisLayers& layers);
+    const ChartMethod& chartMethod() const { return m_method; }
 
     // Commands and event handlers, as the controls are bound to them.
     void Action1Execute();
     void aRefreshExecute();
+    void aBoxMethodExecute();
     void aExitExecute();
     void aAboutExecute();
     void SpinEdit1Change();
@@ -93,6 +129,8 @@ public:
                     std::string_view text);
     void sgMouseMove(int X, int Y);
     void sgTopLeftChanged();
+    void sgPaintLayers(QPainter& painter, const GridGeometry& geometry);
+    void layersToggled();
     void pbPaint(QPainter& painter);
     void pb1Paint(QPainter& painter);
     void pbcPaint(QPainter& painter);
@@ -100,11 +138,24 @@ public:
     void Timer1Timer();
     void Memo1MouseMove();
     void FormDeactivate();
+    void aExportImageExecute();
+    void aExportCsvExecute();
+    void aCopyChartExecute();
+    void aGoToLatestExecute();
+    void aZoomInExecute();
+    void aZoomOutExecute();
+    void aFitChartExecute();
+    void aHelpExecute();
+    void aClearRecentExecute();
+    void sgCurrentCellKeyed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Binds the controls of the form to their handlers.
@@ -144,19 +195,46 @@ private:
     void ShowStats();
     void writeReport();
     void BuildChart();
+    void buildFixedChart(CellStore& chart);
+    void analyzeChartOf(const CellStore& chart);
+    void rebuildByMethod();
+    std::optional<std::int64_t> buildByMethod(CellStore& chart, MonthStarts& months);
+    QString withRowLevel(const QString& hint) const;
+    void paintRowLevelIn(QPainter& painter, int stripWidth) const;
     void forgetChartLinks();
-    void checkParamEdit(QLineEdit* edit, double& field);
+    void forgetAnalysis();
+    void showAnalysisStatus(const QString& text);
+    void fitAnalysisStatus();
+    void updateObjectiveRulers();
+    void paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight);
+    bool checkParamEdit(QLineEdit* edit, double& field);
     void menuBarFocusMoved(QWidget* old, QWidget* now);
 
     QString CellHint() const;
     void EnsureHintWnd();
-    void showHint();
+    void hoverCell(GridGeometry::Cell cell);
+    void showHint(QPoint anchor);
     void destroyHint();
     bool anotherWindowOfOursActive() const;
     bool closesHintOnMove(const QObject* watched) const;
     void invalidateStrips();
     StripHover hover() const;
     VolumeView volumeView() const;
+
+    // Export and navigation.
+    ChartPicture picture(const GridGeometry::CellRange& range, int cellSize) const;
+    GridGeometry::CellRange wholeChart() const;
+    GridGeometry::CellRange visibleCells() const;
+    void requireChart() const;
+    QString exportProposal(const QString& suffix) const;
+    // The largest magnitude at which the whole chart fits one image, 0 for none.
+    int largestMagnitudeFitting() const;
+    void writePicture(const QString& path, const ChartPicture& picture);
+    void zoomAt(int magnitude, QPoint viewportPoint);
+    void zoomByKeys(int step);
+    void rememberRecent(const QByteArray& path);
+    void showRecentFiles();
+    void saveWindowSettings();
 
     FormatSettings m_settings;
     std::unique_ptr<UserDialogs> m_dialogs; // the caller's dialogs, closing the hint first
@@ -186,6 +264,7 @@ private:
     const TFPoint* FHotColumn = nullptr;
     // The cells of the chart, which every new grid shows; their links index FPoints.
     ChartCells m_cells;
+    std::optional<ChartAnalysis> m_analysis;
     QString m_hint;
 
     // The Open whose file is being read, and what shows it.
@@ -202,6 +281,29 @@ private:
     QAction* aFollow = nullptr;
     FileFollower* m_follower = nullptr;
     QByteArray m_followedPath;
+
+    // The price scale of the chart on screen, set by every build that made one.
+    std::shared_ptr<const PriceScale> m_chartScale;
+    // A picture of the chart is being painted: the cells show no current cell.
+    bool m_paintingPicture = false;
+    // The hint shows the current cell that a key moved to, not the cell under the pointer.
+    bool m_hintByKeys = false;
+    QDialog* m_helpWindow = nullptr;
+    QSettings* m_store = nullptr;
+    QList<QByteArray> m_recentFiles; // newest first
+    QString m_openFolder;
+    QString m_chartFile; // the quote file last opened
+    bool m_geometryRestored = false;
+    // The way Refresh counts the chart, the rows it built when not by the default method, and
+    // the status bar's note of that method.
+    ChartMethod m_method;
+    std::shared_ptr<const PriceScale> m_methodScale;
+    QLabel* m_methodLabel = nullptr;
+    // The month starts of the chart on screen and its reversal in boxes when it can be analysed;
+    // the chart was built by a method (not kept, a followed file's growth builds it again).
+    MonthStarts m_months;
+    std::optional<std::int64_t> m_reversalBoxCount;
+    bool m_methodChart = false;
 };
 
 } // namespace borvel

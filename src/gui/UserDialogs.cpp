@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace borvel {
@@ -12,20 +13,60 @@ QByteArray UserDialogs::getOpenFilePath(QWidget* parent) {
     return QFile::encodeName(getOpenFileName(parent));
 }
 
-QString QtUserDialogs::getOpenFileName(QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent);
+QByteArray UserDialogs::chooseQuoteFile(QWidget* parent, const QString&) {
+    return getOpenFilePath(parent);
 }
 
-QByteArray QtUserDialogs::getOpenFilePath(QWidget* parent) {
-    const QUrl url = QFileDialog::getOpenFileUrl(parent);
-    if (url.isEmpty())
-        return {};
+QString UserDialogs::chooseSaveFile(QWidget*, const QString&, const QString&, const QString&) {
+    return {};
+}
+
+TooLargeChoice UserDialogs::askTooLarge(QWidget*, const QString&, int) {
+    return TooLargeChoice::Cancel;
+}
+
+QByteArray localPathOf(const QUrl& url) {
     if (!url.isLocalFile())
         return QFile::encodeName(url.toString());
     // A file name need not be UTF-8. The URL keeps the bytes that are not percent-encoded, so
     // its encoded path gives the name as the system has it, where a text path would have
     // replaced them.
     return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+QString QtUserDialogs::getOpenFileName(QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent);
+}
+
+QByteArray QtUserDialogs::getOpenFilePath(QWidget* parent) {
+    const QUrl url = QFileDialog::getOpenFileUrl(parent);
+    return url.isEmpty() ? QByteArray() : localPathOf(url);
+}
+
+QByteArray QtUserDialogs::chooseQuoteFile(QWidget* parent, const QString& folder) {
+    const QUrl url = QFileDialog::getOpenFileUrl(parent, QString(), QUrl::fromLocalFile(folder),
+                                                 QString::fromLatin1(QuoteFileFilters));
+    return url.isEmpty() ? QByteArray() : localPathOf(url);
+}
+
+QString QtUserDialogs::chooseSaveFile(QWidget* parent, const QString& caption,
+                                      const QString& filters, const QString& proposal) {
+    return QFileDialog::getSaveFileName(parent, caption, proposal, filters);
+}
+
+TooLargeChoice QtUserDialogs::askTooLarge(QWidget* parent, const QString& text, int magnitude) {
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Cancel, parent);
+    QPushButton* smaller =
+        magnitude > 0 ? box.addButton(QStringLiteral("Export at magnitude %1").arg(magnitude),
+                                      QMessageBox::AcceptRole)
+                      : nullptr;
+    QPushButton* visible =
+        box.addButton(QStringLiteral("Export the visible part"), QMessageBox::AcceptRole);
+    box.exec();
+    if (smaller && box.clickedButton() == smaller)
+        return TooLargeChoice::SmallerMagnitude;
+    return box.clickedButton() == visible ? TooLargeChoice::VisibleOnly : TooLargeChoice::Cancel;
 }
 
 void QtUserDialogs::showMessage(QWidget* parent, const QString& text) {

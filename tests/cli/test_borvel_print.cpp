@@ -9,7 +9,25 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace {
+
+// Whether a pseudo-terminal can be made here: its master and its slave both open.
+bool pseudoTerminalsWork() {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0)
+        return false;
+    const char* const name =
+        ::grantpt(master) == 0 && ::unlockpt(master) == 0 ? ::ptsname(master) : nullptr;
+    const int slave = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY) : -1;
+    if (slave >= 0)
+        ::close(slave);
+    ::close(master);
+    return slave >= 0;
+}
 
 // The lines of the text chart in a run's output: after the report, the status and a blank line,
 // up to the line that says what was left out.
@@ -259,6 +277,20 @@ TEST_F(BorvelPrint, TextShowsTheStatusAndTheMonths) {
         << plain.out.toStdString();
 }
 
+// The column records as CSV, with the header, instead of the report and the chart; every field
+// as the window's export writes it.
+TEST_F(BorvelPrint, CsvWritesTheColumnRecords) {
+    const Outcome run = runPrint({exampleFile(), "--csv", "--box=1", "--reversal", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(),
+              "index,direction,first_stamp,last_stamp,open,high,low,close,volume,top_level,"
+              "bottom_level,marks\r\n"
+              "0,UP,d S0,d S1,9.5,13.2,9.4,13,250,13,10,4\r\n"
+              "1,DOWN,d S2,d S2,13,13.1,8.8,9,200,12,9,4\r\n"
+              "2,UP,d S3,d S3,9,12.4,8.9,12,120,12,9,4\r\n");
+    EXPECT_TRUE(run.err.isEmpty());
+}
+
 TEST_F(BorvelPrint, TextChartFitsTheLineWidth) {
     const QString file = zigzagFile();
     const QStringList params = {file, "--box", "1", "--reversal", "3"};
@@ -289,7 +321,11 @@ TEST_F(BorvelPrint, TextChartFitsTheLineWidth) {
         {"terminal, --width", {"--width", "100"}, true, "57", 100},
         {"terminal, --full", {"--full"}, true, "57", 7 + 1 + 599},
     };
+    // A system without pseudo-terminals (a bare chroot, some containers) runs the pipe cases.
+    const bool terminals = pseudoTerminalsWork();
     for (const Case& c : cases) {
+        if (c.terminal && !terminals)
+            continue;
         const QStringList arguments = params + c.options;
         RunSetup setup;
         if (c.columns)
@@ -317,6 +353,8 @@ TEST_F(BorvelPrint, TextChartFitsTheLineWidth) {
         else
             EXPECT_EQ(run.out.indexOf("columns;"), -1) << c.what;
     }
+    if (!terminals)
+        GTEST_SKIP() << "no pseudo-terminal could be opened: only the pipe cases ran";
 }
 
 TEST_F(BorvelPrint, BlankLeavesEmptyCellsBlank) {

@@ -37,7 +37,7 @@ struct Chart {
     TFList points;
     TFList columns;
     CellStore grid;
-    PriceScale scale{1, 0, 1};
+    UniformScale scale{1, 0, 1};
     ChartAnalysis analysis;
 };
 
@@ -46,9 +46,9 @@ Chart chartOf(TFList points, double box = 1, double reversal = 3) {
     chart.points = std::move(points);
     MonthStarts months;
     buildColumns(chart.points, box, reversal, chart.grid, chart.columns, &months);
-    chart.scale = PriceScale(chart.grid.RowCount(), chart.points.MinClose, box);
-    chart.analysis = analyzeChart(chart.points, chart.columns, chart.grid, chart.scale, reversal,
-                                  PointLocale, months.starts());
+    chart.scale = UniformScale(chart.grid.RowCount(), chart.points.MinClose, box);
+    chart.analysis = analyzeChart(chart.points, chart.columns, chart.grid, chart.scale,
+                                  reversalBoxes(box, reversal), PointLocale, months.starts());
     return chart;
 }
 
@@ -63,7 +63,7 @@ std::vector<std::string> eventTexts(const ChartAnalysis& analysis) {
 }
 
 std::int64_t rowOfLevel(const Chart& chart, double level) {
-    return chart.scale.rowOfClose(level);
+    return chart.scale.rowOfPrice(level);
 }
 
 } // namespace
@@ -166,6 +166,56 @@ const PatternCase PatternCases[] = {
     {"bull trap",
      {10, 14, 11, 14, 11, 15, 11},
      {"4 15 double_top_breakout", "4 15 triple_top_breakout", "5 14 bull_trap"}},
+    // A first move down leaves column 0 with one mark, which a later rising column breaks out
+    // above all the same.
+    {"double top over a single first mark", {20, 16, 22}, {"2 21 double_top_breakout"}},
+    // The lower top at c - 6 leaves a plain triple top of c - 4, c - 2 and c.
+    {"no spread with the lower top first",
+     {10, 14, 11, 15, 11, 15, 11, 16},
+     {"2 15 double_top_breakout", "6 16 double_top_breakout", "6 16 triple_top_breakout"}},
+    // Without a higher bottom between the two breakouts there is no catapult.
+    {"no catapult after an equal bottom",
+     {10, 14, 11, 14, 11, 16, 11, 17},
+     {"4 15 double_top_breakout", "4 15 triple_top_breakout", "6 17 ascending_triple_top_breakout",
+      "6 17 double_top_breakout"}},
+    // Two boxes above the column before is no pole, however far it is retraced.
+    {"no pole two boxes above", {10, 15, 12, 17, 14}, {"2 16 double_top_breakout"}},
+    // A triple top broken by two boxes is no trap.
+    {"no bull trap after two boxes",
+     {10, 14, 11, 14, 11, 16, 11},
+     {"4 15 double_top_breakout", "4 15 triple_top_breakout"}},
+    // The bearish patterns on the bullish series mirrored (100 - close). Falling columns reach one
+    // box below their close, so the levels are not the mirrored ones.
+    {"triple bottom",
+     {90, 86, 89, 86, 89, 85},
+     {"5 84 double_bottom_breakdown", "5 84 triple_bottom_breakdown"}},
+    {"quadruple bottom",
+     {90, 86, 89, 86, 89, 86, 89, 85},
+     {"7 84 double_bottom_breakdown", "7 84 quadruple_bottom_breakdown",
+      "7 84 triple_bottom_breakdown"}},
+    {"spread triple bottom",
+     {90, 85, 89, 85, 89, 86, 89, 84},
+     {"7 84 double_bottom_breakdown", "7 83 spread_triple_bottom_breakdown"}},
+    {"descending triple bottom",
+     {90, 87, 90, 86, 89, 85, 88},
+     {"3 85 double_bottom_breakdown", "5 84 descending_triple_bottom_breakdown",
+      "5 84 double_bottom_breakdown"}},
+    {"bearish catapult",
+     {90, 86, 89, 86, 89, 84, 88, 83},
+     {"5 84 double_bottom_breakdown", "5 84 triple_bottom_breakdown", "7 82 bearish_catapult",
+      "7 82 descending_triple_bottom_breakdown", "7 82 double_bottom_breakdown"}},
+    {"bullish signal reversed",
+     {80, 75, 81, 77, 83, 79, 85, 78},
+     {"2 81 double_top_breakout", "4 82 ascending_triple_top_breakout", "4 82 double_top_breakout",
+      "6 84 ascending_triple_top_breakout", "6 84 double_top_breakout",
+      "7 77 bullish_signal_reversed", "7 77 double_bottom_breakdown"}},
+    {"bearish triangle",
+     {90, 80, 88, 82, 86, 81},
+     {"5 80 bearish_triangle", "5 80 double_bottom_breakdown"}},
+    {"low pole", {90, 85, 88, 78, 83}, {"3 83 double_bottom_breakdown", "4 83 low_pole"}},
+    {"bear trap",
+     {90, 86, 89, 86, 89, 85, 89},
+     {"5 84 double_bottom_breakdown", "5 84 triple_bottom_breakdown", "6 85 bear_trap"}},
 };
 
 TEST(ChartAnalysis, PatternsFireWhereTheyShould) {
@@ -188,6 +238,10 @@ TEST(ChartAnalysis, PatternsFireWhereTheyShould) {
         for (const PatternCase& c : table) {
             const Chart chart = chartOf(seriesOf(c.closes));
             EXPECT_EQ(eventTexts(chart.analysis), c.events) << c.name;
+            // Bullish patterns fire in rising columns, bearish ones in falling columns.
+            for (const AnalysisEvent& event : chart.analysis.events)
+                EXPECT_EQ(event.side == Side::Bullish, event.column % 2 == 0)
+                    << c.name << ": " << patternName(event.pattern);
         }
 }
 
@@ -237,6 +291,10 @@ TEST(ChartAnalysis, EventsLinkTheirCellsPoint) {
     ASSERT_EQ(clipped.analysis.events.size(), 1u);
     EXPECT_EQ(clipped.analysis.events[0].row, 7);
     EXPECT_EQ(clipped.analysis.events[0].point, NoLink);
+    // A move against the column short of the reversal takes the link of the column's top.
+    const Chart held = chartOf(seriesOf({10, 14, 11, 15, 13}));
+    ASSERT_EQ(held.analysis.events.size(), 1u);
+    EXPECT_EQ(held.analysis.events[0].point, NoLink);
 }
 
 TEST(ChartAnalysis, TrendLinesFollowTheSignalsAndTheirBreaks) {
@@ -276,6 +334,79 @@ TEST(ChartAnalysis, TrendLinesFollowTheSignalsAndTheirBreaks) {
     const Chart slow = chartOf(seriesOf({10, 14, 11, 15, 12, 16, 13, 17}));
     ASSERT_GE(slow.analysis.trendLines.size(), 2u);
     EXPECT_EQ(slow.analysis.trendLines[0].endColumn, 5);
+
+    // The lowest foot (column 1, level 10) anchors no line that columns 3 and 5 leave standing:
+    // the foot of column 5 lies below it, and below the line from column 3's foot too. So the
+    // first line starts below column 5's foot.
+    const Chart later = chartOf(seriesOf({12, 20, 11, 19, 12, 19, 12, 21}));
+    const std::vector<TrendLine> laterLines{{true, 5, rowOfLevel(later, 10), 6, std::nullopt}};
+    EXPECT_EQ(later.analysis.trendLines, laterLines);
+}
+
+// The signal in force is the side of the latest breakout: a buy holds through falling columns
+// that break no bottom, a sell through rising columns that break no top.
+TEST(ChartAnalysis, SignalStateIsTheLatestBreakout) {
+    const struct {
+        std::vector<double> closes;
+        Signal signal;
+    } cases[] = {
+        {{10, 14, 11}, Signal::None},
+        {{10, 14, 11, 15, 12}, Signal::Buy},
+        {{20, 16, 19, 15, 18}, Signal::Sell},
+        {{30, 33, 30, 35, 32, 35, 31}, Signal::Sell},
+        {{30, 33, 30, 35, 32, 35, 31, 36}, Signal::Buy},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chartOf(seriesOf(c.closes)).analysis.signal, c.signal) << c.closes.size();
+}
+
+// The signal is named by the most specific pattern of its column; the alerts list the last
+// column's patterns, the plain breakout first, then in the order of the pattern table, whatever
+// the order of the events.
+TEST(ChartAnalysis, StatusNamesTheSignalAndTheAlerts) {
+    const struct {
+        std::vector<double> closes;
+        const char* signal;
+        const char* alerts;
+    } cases[] = {
+        {{10, 14, 11, 14, 11, 16, 12, 17},
+         "Buy signal: bullish catapult at 17.000 (column 6)",
+         "double top breakout, ascending triple top breakout, bullish catapult"},
+        {{10, 14, 11, 14, 11, 14, 11, 15},
+         "Buy signal: quadruple top breakout at 15.000 (column 6)",
+         "double top breakout, triple top breakout, quadruple top breakout"},
+        {{10, 15, 11, 15, 11, 14, 11, 16},
+         "Buy signal: spread triple top breakout at 16.000 (column 6)",
+         "double top breakout, spread triple top breakout"},
+        {{20, 25, 19, 23, 17, 21, 15, 22},
+         "Buy signal: bearish signal reversed at 22.000 (column 6)",
+         "double top breakout, bearish signal reversed"},
+        {{30, 33, 30, 35, 32, 35, 31, 36},
+         "Buy signal: shakeout completed at 36.000 (column 6)",
+         "double top breakout, triple top breakout, shakeout action, shakeout completed"},
+        {{10, 14, 11, 14, 11, 15, 11},
+         "Buy signal: triple top breakout at 15.000 (column 4)",
+         "bull trap"},
+        {{90, 86, 89, 86, 89, 84, 88, 83},
+         "Sell signal: bearish catapult at 82.000 (column 7)",
+         "double bottom breakdown, descending triple bottom breakdown, bearish catapult"},
+        {{80, 75, 81, 77, 83, 79, 85, 78},
+         "Sell signal: bullish signal reversed at 77.000 (column 7)",
+         "double bottom breakdown, bullish signal reversed"},
+        {{90, 85, 88, 78, 83},
+         "Sell signal: double bottom breakdown at 83.000 (column 3)",
+         "low pole"},
+        {{10, 14, 11, 15, 12}, "Buy signal: double top breakout at 15.000 (column 2)", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string status = chartOf(seriesOf(c.closes)).analysis.status;
+        EXPECT_EQ(status.substr(0, status.find(" | ")), c.signal) << status;
+        const std::size_t alerts = status.find(" | Alerts: ");
+        EXPECT_EQ(alerts == std::string::npos, c.alerts == nullptr) << status;
+        if (alerts != std::string::npos && c.alerts != nullptr) {
+            EXPECT_EQ(status.substr(alerts + 11), c.alerts) << status;
+        }
+    }
 }
 
 TEST(ChartAnalysis, StatusBeforeAnySignalAndOnOneBoxCharts) {
@@ -335,6 +466,34 @@ TEST(ChartAnalysis, VerticalCounts) {
     const Chart twice = chartOf(seriesOf({10, 13, 10, 14, 11, 15, 12}));
     ASSERT_EQ(twice.analysis.verticalCounts.size(), 1u);
     EXPECT_EQ(twice.analysis.verticalCounts[0].column, 2);
+
+    // A later fall to the bearish target (18 - 5 x 3 = 3) reaches it.
+    const Chart fallen = chartOf(seriesOf({20, 16, 19, 15, 18, 2}));
+    ASSERT_EQ(fallen.analysis.verticalCounts.size(), 1u);
+    EXPECT_TRUE(fallen.analysis.verticalCounts[0].reached);
+    EXPECT_NE(
+        fallen.analysis.status.find("Objective: 3.000 (bearish vertical count, column 3, reached)"),
+        std::string::npos)
+        << fallen.analysis.status;
+
+    // A two-box chart counts each mark twice: 4 marks from 12 up reach for 12 + 4 x 2 = 20.
+    const Chart twoBox = chartOf(seriesOf({10, 14, 12, 15, 13}), 1, 2);
+    ASSERT_EQ(twoBox.analysis.verticalCounts.size(), 1u);
+    EXPECT_EQ(twoBox.analysis.verticalCounts[0].marks, 4);
+    EXPECT_EQ(twoBox.analysis.verticalCounts[0].targetLevel, 20);
+
+    // Sell, buy, sell: each change of side counts again, and while the last count waits for
+    // its next column the status shows the one before it.
+    const Chart turns = chartOf(seriesOf({70, 67, 70, 65, 68, 65, 69, 64}));
+    std::vector<std::pair<std::int32_t, bool>> counts;
+    for (const VerticalCount& count : turns.analysis.verticalCounts)
+        counts.emplace_back(count.column, count.complete);
+    const std::vector<std::pair<std::int32_t, bool>> expected{{3, true}, {6, true}, {7, false}};
+    EXPECT_EQ(counts, expected);
+    EXPECT_NE(
+        turns.analysis.status.find("Objective: 80.000 (bullish vertical count, column 6, open)"),
+        std::string::npos)
+        << turns.analysis.status;
 }
 
 TEST(ChartAnalysis, HorizontalCountsNeedFiveColumnsSharingARow) {
@@ -347,6 +506,16 @@ TEST(ChartAnalysis, HorizontalCountsNeedFiveColumnsSharingARow) {
     EXPECT_EQ(count.firstColumn, 0);
     EXPECT_EQ(count.baseLevel, 10);
     EXPECT_EQ(count.targetLevel, 25);
+    // The triple top turned upside down: the base counts down from its highest top, 89 - 5 x 3.
+    const Chart bear = chartOf(seriesOf({90, 86, 89, 86, 89, 85}));
+    ASSERT_EQ(bear.analysis.horizontalCounts.size(), 1u);
+    const HorizontalCount& down = bear.analysis.horizontalCounts[0];
+    EXPECT_FALSE(down.bullish);
+    EXPECT_EQ(down.column, 5);
+    EXPECT_EQ(down.width, 5);
+    EXPECT_EQ(down.firstColumn, 1);
+    EXPECT_EQ(down.baseLevel, 89);
+    EXPECT_EQ(down.targetLevel, 74);
     // A double top is only three columns wide.
     EXPECT_TRUE(chartOf(seriesOf({10, 14, 11, 15})).analysis.horizontalCounts.empty());
     // Columns 1 to 6 have a single row in common, which is enough.
@@ -423,6 +592,20 @@ TEST(MonthMarkers, FirstNewBoxOfEachMonth) {
     EXPECT_EQ(late.analysis.months[1].character, 'B');
     EXPECT_EQ(late.analysis.months[2].character, 'C');
     EXPECT_TRUE(chartOf(seriesOf({10, 12, 14})).analysis.months.empty());
+
+    // Ten rows, level 10 + 9 - row. Column 1 falls to the last row with its reference at 11.9;
+    // the January close 10 adds one box, below the grid. January has started there without a
+    // marker, so the reversal up in January marks nothing, and the year of the February marker
+    // differs from that of the December marker before it.
+    const Chart below = chartOf(
+        seriesOf({10.9, 14.9, 11.9, 10, 14, 18}, {"20241201 0", "20241210 0", "20241215 0",
+                                                  "20250105 0", "20250110 0", "20250205 0"}));
+    ASSERT_EQ(below.grid.RowCount(), 10);
+    ASSERT_EQ(below.columns.GetPoint(1).bottomRow, 10);
+    const std::vector<MonthMarker> belowMonths{{0, 9, 'C'}, {2, 5, '2'}};
+    EXPECT_EQ(below.analysis.months, belowMonths);
+    const std::vector<YearMarker> belowYears{{0, "2024"}, {2, "2025"}};
+    EXPECT_EQ(below.analysis.years, belowYears);
 }
 
 // The markers that a walk through all the points places, stepping as the builder steps: what
@@ -446,7 +629,7 @@ std::vector<MonthMarker> walkedMonths(const Chart& chart, double reversal) {
                                "123456789ABC"[std::stoi(date.substr(4, 2)) - 1]});
     };
     double reference = points.GetPoint(0).Close;
-    std::int64_t row = chart.scale.rowOfClose(reference);
+    std::int64_t row = chart.scale.rowOfPrice(reference);
     std::int32_t column = 0;
     bool rising = true;
     drawn(0, column, row);

@@ -2,6 +2,7 @@
 #include "ColumnBuilder.h"
 #include "Errors.h"
 #include "ExpectThrowMsg.h"
+#include "GridRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,6 @@ const std::string FourQuotes = "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\
                                "d;1;10;13.2;9.9;13;150\n"
                                "d;2;13;13.1;8.8;9;200\n"
                                "d;3;9;12.4;8.9;12;120\n";
-
-std::vector<std::vector<CellRun>> runsOf(const CellStore& grid) {
-    std::vector<std::vector<CellRun>> columns;
-    for (std::int32_t c = 0; c < grid.ColCount(); ++c) {
-        const auto runs = grid.runs(c);
-        columns.emplace_back(runs.begin(), runs.end());
-    }
-    return columns;
-}
 
 } // namespace
 
@@ -51,7 +43,7 @@ TEST(ChartSession, OpenProposesAndRefreshBuilds) {
     EXPECT_EQ(session.report[11], "Auto reversal = 3.000");
     EXPECT_EQ(session.grid.RowCount(), 6);
     EXPECT_EQ(session.columns.Count(), 3);
-    EXPECT_EQ(session.scale().rowOfClose(12), 2);
+    EXPECT_EQ(session.scale().rowOfPrice(12), 2);
 
     // runSession is the same two steps with the texts as overrides.
     ChartSession run;

@@ -37,15 +37,23 @@ public:
     }
 };
 
+// The text read in one pass, and in parts of 1 MiB on four threads, whose reports come at the
+// ends of the parts.
+class LoadProgressPlans : public testing::TestWithParam<TFList::LoadPlan> {};
+
 } // namespace
 
-TEST(LoadProgress, TheParseReportsItsPositionNowAndThen) {
+INSTANTIATE_TEST_SUITE_P(LoadProgress, LoadProgressPlans,
+                         testing::Values(TFList::LoadPlan{1, 0},
+                                         TFList::LoadPlan{4, std::size_t{1} << 20}));
+
+TEST_P(LoadProgressPlans, TheParseReportsItsPositionNowAndThen) {
     const std::string text = quoteText(100000);
     MemoryStream stream(text);
     Recorder recorder;
     stream.watch(&recorder);
     TFList points;
-    points.LoadFromStream(stream, FormatSettings{'.', ","});
+    points.LoadFromStream(stream, FormatSettings{'.', ","}, GetParam());
     EXPECT_EQ(points.Count(), 100000);
     EXPECT_EQ(recorder.total, text.size());
     // One report per mebibyte of text, each at the start of a line, rising.
@@ -56,14 +64,15 @@ TEST(LoadProgress, TheParseReportsItsPositionNowAndThen) {
     }
 }
 
-TEST(LoadProgress, ACancelLeavesTheListAsAMalformedLineDoes) {
+TEST_P(LoadProgressPlans, ACancelLeavesTheListAsAMalformedLineDoes) {
     const std::string text = quoteText(100000);
     MemoryStream stream(text);
     Recorder recorder;
     recorder.cancelAt = 2;
     stream.watch(&recorder);
     TFList points;
-    EXPECT_THROW(points.LoadFromStream(stream, FormatSettings{'.', ","}), ELoadCancelled);
+    EXPECT_THROW(points.LoadFromStream(stream, FormatSettings{'.', ","}, GetParam()),
+                 ELoadCancelled);
     // The points of the lines before the report, with the reset statistics.
     const std::uint64_t at = recorder.done.back();
     const std::size_t linesBefore =

@@ -28,9 +28,9 @@ TEST(PriceScale, MapsClosesToRowsAndRowsToLevels) {
         {"half rounds to even", 10, 12.5, 1, 4, 12.5, 1, 12},
     };
     for (const Case& c : cases) {
-        const PriceScale scale = PriceScale::ofRange(c.minClose, c.maxClose, c.box);
+        const UniformScale scale = UniformScale::ofRange(c.minClose, c.maxClose, c.box);
         EXPECT_EQ(scale.rowCount(), c.rowCount) << c.name;
-        EXPECT_EQ(scale.rowOfClose(c.close), c.row) << c.name;
+        EXPECT_EQ(scale.rowOfPrice(c.close), c.row) << c.name;
         EXPECT_EQ(scale.levelOfRow(c.row), c.level) << c.name;
         // The top row stands one box above the highest level that a close can reach.
         EXPECT_EQ(scale.levelOfRow(0), c.minClose + (c.rowCount - 1) * Extended{c.box}) << c.name;
@@ -38,16 +38,16 @@ TEST(PriceScale, MapsClosesToRowsAndRowsToLevels) {
 }
 
 TEST(PriceScale, RowsBeyondTheGridKeepCounting) {
-    const PriceScale scale(6, 9, 1);
+    const UniformScale scale(6, 9, 1);
     EXPECT_EQ(scale.levelOfRow(6), 8);
     EXPECT_EQ(scale.levelOfRow(-1), 15);
-    EXPECT_EQ(scale.rowOfClose(8), 6);
+    EXPECT_EQ(scale.rowOfPrice(8), 6);
 }
 
 TEST(PriceScale, RefusesRangesBeyondTheRowCount) {
-    EXPECT_THROW_MSG(PriceScale::ofRange(1e9, 0, 10), ERangeError,
+    EXPECT_THROW_MSG(UniformScale::ofRange(1e9, 0, 10), ERangeError,
                      "The price range 1000000000..0 with a box of 10 does not fit a chart grid "
                      "of 1 to 2147483647 rows");
-    EXPECT_EQ(PriceScale::ofRange(0, 2147483645, 1).rowCount(), 2147483647);
-    EXPECT_THROW(PriceScale::ofRange(0, 2147483646, 1), ERangeError);
+    EXPECT_EQ(UniformScale::ofRange(0, 2147483645, 1).rowCount(), 2147483647);
+    EXPECT_THROW(UniformScale::ofRange(0, 2147483646, 1), ERangeError);
 }

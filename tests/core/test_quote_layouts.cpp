@@ -4,6 +4,7 @@
 #include "ChartSession.h"
 #include "Errors.h"
 #include "ExpectThrowMsg.h"
+#include "GridRuns.h"
 #include "QuoteLayout.h"
 #include "QuoteLoader.h"
 #include "ResetStats.h"
@@ -209,15 +210,6 @@ std::vector<Family> families() {
                           }),
                    false, true});
     return all;
-}
-
-std::vector<std::vector<CellRun>> runsOf(const CellStore& grid) {
-    std::vector<std::vector<CellRun>> columns;
-    for (std::int32_t c = 0; c < grid.ColCount(); ++c) {
-        const auto runs = grid.runs(c);
-        columns.emplace_back(runs.begin(), runs.end());
-    }
-    return columns;
 }
 
 ChartSession sessionOf(const std::string& file) {

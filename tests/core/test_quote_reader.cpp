@@ -1,6 +1,7 @@
 #include "Errors.h"
 #include "ExpectThrowMsg.h"
 #include "MemoryStream.h"
+#include "QuoteLoader.h"
 #include "ResetStats.h"
 #include "TFList.h"
 
@@ -344,10 +345,65 @@ TEST(QuoteFile, StreamsEndAtTheirEndTheirFirstNulOrTheLimit) {
     EXPECT_LE(MemoryStream::defaultStreamLimit(), std::uint64_t{64} << 30);
 }
 
+// A regular file is mapped, not copied: its pages may leave the memory and come back unchanged,
+// also when the stream starts inside the file, as standard input may.
+TEST(QuoteFile, MappedFilesGiveTheirBytesAgainAfterTheirPagesLeft) {
+    TempPath file("borvel_reader_mapped.txt");
+    std::string bytes;
+    for (int i = 0; bytes.size() < 50000; ++i)
+        bytes += "20240102;" + std::to_string(i) + ";1;2;3;4;5\n";
+    std::ofstream(file.path(), std::ios::binary) << bytes;
+    MemoryStream stream = MemoryStream::loadFromFile(file.path());
+    stream.dropPages(stream.remaining());
+    EXPECT_EQ(stream.remaining(), bytes);
+
+    const int fd = ::open(file.path().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::lseek(fd, 4099, SEEK_SET), 4099);
+    MemoryStream inside = MemoryStream::readDescriptor(fd, "f", 1000);
+    ::close(fd);
+    EXPECT_EQ(inside.remaining(), bytes.substr(4099));
+    MemoryStream moved = std::move(inside);
+    EXPECT_EQ(moved.remaining(), bytes.substr(4099));
+    EXPECT_TRUE(inside.remaining().empty());
+}
+
+// Another program truncates the file while it is mapped: the pages beyond the new end read as
+// NULs instead of ending the program with a bus error, and the load says what happened.
+TEST(QuoteFile, AFileThatShrinksWhileItIsReadIsReported) {
+    TempPath file("borvel_reader_shrinks.txt");
+    std::string bytes = "H\n";
+    while (bytes.size() < 3 * 4096)
+        bytes += "d;t;1;2;3;4;5\n";
+    std::ofstream(file.path(), std::ios::binary) << bytes;
+    MemoryStream stream = MemoryStream::loadFromFile(file.path());
+    ASSERT_EQ(::truncate(file.path().c_str(), 100), 0);
+    EXPECT_EQ(stream.remaining()[2 * 4096 + 5], '\0');
+    TFList list;
+    EXPECT_THROW_MSG(loadQuotes(list, stream, PointLocale), EFileError,
+                     "Cannot read file \"" + file.path() +
+                         "\". It became shorter while it was read");
+
+    // A file that keeps its size loads as ever.
+    std::ofstream(file.path(), std::ios::binary) << bytes;
+    MemoryStream same = MemoryStream::loadFromFile(file.path());
+    EXPECT_NO_THROW(loadQuotes(list, same, PointLocale));
+    EXPECT_EQ(list.Count(), static_cast<int>((bytes.size() - 2) / 14));
+}
+
 TEST(QuoteFile, RegularFilesAreReadUpToTheirFirstNul) {
     TempPath file("borvel_reader_nul.txt");
     std::ofstream(file.path(), std::ios::binary) << std::string("H\nd;t;0;0;0;5;0\0\n;;", 20);
     EXPECT_EQ(MemoryStream::loadFromFile(file.path()).remaining(), "H\nd;t;0;0;0;5;0");
+
+    // A large file is searched for its NUL on several threads: the first NUL counts.
+    std::string large(std::size_t{33} << 20, 'a');
+    large[std::size_t{30} << 20] = '\0';
+    large[std::size_t{20} << 20] = '\0';
+    std::ofstream(file.path(), std::ios::binary) << large;
+    const MemoryStream stream = MemoryStream::loadFromFile(file.path());
+    EXPECT_EQ(stream.size(), std::size_t{20} << 20);
+    EXPECT_TRUE(stream.cutAtNul());
 }
 
 TEST(QuoteFile, RunningOutOfMemoryNamesTheFile) {

@@ -57,3 +57,36 @@ TEST(StableVector, ElementsStayPutAcrossHugeChunks) {
     EXPECT_EQ(items.size(), 0u);
     EXPECT_EQ(items.emplace_back().id, 0u);
 }
+
+// Sequences filled apart and joined: the elements keep their addresses and come in order, the
+// appends after the join go on from its end, and pop_back crosses the joins.
+TEST(StableVector, JoinedSequencesKeepTheirElementsInPlace) {
+    StableVector<Block> joined;
+    std::vector<const Block*> addresses;
+    std::uint64_t id = 0;
+    for (const std::size_t length : {std::size_t{0}, std::size_t{3}, HugeChunk + 7, std::size_t{0},
+                                     std::size_t{1}, 2 * HugeChunk}) {
+        StableVector<Block> part;
+        for (std::size_t i = 0; i < length; ++i) {
+            Block& item = part.emplace_back();
+            item.id = ++id;
+            addresses.push_back(&item);
+        }
+        joined.append(std::move(part));
+        EXPECT_EQ(part.size(), 0u);
+    }
+    Block& last = joined.emplace_back();
+    last.id = ++id;
+    addresses.push_back(&last);
+    ASSERT_EQ(joined.size(), addresses.size());
+    for (std::size_t i = 0; i < joined.size(); ++i) {
+        ASSERT_EQ(&joined[i], addresses[i]) << i;
+        ASSERT_EQ(joined[i].id, i + 1) << i;
+    }
+    // Back into the part of one element and the one before it.
+    while (joined.size() > 3)
+        joined.pop_back();
+    EXPECT_EQ(joined[2].id, 3u);
+    EXPECT_EQ(joined.emplace_back().id, 0u);
+    EXPECT_EQ(&joined[2], addresses[2]);
+}

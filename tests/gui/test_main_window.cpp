@@ -167,6 +167,9 @@ void TestMainWindow::initTestCase() {
 void TestMainWindow::init() {
     m_dialogs = std::make_unique<FakeDialogs>();
     m_form = std::make_unique<TForm1>(*m_dialogs, commaSettings());
+    // The pixels checked here are those of the chart itself, which the analysis layers leave as
+    // they are when they are off.
+    m_form->setLayers({false, false, false, false});
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     // A move to where the pointer already is delivers nothing: start every test off the grid.
@@ -244,8 +247,34 @@ void TestMainWindow::startsAsTheFormDescribes() {
         for (QAction* item : title->menu()->actions())
             menu << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    QCOMPARE(menu, QStringList({"&File", "&Open...", "&Follow file", "-", "&Exit", "&Chart",
-                                "Refersh", "&Help", "&About..."}));
+    // The form's menus and items keep their order; export, navigation and help come beside them.
+    QCOMPARE(menu, QStringList({"&File",
+                                "&Open...",
+                                "&Follow file",
+                                "&Recent files",
+                                "-",
+                                "Export chart &image...",
+                                "Export &columns as CSV...",
+                                "-",
+                                "&Exit",
+                                "&Edit",
+                                "&Copy chart",
+                                "&Chart",
+                                "Refersh",
+                                "Box &method...",
+                                "Go to &latest",
+                                "&View",
+                                "Zoom &in",
+                                "Zoom &out",
+                                "&Fit chart",
+                                "-",
+                                "&Signals",
+                                "&Trend lines",
+                                "&Objectives",
+                                "&Month markers",
+                                "&Help",
+                                "&Keys and controls...",
+                                "&About..."}));
     QVERIFY(action("aFollow")->isCheckable());
     QVERIFY(!action("aFollow")->isChecked());
 

@@ -7,6 +7,7 @@
 
 #include "ErrorDialog.h"
 #include "HintWindow.h"
+#include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "StripPainter.h"
 #include "TForm1.h"
@@ -88,19 +89,6 @@ std::vector<double> small() {
     return {10, 13, 9, 12, 12, 12, 12, 12, 12, 12};
 }
 
-QImage rgb(const QImage& image) {
-    return image.convertToFormat(QImage::Format_RGB32);
-}
-
-// The widget's pixels as the window's backing store holds them now.
-QImage onScreen(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    const QPoint at = widget->mapTo(window, QPoint(0, 0));
-    return rgb(window->screen()
-                   ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
-                   .toImage());
-}
-
 // The widget painted afresh.
 QImage painted(QWidget* widget) {
     return rgb(widget->grab().toImage());
@@ -177,6 +165,9 @@ void TestWindowScreen::init() {
     QVERIFY(m_dir.isValid());
     m_dialogs = std::make_unique<FakeDialogs>();
     m_form = std::make_unique<TForm1>(*m_dialogs, pointSettings());
+    // The strips and cells compared here are those of the chart itself; the analysis layers have
+    // their own suite.
+    m_form->setLayers({false, false, false, false});
     // A move to where the pointer already is delivers nothing: start every test off the grid.
     QCursor::setPos(QPoint(0, 0));
 }

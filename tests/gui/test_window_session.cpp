@@ -9,6 +9,7 @@
 #include "UserDialogs.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QtTest>
@@ -123,6 +124,13 @@ void TestWindowSession::windowChartEqualsSession() {
     QCOMPARE(runs(form.cells().store()), runs(session.grid));
     QCOMPARE(records(form.columns()), records(session.columns));
     QCOMPARE(stats(form.columns()), stats(session.columns));
+    // The analysis too, and the status line that shows it.
+    QVERIFY(form.analysis() && session.analysis);
+    QVERIFY(form.analysis()->events == session.analysis->events);
+    QVERIFY(form.analysis()->trendLines == session.analysis->trendLines);
+    QVERIFY(form.analysis()->months == session.analysis->months);
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("stbAnalysis"))->text(),
+             QString::fromStdString(session.analysis->status));
 }
 
 QTEST_MAIN(TestWindowSession)

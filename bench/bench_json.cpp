@@ -1,0 +1,66 @@
+// The JSON of borvel-print --json for a quote file: the session (load, proposal, build and
+// analysis) is made once, and its JSON written into a stream that drops the bytes, so that
+// bytes_per_second is the writer's own speed (the goal: 400 MB/s or more).
+//
+//   bench_json QUOTE_FILE [benchmark options]
+
+#include "ChartSession.h"
+#include "JsonReport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ostream>
+#include <streambuf>
+
+using namespace borvel;
+
+namespace {
+
+ChartSession* g_session = nullptr;
+
+// Counts what it is given and keeps nothing.
+class CountingBuffer : public std::streambuf {
+public:
+    std::size_t count = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize size) override {
+        count += static_cast<std::size_t>(size);
+        return size;
+    }
+    int_type overflow(int_type byte) override {
+        ++count;
+        return traits_type::not_eof(byte);
+    }
+};
+
+void BM_SessionJson(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        CountingBuffer buffer;
+        std::ostream out(&buffer);
+        writeSessionJson(out, *g_session);
+        bytes = buffer.count;
+    }
+    state.counters["json_bytes"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+BENCHMARK(BM_SessionJson)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bench_json QUOTE_FILE [benchmark options]\n");
+        return 2;
+    }
+    ChartSession session;
+    runSession(session, MemoryStream::loadFromFile(argv[1]), {}, FormatSettings{'.', ""});
+    g_session = &session;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

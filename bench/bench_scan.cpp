@@ -1,0 +1,92 @@
+// borvel-print --scan over a folder of daily files: FILES files (5,000 by default) of 20 years
+// of trading days each (5,040 quotes), written once into a temporary folder, scanned on all
+// threads and on the given --jobs counts, the lines dropped.
+//
+//   bench_scan [FILES] [benchmark options]
+
+#include "FormatSettings.h"
+#include "ParallelTasks.h"
+#include "Scan.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <random>
+#include <streambuf>
+#include <string>
+
+using namespace borvel;
+
+namespace {
+
+constexpr int TradingDays = 20 * 252;
+
+std::filesystem::path g_folder;
+
+class DropBuffer : public std::streambuf {
+protected:
+    std::streamsize xsputn(const char*, std::streamsize size) override { return size; }
+    int_type overflow(int_type byte) override { return traits_type::not_eof(byte); }
+};
+
+// A random walk of daily closes, one file per instrument.
+void writeFolder(int files) {
+    std::filesystem::create_directories(g_folder);
+    runTasks(static_cast<std::size_t>(files), workerThreads(), [](std::size_t i) {
+        std::mt19937 random(static_cast<unsigned>(i));
+        std::normal_distribution<double> step(0.0, 1.0);
+        char name[32];
+        std::snprintf(name, sizeof name, "daily-%05zu.txt", i);
+        std::ofstream out(g_folder / name);
+        out << "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\n";
+        double close = 100.0;
+        char line[128];
+        for (int day = 0; day < TradingDays; ++day) {
+            const double open = close;
+            close = std::max(1.0, close + step(random));
+            std::snprintf(line, sizeof line, "%d%02d%02d;000000;%.2f;%.2f;%.2f;%.2f;%d\n",
+                          2000 + day / 252, day % 252 / 21 + 1, day % 21 + 1, open,
+                          std::max(open, close) + 0.5, std::min(open, close) - 0.5, close,
+                          1000 + static_cast<int>(random() % 9000));
+            out << line;
+        }
+    });
+}
+
+void BM_ScanFolder(benchmark::State& state) {
+    ScanRequest request;
+    request.requested = true;
+    request.directory = g_folder.string();
+    request.jobs = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        DropBuffer drop;
+        std::ostream out(&drop);
+        benchmark::DoNotOptimize(runScan(out, request, {}, FormatSettings{'.', ""}, false));
+    }
+    state.counters["jobs"] = request.jobs > 0 ? request.jobs : workerThreads();
+}
+
+BENCHMARK(BM_ScanFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const int files = argc > 1 ? std::atoi(argv[1]) : 5000;
+    if (argc > 2 || files <= 0) {
+        std::fprintf(stderr, "usage: bench_scan [FILES] [benchmark options]\n");
+        return 2;
+    }
+    g_folder =
+        std::filesystem::temp_directory_path() / ("borvel-bench-scan-" + std::to_string(files));
+    writeFolder(files);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(g_folder);
+    return 0;
+}

@@ -1,0 +1,211 @@
+#include "Scan.h"
+
+#include "Errors.h"
+#include "JsonWriter.h"
+#include "MemoryStream.h"
+#include "MessageText.h"
+#include "NumberText.h"
+#include "ParallelTasks.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <new>
+#include <sstream>
+#include <system_error>
+
+namespace borvel {
+
+namespace {
+
+constexpr const char* CsvHeader =
+    "file,points,box,reversal,signal,pattern,trend,objective,objective_state,message\n";
+
+// What one file's line says; texts empty where the file has no chart.
+struct ScanRow {
+    std::string file;
+    bool failed = false;
+    std::string message; // the error, or the sentence for a file without quotes
+    int points = 0;
+    bool charted = false;
+    std::string boxText;
+    std::string reversalText;
+    double box = 0.0;
+    double reversal = 0.0;
+    Signal signal = Signal::None;
+    std::optional<Pattern> pattern;
+    std::optional<bool> trendPositive;
+    std::optional<double> objective;
+    std::string objectiveText;
+    bool objectiveReached = false;
+};
+
+ScanRow scanFile(const std::string& file, const ParamOverrides& overrides,
+                 const FormatSettings& settings) {
+    ScanRow row;
+    row.file = file;
+    ChartSession session;
+    try {
+        whileReading(file, [&] {
+            runSession(session, MemoryStream::loadFromFile(file), overrides, settings);
+        });
+    } catch (const BorvelError& error) {
+        row.failed = true;
+        row.message = error.message();
+        row.points = session.points.Count();
+        return row;
+    }
+    row.message = session.loaded.warning;
+    row.points = session.points.Count();
+    row.boxText = session.boxText;
+    row.reversalText = session.reversalText;
+    row.box = session.box;
+    row.reversal = session.reversal;
+    if (!session.analysis)
+        return row;
+    const ChartAnalysis& analysis = *session.analysis;
+    row.charted = true;
+    row.signal = analysis.signal;
+    if (const AnalysisEvent* named = latestSignal(analysis))
+        row.pattern = named->pattern;
+    if (!analysis.trendLines.empty())
+        row.trendPositive = analysis.trendLines.back().support;
+    if (const VerticalCount* count = latestObjective(analysis)) {
+        row.objective = static_cast<double>(count->targetLevel);
+        row.objectiveText = formatNumber3(count->targetLevel, settings);
+        row.objectiveReached = count->reached;
+    }
+    return row;
+}
+
+// A CSV field, quoted when it holds the separator, a quote or a line break (RFC 4180).
+std::string csvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+const char* signalText(Signal signal) {
+    return signal == Signal::Buy ? "buy" : signal == Signal::Sell ? "sell" : "none";
+}
+
+std::string csvLine(const ScanRow& row) {
+    std::string line = csvField(row.file) + ",";
+    if (!row.failed) {
+        line += std::to_string(row.points) + "," + csvField(row.boxText) + "," +
+                csvField(row.reversalText) + ",";
+    } else {
+        line += ",,,";
+    }
+    if (row.charted) {
+        line += std::string(signalText(row.signal)) + ",";
+        line += std::string(row.pattern ? patternName(*row.pattern) : "") + ",";
+        line += std::string(!row.trendPositive   ? "none"
+                            : *row.trendPositive ? "positive"
+                                                 : "negative") +
+                ",";
+        line += csvField(row.objectiveText) + ",";
+        line += std::string(!row.objective ? "" : row.objectiveReached ? "reached" : "open") + ",";
+    } else {
+        line += ",,,,,";
+    }
+    return line + csvField(displayMessage(row.message)) + "\n";
+}
+
+std::string jsonLine(const ScanRow& row) {
+    std::ostringstream text;
+    JsonWriter json(text);
+    json.raw(R"({"file":)").string(row.file);
+    if (row.failed) {
+        json.raw(R"(,"error":)").string(row.message).raw("}\n");
+        json.flush();
+        return std::move(text).str();
+    }
+    json.raw(R"(,"points":)").integer(row.points);
+    json.raw(R"(,"boxText":)").string(row.boxText).raw(R"(,"box":)").number(row.box);
+    json.raw(R"(,"reversalText":)").string(row.reversalText);
+    json.raw(R"(,"reversal":)").number(row.reversal).raw(R"(,"charted":)").boolean(row.charted);
+    if (row.charted) {
+        json.raw(R"(,"signal":)");
+        row.signal == Signal::None ? json.raw("null") : json.string(signalText(row.signal));
+        json.raw(R"(,"pattern":)");
+        row.pattern ? json.string(patternName(*row.pattern)) : json.raw("null");
+        json.raw(R"(,"trend":)");
+        row.trendPositive ? json.string(*row.trendPositive ? "positive" : "negative")
+                          : json.raw("null");
+        json.raw(R"(,"objective":)");
+        row.objective ? json.number(*row.objective) : json.raw("null");
+        json.raw(R"(,"objectiveState":)");
+        row.objective ? json.string(row.objectiveReached ? "reached" : "open") : json.raw("null");
+    }
+    if (!row.message.empty())
+        json.raw(R"(,"warning":)").string(row.message);
+    json.raw("}\n");
+    json.flush();
+    return std::move(text).str();
+}
+
+// The regular files of the folder, by name; names that start with "." are left out, as hidden.
+std::vector<std::string> folderFiles(const std::string& directory) {
+    std::vector<std::string> files;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(directory, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::path& path = entries->path();
+        std::error_code typeError;
+        if (path.filename().string().starts_with('.') || !entries->is_regular_file(typeError))
+            continue;
+        files.push_back(path.string());
+    }
+    if (error)
+        throw EFileError("Cannot read folder \"" + directory + "\". " + error.message());
+    return files;
+}
+
+} // namespace
+
+std::optional<unsigned> jobCount(const std::string& text) {
+    unsigned jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc() || end != text.data() + text.size() || jobs == 0)
+        return std::nullopt;
+    return jobs;
+}
+
+int runScan(std::ostream& out, const ScanRequest& request, const ParamOverrides& overrides,
+            const FormatSettings& settings, bool json) {
+    std::vector<std::string> files = request.files;
+    if (request.directory) {
+        std::vector<std::string> inFolder = folderFiles(*request.directory);
+        files.insert(files.end(), inFolder.begin(), inFolder.end());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> lines(files.size());
+    std::vector<char> failed(files.size(), 0);
+    // One file per task; a file's memory running out fails that file alone.
+    runTasks(files.size(), request.jobs > 0 ? request.jobs : workerThreads(), [&](std::size_t i) {
+        ScanRow row;
+        try {
+            row = scanFile(files[i], overrides, settings);
+        } catch (const std::bad_alloc&) {
+            row.file = files[i];
+            row.failed = true;
+            row.message = EOutOfMemory(files[i]).message();
+        }
+        failed[i] = row.failed;
+        lines[i] = json ? jsonLine(row) : csvLine(row);
+    });
+    if (!json)
+        out << CsvHeader;
+    for (const std::string& line : lines)
+        out << line;
+    return std::find(failed.begin(), failed.end(), 1) == failed.end() ? 0 : 1;
+}
+
+} // namespace borvel

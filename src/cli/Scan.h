@@ -1,0 +1,34 @@
+#pragma once
+// borvel-print --scan: the signal of each of many quote files, one line per file.
+
+#include "ChartSession.h"
+#include "FormatSettings.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace borvel {
+
+struct ScanRequest {
+    bool requested = false;
+    // The files named after --scan, and those of the folder of --scan-dir.
+    std::vector<std::string> files;
+    std::optional<std::string> directory;
+    // The files scanned at once; 0 means one per hardware thread.
+    unsigned jobs = 0;
+};
+
+// The value of --jobs: a positive number; nothing when the text is none.
+std::optional<unsigned> jobCount(const std::string& text);
+
+// Builds every file with the overrides (or its proposal) and writes one line per file, sorted by
+// file name: a CSV table with a header, or JSON Lines. A file that cannot be read, loaded or
+// built gets its error on its line, and the scan goes on. Returns the exit code: 0 when every
+// file was charted or had no quotes, 1 when one failed. A folder that cannot be read raises
+// EFileError.
+int runScan(std::ostream& out, const ScanRequest& request, const ParamOverrides& overrides,
+            const FormatSettings& settings, bool json);
+
+} // namespace borvel

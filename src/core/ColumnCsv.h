@@ -1,0 +1,27 @@
+#pragma once
+// The column records of a chart as CSV (RFC 4180): a header line, then one line per column.
+
+#include "CellStore.h"
+#include "PriceScale.h"
+#include "TFList.h"
+
+#include <string>
+#include <string_view>
+
+namespace borvel {
+
+// The header line's field names, in the order of the fields of every line.
+inline constexpr std::string_view ColumnCsvHeader =
+    "index,direction,first_stamp,last_stamp,open,high,low,close,volume,top_level,bottom_level,"
+    "marks";
+
+// The CSV text of the chart's columns: record c of columns describes column c of grid, whose
+// rows scale maps to price levels. Lines end in CR LF; numbers use the point as decimal
+// separator and no grouping, in their shortest form that reads back to the same double; a field
+// that holds a comma, a quote, CR or LF is quoted, its quotes doubled. The direction is "UP" or
+// "DOWN"; the last stamp is the record's TrendEnd without that suffix. The top and bottom level
+// are the price levels of the column's highest and lowest marked row, empty for a column
+// without marks, and marks counts the marked cells.
+std::string columnCsv(const TFList& columns, const CellStore& grid, const PriceScale& scale);
+
+} // namespace borvel

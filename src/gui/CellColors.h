@@ -1,0 +1,12 @@
+#pragma once
+// The fills of the chart's marked cells; the analysis layers draw their own marks in darker
+// shades of them.
+
+#include <QColor>
+
+namespace borvel {
+
+inline const QColor RisingCellColor{160, 255, 160};
+inline const QColor FallingCellColor{255, 160, 160};
+
+} // namespace borvel

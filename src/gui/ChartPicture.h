@@ -1,0 +1,68 @@
+#pragma once
+// A picture of the chart for export and the clipboard: a range of the grid's cells painted by the
+// grid's own drawing, with a price scale on the left and the columns' first stamps below.
+
+#include "FormatSettings.h"
+#include "GridGeometry.h"
+#include "PriceScale.h"
+#include "TFList.h"
+
+#include <QFont>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace borvel {
+
+class StringGrid;
+
+class ChartPicture {
+public:
+    // Paints over the price scale, the painter at the picture's top-left corner, once the levels
+    // are written: scaleWidth is the scale's width, its right edge the cells' left edge.
+    using ScaleOverHandler = std::function<void(QPainter& painter, int scaleWidth)>;
+
+    // The cells of range of grid, each of the size cell; columns are the chart's column records
+    // (their first stamps label the columns) and scale maps its rows to the price levels on the
+    // left, written with settings in font.
+    ChartPicture(const StringGrid& grid, const TFList& columns, const PriceScale& scale,
+                 const FormatSettings& settings, const GridGeometry::CellRange& range, QSize cell,
+                 const QFont& font);
+
+    // The picture's size in pixels, counted wide enough for charts of any size.
+    qint64 width() const;
+    qint64 height() const;
+    // Paints the picture with its top-left corner at (0, 0) on a white ground; the size must fit
+    // int coordinates.
+    void paint(QPainter& painter) const;
+
+    void setScaleOverHandler(ScaleOverHandler handler) { m_scaleOver = std::move(handler); }
+    // The width of the price scale, where the cells begin.
+    int scaleWidth() const { return m_scaleWidth; }
+    // The y of the middle of a row in the picture, none for a row outside the picture's cells.
+    std::optional<int> rowCentre(qint64 row) const;
+
+private:
+    // Every how many rows a price level and every how many columns a stamp is written, so that
+    // the texts do not overlap.
+    int rowStep() const;
+    int colStep() const;
+    void paintScale(QPainter& painter) const;
+    void paintStamps(QPainter& painter) const;
+
+    const StringGrid& m_grid;
+    const TFList& m_columns;
+    const PriceScale& m_scale;
+    FormatSettings m_settings;
+    GridGeometry::CellRange m_range;
+    QSize m_cell;
+    QFont m_font;
+    int m_scaleWidth = 0;
+    int m_stampsHeight = 0;
+    ScaleOverHandler m_scaleOver;
+};
+
+} // namespace borvel

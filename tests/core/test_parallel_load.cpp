@@ -1,0 +1,167 @@
+// The parallel reader against the sequential one: the same points, statistics and error, with
+// the parts cut at every place.
+
+#include "Errors.h"
+#include "MemoryStream.h"
+#include "ParallelTasks.h"
+#include "TFList.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace borvel;
+
+namespace {
+
+const FormatSettings PointLocale{'.', ","};
+
+// Everything a load leaves, doubles by their bits so that 0 and -0 differ.
+struct LoadResult {
+    std::vector<std::string> points;
+    std::vector<std::uint64_t> stats;
+    std::string error;
+    bool operator==(const LoadResult&) const = default;
+};
+
+std::string bits(double value) {
+    return std::to_string(std::bit_cast<std::uint64_t>(value));
+}
+
+LoadResult loadWith(const std::string& text, const TFList::LoadPlan& plan) {
+    TFList list;
+    MemoryStream stream(text);
+    LoadResult result;
+    try {
+        list.LoadFromStream(stream, PointLocale, plan);
+    } catch (const BorvelError& error) {
+        result.error = typeid(error).name() + std::string(": ") + error.message();
+    }
+    for (int i = 0; i < list.Count(); ++i) {
+        const TFPoint& p = list.GetPoint(i);
+        result.points.push_back(std::string(p.Stamp.view()) + "|" + bits(p.Open) + "|" +
+                                bits(p.High) + "|" + bits(p.Low) + "|" + bits(p.Close) + "|" +
+                                bits(p.Volume));
+    }
+    for (const double value :
+         {list.MaxLow, list.MaxClose, list.MaxHigh, list.MaxOpen, list.MinLow, list.MinOpen,
+          list.MinClose, list.MinHigh, list.AvgChange, list.MaxVolume})
+        result.stats.push_back(std::bit_cast<std::uint64_t>(value));
+    return result;
+}
+
+// Every part size from one byte to the whole text, on one and on several threads.
+void expectSameAsSequential(const std::string& text) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    const LoadResult sequential = loadWith(text, {1, 0});
+    for (std::size_t partBytes = 1; partBytes <= text.size() + 1; ++partBytes) {
+        for (const unsigned threads : {1u, 3u}) {
+            ASSERT_EQ(loadWith(text, {threads, partBytes}), sequential)
+                << "parts of " << partBytes << " bytes on " << threads << " threads";
+        }
+    }
+}
+
+} // namespace
+
+TEST(ParallelLoad, EqualsTheSequentialReadWhereverThePartsAreCut) {
+    using namespace std::string_literals;
+    const std::vector<std::string> texts = {
+        "",
+        "H",
+        "d;t;1;2;3;4;5",
+        "H\nd;t;1;2;3;4;5",
+        "H\r\nd;t;1;2;3;4;5\r\nd;t;2;3;4;5;6\r\n",
+        "H\rd;t;1;2;3;4;5\rd;t;2;3;4;5;6\r",
+        // LF CR ends a line and then an empty one; CR CR LF too.
+        "H\n\rd;t;1;2;3;4;5\n\rd;t;2;3;4;-0;6\n\r\r\nd;t;3;4;5;0;7",
+        // The first line is skipped even when it is empty or a quote.
+        "\nd;t;1;2;3;4;5\nd;t;1;2;3;4;5\n",
+        "d;t;9;9;9;9;9\r\nd;t;1;2;3;4;5\n",
+        // A NUL ends the text, inside a line or at its start, in the first line too.
+        "H\nd;t;1;2;3;4;5\nd;t;2;3;4;5;6\0\nd;t;bad;1;1;1;1\n"s,
+        "H\nd;t;1;2;3;4;5\nd;t;2;3;4;5;6\r\0d;t;7;7;7;7;7\n"s,
+        "H\0\nd;t;1;2;3;4;5\n"s,
+        "\0H\nd;t;1;2;3;4;5\n"s,
+        // Skipped lines, an error after them: the points before it stay, the rest goes.
+        "H\n\n   \nd;t;1;2\nd;t;1;2;3;4;5\nd;t;2;3;4;5;6;extra\n;;;;;;\nd;t;3;4;5;6;7\n",
+        "H\nd;t;1;2;3;4;5\nd;t;2;3;4;1E400;6\nd;t;x;4;5;6;7\n",
+        "H\nd;t;1;2;3;4;5\nd;t;2;3;4;5;6\nd;t;3;4;5;6;1,5\n",
+        // Closes whose changes overflow the sum: the statistics stop part way.
+        "H\nd;t;1;2;3;1.7E308;5\nd;t;1;2;3;-1.7E308;5\nd;t;1;2;3;4;5\n",
+        // Equal extremes of both signs of zero: the first stays.
+        "H\nd;t;0;-0;0;-0;0\nd;t;-0;0;-0;0;-0\nd;t;-0;0;-0;0;-0\n",
+        // Prices beyond the reset bounds of the extremes.
+        "H\nd;t;2E9;2E9;2E9;2E9;-1\nd;t;3E9;1E10;2E9;5E9;-2\n",
+        "H\nd;t;-5;-4;-3;-2;-1\nd;t;-6;-1;-7;-8;-1\n",
+    };
+    for (const std::string& text : texts)
+        expectSameAsSequential(text);
+}
+
+TEST(ParallelLoad, EqualsTheSequentialReadOnRandomFiles) {
+    std::mt19937 random(12);
+    const std::vector<std::string> pieces = {"1", "-2.5", "0",     "-0",      "3E2",      " 7 ",
+                                             "",  "x",    "1E400", "1.7E308", "-1.7E308", ".5"};
+    const std::vector<std::string> breaks = {"\n", "\r", "\r\n", "\n\r"};
+    const auto pick = [&](const std::vector<std::string>& from) {
+        return from[random() % from.size()];
+    };
+    for (int file = 0; file < 120; ++file) {
+        std::string text = "H" + pick(breaks);
+        const int lines = static_cast<int>(random() % 12);
+        for (int line = 0; line < lines; ++line) {
+            const int fields = 5 + static_cast<int>(random() % 4);
+            text += "d" + std::to_string(line);
+            for (int field = 1; field < fields; ++field)
+                text +=
+                    ";" + (field < 2 || random() % 12 != 0 ? std::to_string(field) : pick(pieces));
+            if (random() % 40 == 0)
+                text += '\0';
+            text += pick(breaks);
+        }
+        expectSameAsSequential(text);
+    }
+}
+
+TEST(ParallelLoad, LargeTextsTakeTheThreadsThatTheMachineAllows) {
+    EXPECT_EQ(TFList::planFor(1000).partBytes, 0u) << "a small text is read in one pass";
+    const char* const saved = std::getenv("BORVEL_THREADS");
+    const std::string restore = saved ? saved : "";
+    ::setenv("BORVEL_THREADS", "1", 1);
+    EXPECT_EQ(workerThreads(), 1u);
+    EXPECT_EQ(TFList::planFor(std::size_t{64} << 20).threads, 1u);
+    EXPECT_GT(TFList::planFor(std::size_t{64} << 20).partBytes, 0u);
+    for (const char* unusable : {"0", "-3", "many", ""}) {
+        ::setenv("BORVEL_THREADS", unusable, 1);
+        EXPECT_GE(workerThreads(), 1u) << unusable;
+    }
+    ::setenv("BORVEL_THREADS", "6", 1);
+    EXPECT_EQ(TFList::planFor(std::size_t{64} << 20).threads, 6u);
+    if (saved)
+        ::setenv("BORVEL_THREADS", restore.c_str(), 1);
+    else
+        ::unsetenv("BORVEL_THREADS");
+}
+
+TEST(ParallelTasks, RunsEveryTaskOnceAndPassesTheFirstError) {
+    std::vector<int> runs(100, 0);
+    runTasks(runs.size(), 4, [&](std::size_t i) { ++runs[i]; });
+    EXPECT_EQ(runs, std::vector<int>(100, 1));
+    runTasks(0, 4, [](std::size_t) { FAIL() << "no task to run"; });
+    // Work inside a task stays on its thread.
+    std::vector<unsigned> inside(8, 0);
+    runTasks(inside.size(), 4, [&](std::size_t i) { inside[i] = workerThreads(); });
+    EXPECT_EQ(inside, std::vector<unsigned>(8, 1));
+    EXPECT_THROW(runTasks(50, 3,
+                          [](std::size_t i) {
+                              if (i == 7)
+                                  throw EOverflow();
+                          }),
+                 EOverflow);
+}

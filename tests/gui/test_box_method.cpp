@@ -1,0 +1,176 @@
+// Chart > Box method...: the dialog's controls make the method, the window applies it at the
+// next Refresh exactly as the engine's session builds it, and shows the method and the levels.
+
+#include "BoxMethodDialog.h"
+#include "ChartCells.h"
+#include "ChartSession.h"
+#include "MemoryStream.h"
+#include "StringGrid.h"
+#include "TForm1.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace borvel;
+
+namespace {
+
+class SampleDialogs : public UserDialogs {
+public:
+    QStringList messages;
+    QString path = QStringLiteral(BORVEL_SAMPLE);
+    QString getOpenFileName(QWidget*) override { return path; }
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+    void showError(QWidget*, const QString&, const QString& text) override { messages << text; }
+};
+
+const FormatSettings PointNumbers{'.', ""};
+
+template <typename Widget> Widget* part(QWidget* dialog, const char* name) {
+    return dialog->findChild<Widget*>(QString::fromLatin1(name));
+}
+
+void choose(QComboBox* box, const QString& text) {
+    box->setCurrentIndex(box->findText(text));
+}
+
+} // namespace
+
+class TestBoxMethod : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dialogMakesTheMethod();
+    void refreshAppliesTheMethod();
+    void refusalIsNamedInTheStatusBar();
+};
+
+void TestBoxMethod::dialogMakesTheMethod() {
+    ChartMethod start;
+    start.box = BoxMethod::Atr;
+    start.atrPeriod = 14;
+    start.exact = true;
+    BoxMethodDialog dialog(start);
+    QCOMPARE(dialog.method(), start);
+    // Only the chosen method's parameter is open; the reversal in boxes is open where the
+    // method counts in boxes.
+    QVERIFY(part<QSpinBox>(&dialog, "seAtrPeriod")->isEnabled());
+    QVERIFY(!part<QLineEdit>(&dialog, "ePercent")->isEnabled());
+    QVERIFY(part<QSpinBox>(&dialog, "seReversalBoxes")->isEnabled());
+    choose(part<QComboBox>(&dialog, "cbBoxMethod"), QStringLiteral("fixed"));
+    QVERIFY(!part<QSpinBox>(&dialog, "seReversalBoxes")->isEnabled());
+    part<QCheckBox>(&dialog, "cbInBoxes")->setChecked(true);
+    part<QSpinBox>(&dialog, "seReversalBoxes")->setValue(2);
+    choose(part<QComboBox>(&dialog, "cbPrice"), QStringLiteral("high/low"));
+    part<QCheckBox>(&dialog, "cbOneStepBack")->setChecked(true);
+    part<QCheckBox>(&dialog, "cbExact")->setChecked(false);
+
+    ChartMethod expected;
+    expected.atrPeriod = 14;
+    expected.reversalBoxes = 2;
+    expected.price = PriceSource::HighLow;
+    expected.oneStepBack = true;
+    QCOMPARE(dialog.method(), expected);
+    QCOMPARE(methodStatusText(expected),
+             QStringLiteral("Box method: fixed, reversal 2 boxes, high/low, one-step-back"));
+    QVERIFY(methodStatusText(ChartMethod{}).isEmpty());
+}
+
+void TestBoxMethod::refreshAppliesTheMethod() {
+    SampleDialogs dialogs;
+    TForm1 form(dialogs, PointNumbers);
+    form.show();
+    form.findChild<QAction*>(QStringLiteral("Action1"))->trigger();
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'\n')));
+    auto* label = form.findChild<QLabel*>(QStringLiteral("lMethod"));
+    QVERIFY(label && !label->isVisible());
+    const std::int32_t fixedRows = form.cells().store().RowCount();
+
+    // The dialog answers with percent boxes of 0.5%.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<BoxMethodDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        choose(part<QComboBox>(dialog, "cbBoxMethod"), QStringLiteral("percent"));
+        part<QLineEdit>(dialog, "ePercent")->setText(QStringLiteral("0.5"));
+        dialog->accept();
+    });
+    form.findChild<QAction*>(QStringLiteral("aBoxMethod"))->trigger();
+    QCOMPARE(form.chartMethod().box, BoxMethod::Percent);
+    // Nothing changes before the Refresh.
+    QCOMPARE(form.cells().store().RowCount(), fixedRows);
+    QVERIFY(!label->isVisible());
+
+    form.findChild<QAction*>(QStringLiteral("aRefresh"))->trigger();
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'\n')));
+    ChartSession session;
+    session.method = form.chartMethod();
+    runSession(session, MemoryStream::loadFromFile(BORVEL_SAMPLE), {}, PointNumbers);
+    const CellStore& cells = form.cells().store();
+    QCOMPARE(cells.RowCount(), session.grid.RowCount());
+    QCOMPARE(cells.ColCount(), session.grid.ColCount());
+    for (std::int32_t col = 0; col < cells.ColCount(); ++col) {
+        const auto mine = cells.runs(col);
+        const auto theirs = session.grid.runs(col);
+        QVERIFY(std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
+                           [](const CellRun& a, const CellRun& b) {
+                               return a.firstRow == b.firstRow && a.lastRow == b.lastRow &&
+                                      a.mark == b.mark && a.link == b.link;
+                           }));
+    }
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("Box method: percent 0.5%, reversal 3 boxes"));
+
+    // The analysis reads the method's chart as the session does.
+    QVERIFY(form.analysis().has_value() && session.analysis.has_value());
+    QCOMPARE(form.analysis()->status, session.analysis->status);
+    QVERIFY(form.analysis()->months == session.analysis->months);
+
+    // The hint of a marked cell shows its row's level after the cell's own lines (the analysis
+    // layers' lines follow).
+    const CellRun& run = cells.runs(0).front();
+    StringGrid* grid = form.grid();
+    const QRect rect = grid->CellRect(0, run.firstRow);
+    form.sgMouseMove(rect.center().x(), rect.center().y());
+    const QString level = rowLevelText(session.scale().levelOfRow(run.firstRow), PointNumbers);
+    QVERIFY2(form.Hint().contains(QStringLiteral("\r\nVolume: ")), qPrintable(form.Hint()));
+    QVERIFY2(form.Hint().contains(QStringLiteral("\r\n") + level), qPrintable(form.Hint()));
+}
+
+void TestBoxMethod::refusalIsNamedInTheStatusBar() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("h\nd;0;1;1;1;5;1\n");
+    file.close();
+    SampleDialogs dialogs;
+    dialogs.path = path;
+    TForm1 form(dialogs, PointNumbers);
+    form.show();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<BoxMethodDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        choose(part<QComboBox>(dialog, "cbBoxMethod"), QStringLiteral("atr"));
+        dialog->accept();
+    });
+    form.findChild<QAction*>(QStringLiteral("aBoxMethod"))->trigger();
+    form.findChild<QAction*>(QStringLiteral("Action1"))->trigger();
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'\n')));
+    QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lMethod"))->text(),
+             QStringLiteral("Box method: atr 20, reversal 3 boxes | No chart: the average true "
+                            "range needs at least two quotes."));
+    QCOMPARE(form.cells().store().ColCount(), 5);
+    QCOMPARE(form.columns().Count(), 0);
+}
+
+QTEST_MAIN(TestBoxMethod)
+#include "test_box_method.moc"

@@ -1,0 +1,271 @@
+// Files and settings: a dropped file opens as Open opens it, the recent files, and what the
+// window remembers between runs (in a settings file of the test's own).
+
+#include "TForm1.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+using namespace borvel;
+
+namespace {
+
+class FakeDialogs : public UserDialogs {
+public:
+    QList<QByteArray> openAnswers;
+    QStringList folders; // the folder each open dialog started in
+    QStringList errors;
+
+    QString getOpenFileName(QWidget*) override { return {}; }
+    QByteArray chooseQuoteFile(QWidget*, const QString& folder) override {
+        folders << folder;
+        return openAnswers.isEmpty() ? QByteArray() : openAnswers.takeFirst();
+    }
+    void showMessage(QWidget*, const QString& text) override { errors << text; }
+    void showError(QWidget*, const QString&, const QString& text) override { errors << text; }
+};
+
+} // namespace
+
+class TestFilesSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dropOpensTheFileAsOpenDoes();
+    void dropOfAMissingFileShowsTheOpenError();
+    void dragOfNoSingleLocalFileIsRefused_data();
+    void dragOfNoSingleLocalFileIsRefused();
+    void recentFilesKeepTheLastEight();
+    void settingsRoundTrip();
+    void openDialogOffersQuoteFilesInTheFolder();
+    void unreadableSettingsFallBackSilently_data();
+    void unreadableSettingsFallBackSilently();
+
+private:
+    QString copyOfSample(const QString& name) const;
+    QStringList recentMenu() const;
+    std::unique_ptr<TForm1> newForm(QSettings* settings);
+    bool drop(const QList<QUrl>& urls);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeDialogs> m_dialogs;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestFilesSettings::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dialogs = std::make_unique<FakeDialogs>();
+    m_form = newForm(nullptr);
+}
+
+void TestFilesSettings::cleanup() {
+    m_form.reset();
+    m_dialogs.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<TForm1> TestFilesSettings::newForm(QSettings* settings) {
+    auto form = std::make_unique<TForm1>(*m_dialogs, FormatSettings{});
+    form->useSettings(settings);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
+}
+
+QString TestFilesSettings::copyOfSample(const QString& name) const {
+    const QString path = m_dir->filePath(name);
+    QFile::copy(QStringLiteral(BORVEL_SAMPLE), path);
+    return path;
+}
+
+QStringList TestFilesSettings::recentMenu() const {
+    QStringList items;
+    for (QAction* item : m_form->findChild<QMenu*>("mRecent")->actions())
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    return items;
+}
+
+// Sends a drag over the window and, where the window takes it, the drop; true when taken.
+bool TestFilesSettings::drop(const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(300, 200);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_form.get(), &dropped);
+    return dropped.isAccepted();
+}
+
+void TestFilesSettings::dropOpensTheFileAsOpenDoes() {
+    const QString path = copyOfSample(QStringLiteral("dropped.txt"));
+    QVERIFY(drop({QUrl::fromLocalFile(path)}));
+    QTRY_COMPARE(m_form->windowTitle(), QStringLiteral("Borvel file: dropped.txt"));
+    QVERIFY(m_form->columns().Count() > 10);
+    QCOMPARE(m_form->recentFiles(), QList<QByteArray>{QFile::encodeName(path)});
+    QVERIFY(m_dialogs->errors.isEmpty());
+}
+
+void TestFilesSettings::dropOfAMissingFileShowsTheOpenError() {
+    const QString path = m_dir->filePath(QStringLiteral("gone.txt"));
+    QVERIFY(drop({QUrl::fromLocalFile(path)}));
+    QTRY_COMPARE(m_dialogs->errors.size(), 1);
+    QVERIFY2(m_dialogs->errors.front().contains("gone.txt"), qPrintable(m_dialogs->errors[0]));
+    QVERIFY(m_form->recentFiles().isEmpty());
+}
+
+void TestFilesSettings::dragOfNoSingleLocalFileIsRefused_data() {
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::newRow("two files") << QList<QUrl>{QUrl::fromLocalFile("/a.txt"),
+                                              QUrl::fromLocalFile("/b.txt")};
+    QTest::newRow("a web address") << QList<QUrl>{QUrl("https://example.org/quotes.txt")};
+}
+
+void TestFilesSettings::dragOfNoSingleLocalFileIsRefused() {
+    QFETCH(QList<QUrl>, urls);
+    QVERIFY(!drop(urls));
+    QTest::qWait(10);
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Borvel"));
+    QVERIFY(m_dialogs->errors.isEmpty());
+}
+
+// Newest first, at most eight, a file opened again moves to the front; an entry opens its file,
+// and Clear empties the menu.
+void TestFilesSettings::recentFilesKeepTheLastEight() {
+    QCOMPARE(recentMenu(), QStringList({"-", "&Clear"}));
+    QVERIFY(!m_form->findChild<QMenu*>("mRecent")->isEnabled());
+    QStringList paths;
+    for (int i = 1; i <= 9; ++i) {
+        paths << copyOfSample(QStringLiteral("q%1.txt").arg(i));
+        m_form->openFile(QFile::encodeName(paths.back()));
+    }
+    QStringList menu = recentMenu();
+    QCOMPARE(menu.size(), 8 + 2);
+    QCOMPARE(menu.front(), QStringLiteral("&1 ") + paths[8]);
+    QCOMPARE(menu[7], QStringLiteral("&8 ") + paths[1]);
+    m_form->openFile(QFile::encodeName(paths[4]));
+    QCOMPARE(recentMenu().front(), QStringLiteral("&1 ") + paths[4]);
+    QCOMPARE(recentMenu()[1], QStringLiteral("&2 ") + paths[8]);
+
+    m_form->findChild<QMenu*>("mRecent")->actions().at(1)->trigger();
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Borvel file: q9.txt"));
+    QCOMPARE(recentMenu().front(), QStringLiteral("&1 ") + paths[8]);
+
+    m_form->findChild<QAction*>("aClearRecent")->trigger();
+    QCOMPARE(recentMenu(), QStringList({"-", "&Clear"}));
+    QVERIFY(m_form->recentFiles().isEmpty());
+}
+
+// What one run leaves in the settings, the next one finds: the geometry, the splitters, the
+// recent files and the open dialog's folder.
+void TestFilesSettings::settingsRoundTrip() {
+    m_form.reset();
+    const QString file = m_dir->filePath(QStringLiteral("settings.ini"));
+    const QString sample = copyOfSample(QStringLiteral("sample.txt"));
+    QRect geometry;
+    QList<int> sizes;
+    int rulerWidth = 0;
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        m_form = newForm(&settings);
+        QVERIFY(m_form);
+        m_dialogs->openAnswers << QFile::encodeName(sample);
+        m_form->findChild<QAction*>("Action1")->trigger();
+        QCOMPARE(m_dialogs->folders, QStringList{QString()});
+        m_form->setGeometry(40, 60, 800, 600);
+        auto* splitter = m_form->findChild<QSplitter*>("Splitter1");
+        splitter->setSizes({250, 540});
+        QTRY_COMPARE(m_form->size(), QSize(800, 600));
+        // The left ruler widened by a drag of its splitter.
+        QSplitterHandle* handle = m_form->findChild<QSplitter*>("Splitter3")->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QTest::mouseMove(handle, grip + QPoint(40, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 0));
+        rulerWidth = m_form->findChild<QWidget*>("pbc")->width();
+        QVERIFY(rulerWidth > 100);
+        geometry = m_form->geometry();
+        sizes = splitter->sizes();
+        m_form->close();
+        m_form.reset();
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    m_form = newForm(&settings);
+    QVERIFY(m_form);
+    QCOMPARE(m_form->geometry().size(), geometry.size());
+    QCOMPARE(m_form->findChild<QSplitter*>("Splitter1")->sizes(), sizes);
+    QCOMPARE(m_form->findChild<QWidget*>("pbc")->width(), rulerWidth);
+    QCOMPARE(m_form->recentFiles(), QList<QByteArray>{QFile::encodeName(sample)});
+    m_form->findChild<QAction*>("Action1")->trigger();
+    QCOMPARE(m_dialogs->folders.back(), m_dir->path());
+}
+
+// The real open dialog, answered as soon as it shows.
+void TestFilesSettings::openDialogOffersQuoteFilesInTheFolder() {
+    QStringList filters;
+    QString folder;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        folder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    QtUserDialogs dialogs;
+    QCOMPARE(dialogs.chooseQuoteFile(m_form.get(), m_dir->path()), QByteArray());
+    QCOMPARE(filters, QStringList({"Quote files (*.txt *.csv *.tsv *.prn)", "All files (*)"}));
+    QCOMPARE(folder, m_dir->path());
+}
+
+void TestFilesSettings::unreadableSettingsFallBackSilently_data() {
+    QTest::addColumn<QByteArray>("content"); // empty: a folder in the settings file's place
+    QTest::newRow("garbage") << QByteArray("\x00\xff[window]\ngeometry=@ByteArray(\x01\x02)\n"
+                                           "recentFiles=7\n[[[",
+                                           45);
+    QTest::newRow("a folder") << QByteArray();
+}
+
+void TestFilesSettings::unreadableSettingsFallBackSilently() {
+    QFETCH(QByteArray, content);
+    m_form.reset();
+    const QString file = m_dir->filePath(QStringLiteral("settings.ini"));
+    if (content.isEmpty()) {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("settings.ini")));
+    } else {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    m_form = newForm(&settings);
+    QVERIFY(m_form);
+    QCOMPARE(m_form->frameGeometry().size(), QSize(696, 480));
+    QCOMPARE(recentMenu(), QStringList({"-", "&Clear"}));
+    QVERIFY(m_dialogs->errors.isEmpty());
+    m_form->close();
+}
+
+QTEST_MAIN(TestFilesSettings)
+#include "test_files_settings.moc"

@@ -1,0 +1,370 @@
+// Moving about the chart and the keyboard: Go to latest, the zoom that keeps the user's place,
+// Fit chart, the shortcuts, Enter in the edits, and the current cell read from the keyboard.
+
+#include "HintWindow.h"
+#include "StringGrid.h"
+#include "TForm1.h"
+#include "UserDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <memory>
+
+using namespace borvel;
+
+namespace {
+
+class FakeDialogs : public UserDialogs {
+public:
+    int openDialogs = 0;
+    QStringList messages;
+
+    QString getOpenFileName(QWidget*) override {
+        ++openDialogs;
+        return {};
+    }
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+    void showError(QWidget*, const QString&, const QString& text) override { messages << text; }
+};
+
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestNavigation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void goToLatestShowsTheLastPointNearTheRightEdge();
+    void endInAnEditStaysThere_data();
+    void endInAnEditStaysThere();
+    void ctrlWheelKeepsTheCellUnderThePointer_data();
+    void ctrlWheelKeepsTheCellUnderThePointer();
+    void wheelStepsAddUp();
+    void plainWheelDoesNotZoom();
+    void zoomKeysKeepTheCurrentCell_data();
+    void zoomKeysKeepTheCurrentCell();
+    void zoomStaysInTheMagnitudeRange_data();
+    void zoomStaysInTheMagnitudeRange();
+    void fitChartPicksTheLargestMagnitudeThatFits();
+    void fitChartSaysSoWhenNothingFits();
+    void shortcutsRunTheirCommands_data();
+    void shortcutsRunTheirCommands();
+    void ctrlCInATextCopiesTheText_data();
+    void ctrlCInATextCopiesTheText();
+    void enterInAnEditRefreshes_data();
+    void enterInAnEditRefreshes();
+    void keyedCellShowsHintAndStrips();
+
+private:
+    StringGrid* grid() const { return m_form->grid(); }
+    QSpinBox* magnitude() const { return m_form->findChild<QSpinBox*>("SpinEdit1"); }
+    QLineEdit* edit(const char* name) const { return m_form->findChild<QLineEdit*>(name); }
+    void openSample(int cellSize);
+    void sendWheel(QPoint at, int delta, Qt::KeyboardModifiers modifiers);
+
+    std::unique_ptr<FakeDialogs> m_dialogs;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestNavigation::init() {
+    m_dialogs = std::make_unique<FakeDialogs>();
+    m_form = std::make_unique<TForm1>(*m_dialogs, FormatSettings{});
+    m_form->move(0, 100);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QCursor::setPos(QPoint(0, 0));
+}
+
+void TestNavigation::cleanup() {
+    m_form.reset();
+    m_dialogs.reset();
+}
+
+void TestNavigation::openSample(int cellSize) {
+    magnitude()->setValue(cellSize);
+    m_form->openFile(QByteArrayLiteral(BORVEL_SAMPLE));
+    QVERIFY(grid()->ColCount() > 100);
+}
+
+void TestNavigation::sendWheel(QPoint at, int delta, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent wheel(at, grid()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid()->viewport(), &wheel);
+}
+
+// The last column is in view with one column to spare, the last close's row in the middle, and
+// the cell becomes the current cell. A build starts at the top-left corner again.
+void TestNavigation::goToLatestShowsTheLastPointNearTheRightEdge() {
+    openSample(6);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_End);
+    const int lastCol = m_form->columns().Count() - 1;
+    const int right = grid()->LeftCol() + grid()->VisibleColCount() - 1;
+    QVERIFY2(lastCol <= right && lastCol >= right - 2,
+             qPrintable(QStringLiteral("last column %1, right %2").arg(lastCol).arg(right)));
+    QCOMPARE(grid()->Col(), lastCol);
+    QVERIFY(grid()->Row() >= grid()->TopRow() &&
+            grid()->Row() < grid()->TopRow() + grid()->VisibleRowCount());
+    QCOMPARE(grid()->cellText(lastCol, grid()->Row()).empty(), false);
+
+    m_form->findChild<QAction*>("aRefresh")->trigger();
+    QCOMPARE(grid()->LeftCol(), 0);
+    QCOMPARE(grid()->TopRow(), 0);
+}
+
+void TestNavigation::endInAnEditStaysThere_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("BOX") << "eBox";
+    QTest::newRow("REVERSAL") << "eReverse";
+    QTest::newRow("Magnitude") << "SpinEdit1";
+}
+
+void TestNavigation::endInAnEditStaysThere() {
+    QFETCH(QString, name);
+    openSample(6);
+    QLineEdit* field = name == "SpinEdit1" ? magnitude()->findChild<QLineEdit*>()
+                                           : edit(name.toLatin1().constData());
+    field->setFocus();
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_End);
+    QCOMPARE(field->cursorPosition(), field->text().size());
+    QCOMPARE(grid()->LeftCol(), 0);
+}
+
+void TestNavigation::ctrlWheelKeepsTheCellUnderThePointer_data() {
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("in") << 120 << 7;
+    QTest::newRow("out") << -120 << 5;
+}
+
+void TestNavigation::ctrlWheelKeepsTheCellUnderThePointer() {
+    QFETCH(int, delta);
+    QFETCH(int, expected);
+    openSample(6);
+    grid()->setTopLeft(60, 30);
+    const QPoint pointer(151, 122);
+    const GridGeometry::Cell before = grid()->MouseToCell(pointer);
+    sendWheel(pointer, delta, Qt::ControlModifier);
+    QTRY_COMPARE(magnitude()->value(), expected);
+    QCOMPARE(grid()->DefaultColWidth(), expected);
+    const GridGeometry::Cell after = grid()->MouseToCell(pointer);
+    QCOMPARE(after.col, before.col);
+    QCOMPARE(after.row, before.row);
+}
+
+// Two notches before the first is served zoom by two steps.
+void TestNavigation::wheelStepsAddUp() {
+    openSample(6);
+    grid()->setTopLeft(60, 30);
+    const QPoint pointer(151, 122);
+    const GridGeometry::Cell before = grid()->MouseToCell(pointer);
+    sendWheel(pointer, 120, Qt::ControlModifier);
+    sendWheel(pointer, 120, Qt::ControlModifier);
+    QTRY_COMPARE(magnitude()->value(), 8);
+    QTest::qWait(10);
+    QCOMPARE(magnitude()->value(), 8);
+    QCOMPARE(grid()->MouseToCell(pointer).col, before.col);
+    QCOMPARE(grid()->MouseToCell(pointer).row, before.row);
+}
+
+void TestNavigation::plainWheelDoesNotZoom() {
+    openSample(6);
+    sendWheel(QPoint(100, 100), -120, Qt::NoModifier);
+    QTest::qWait(10);
+    QCOMPARE(magnitude()->value(), 6);
+}
+
+void TestNavigation::zoomKeysKeepTheCurrentCell_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << 7;
+    QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << 7;
+    QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << 5;
+}
+
+void TestNavigation::zoomKeysKeepTheCurrentCell() {
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    openSample(6);
+    grid()->setCol(80);
+    grid()->setRow(45);
+    grid()->setTopLeft(60, 30);
+    const QPoint place = grid()->CellRect(80, 45).center();
+    QTest::keyClick(m_form.get(), Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(magnitude()->value(), expected);
+    const GridGeometry::Cell after = grid()->MouseToCell(place);
+    QCOMPARE(after.col, 80);
+    QCOMPARE(after.row, 45);
+}
+
+void TestNavigation::zoomStaysInTheMagnitudeRange_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("above 12") << 12 << "aZoomIn";
+    QTest::newRow("below 1") << 1 << "aZoomOut";
+}
+
+void TestNavigation::zoomStaysInTheMagnitudeRange() {
+    QFETCH(int, start);
+    QFETCH(QString, action);
+    openSample(start);
+    StringGrid* before = grid();
+    m_form->findChild<QAction*>(action)->trigger();
+    QCOMPARE(magnitude()->value(), start);
+    QCOMPARE(grid(), before); // no rebuild
+}
+
+void TestNavigation::fitChartPicksTheLargestMagnitudeThatFits() {
+    m_form->openFile(QByteArrayLiteral(BORVEL_SAMPLE));
+    m_form->applyParams(QStringLiteral("20"), QStringLiteral("60"), std::nullopt);
+    m_form->findChild<QAction*>("aFitChart")->trigger();
+    const int fitted = magnitude()->value();
+    const QSize view = grid()->maximumViewportSize();
+    QVERIFY(fitted > 3);
+    QVERIFY(grid()->ColCount() * fitted <= view.width());
+    QVERIFY(grid()->RowCount() * fitted <= view.height());
+    QVERIFY(fitted == 12 || grid()->ColCount() * (fitted + 1) > view.width() ||
+            grid()->RowCount() * (fitted + 1) > view.height());
+    QCOMPARE(grid()->DefaultColWidth(), fitted);
+}
+
+void TestNavigation::fitChartSaysSoWhenNothingFits() {
+    openSample(3);
+    m_form->applyParams(QStringLiteral("0.2"), std::nullopt, std::nullopt);
+    m_form->findChild<QAction*>("aFitChart")->trigger();
+    QCOMPARE(magnitude()->value(), 3);
+    QCOMPARE(m_form->findChild<QStatusBar*>("stb")->currentMessage(),
+             QStringLiteral("The chart does not fit the window even at magnitude 1"));
+}
+
+void TestNavigation::shortcutsRunTheirCommands_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier) << "open";
+    QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << "refresh";
+    QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier) << "refresh";
+    QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier) << "exit";
+    QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier) << "help";
+}
+
+void TestNavigation::shortcutsRunTheirCommands() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, effect);
+    const StringGrid* before = grid();
+    QTest::keyClick(m_form.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_dialogs->openDialogs, effect == "open" ? 1 : 0);
+    QCOMPARE(grid() != before, effect == "refresh"); // every build brings a new grid
+    QCOMPARE(m_form->isVisible(), effect != "exit");
+    auto* help = m_form->findChild<QDialog*>("HelpWindow");
+    QCOMPARE(help && help->isVisible(), effect == "help");
+    if (help)
+        QVERIFY(help->findChild<QLabel*>()->text().contains("REVERSAL"));
+}
+
+void TestNavigation::ctrlCInATextCopiesTheText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("BOX") << "eBox";
+    QTest::newRow("report") << "Memo1";
+}
+
+// The edits and the report keep Ctrl+C for their selected text; elsewhere it copies the chart.
+void TestNavigation::ctrlCInATextCopiesTheText() {
+    QFETCH(QString, name);
+    openSample(3);
+    QApplication::clipboard()->clear();
+    auto* text = m_form->findChild<QWidget*>(name);
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QApplication::clipboard()->image().isNull());
+    QVERIFY(!QApplication::clipboard()->text().isEmpty());
+}
+
+void TestNavigation::enterInAnEditRefreshes_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("built");
+    QTest::newRow("BOX") << "eBox"
+                         << "2" << true;
+    QTest::newRow("REVERSAL") << "eReverse"
+                              << "40" << true;
+    QTest::newRow("refused BOX") << "eBox"
+                                 << "abc" << false;
+}
+
+// Enter applies the edit as the button does: a refused text shows its message and builds
+// nothing.
+void TestNavigation::enterInAnEditRefreshes() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, built);
+    openSample(3);
+    const StringGrid* before = grid();
+    QLineEdit* field = edit(name.toLatin1().constData());
+    field->setFocus();
+    field->setText(text);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(grid() != before, built);
+    QCOMPARE(m_dialogs->messages.isEmpty(), built);
+    if (built)
+        QCOMPARE(name == "eBox" ? m_form->box() : m_form->reversal(), text.toDouble());
+}
+
+// An arrow key moves the current cell; the hint, the cross-hair and the strips then show that
+// cell as they show a hovered one, and the hint stays when the pointer is elsewhere.
+void TestNavigation::keyedCellShowsHintAndStrips() {
+    openSample(6);
+    // A cell of the fifth column that links to a point, and the empty cell above its column.
+    const CellRun run = m_form->cells().store().runs(4).front();
+    int row = run.firstRow;
+    while (grid()->cellLink(4, row) == NoLink)
+        ++row;
+    grid()->setFocus();
+    grid()->setCol(3);
+    grid()->setRow(row);
+    PaintCounter strip;
+    m_form->findChild<QWidget*>("pbc")->installEventFilter(&strip);
+    QTest::keyClick(grid(), Qt::Key_Right);
+    QCOMPARE(grid()->Col(), 4);
+    QVERIFY(m_form->hotPoint() != nullptr);
+    QCOMPARE(m_form->crossX(), grid()->CellRect(4, row).left());
+    QCOMPARE(m_form->crossY(), grid()->CellRect(4, row).top());
+    QVERIFY(m_form->Hint().startsWith("Cell: "));
+    QVERIFY(m_form->hintWnd() && m_form->hintWnd()->isVisible());
+    QTRY_VERIFY(strip.count > 0);
+    m_form->Timer1Timer();
+    QVERIFY(m_form->hintWnd() != nullptr);
+
+    // Up into the empty cells above the column: the column's hint.
+    grid()->setRow(run.firstRow);
+    QTest::keyClick(grid(), Qt::Key_Up);
+    QVERIFY(m_form->hotPoint() == nullptr);
+    QVERIFY(m_form->hotColumn() == &m_form->columns().GetPoint(4));
+    QVERIFY(!m_form->Hint().isEmpty());
+}
+
+QTEST_MAIN(TestNavigation)
+#include "test_navigation.moc"
