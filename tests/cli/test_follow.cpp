@@ -114,6 +114,22 @@ TEST_F(Follow, JsonPrintsTheAnalysisAloneOnEachLine) {
     EXPECT_EQ(analysisOf(follower.nextLine()), expected());
 }
 
+// Under a box method the grown chart is built again by that method: the line is the one of a
+// run over the whole file with the same method.
+TEST_F(Follow, TheMethodOptionsApplyToTheGrownChart) {
+    const QList<QByteArray> lines = sampleLines();
+    const QStringList method = {"--box-method", "percent", "--box-percent", "0.1"};
+    const QString path = write("quotes.txt", joined(lines, 0, 1500));
+    const auto status = [&] {
+        const Outcome run = runPrint(QStringList(Parameters) << method << "--json" << path);
+        return jsonOf(run)["analysis"].toObject()["status"].toString().toUtf8();
+    };
+    Follower follower(QStringList(method) << path);
+    EXPECT_EQ(follower.nextLine(), status());
+    append(path, joined(lines, 1500, lines.size()));
+    EXPECT_EQ(follower.nextLine(), status());
+}
+
 TEST_F(Follow, NeedsAFileAndTheAnalysis) {
     const QString path = write("quotes.txt", joined(sampleLines(), 0, 100));
     const struct {
@@ -126,6 +142,10 @@ TEST_F(Follow, NeedsAFileAndTheAnalysis) {
          2,
          "--follow prints the analysis, which --no-analysis leaves out"},
         {{"--follow", pathOf("missing.txt")}, 2, "Cannot open file"},
+        {{"--follow", "--csv", path},
+         2,
+         "--follow prints the status line or the analysis, not --csv"},
+        {{"--follow", "--scan", path}, 2, "--follow and --scan do not go together"},
     };
     for (const auto& c : cases) {
         const Outcome run = runPrint(c.arguments);

@@ -1,3 +1,4 @@
+#include "ChartMethod.h"
 #include "ChartSession.h"
 #include "Errors.h"
 #include "FollowedFile.h"
@@ -176,6 +177,83 @@ TEST(FollowedFile, AppendedQuotesEqualTheWholeFile) {
             EXPECT_EQ(session.analysis->events, whole.analysis->events);
         }
     }
+}
+
+// A chart by another method than the fixed box is not extended but built again: the session
+// still equals one of the whole file, analysis included.
+TEST(FollowedFile, AppendedQuotesUnderAMethodEqualTheWholeFile) {
+    ChartMethod percent;
+    percent.box = BoxMethod::Percent;
+    percent.boxPercentText = "2";
+    ChartMethod table;
+    table.box = BoxMethod::Traditional;
+    ChartMethod highLow;
+    highLow.price = PriceSource::HighLow;
+    highLow.reversalBoxes = 2;
+    for (const ChartMethod& method : {percent, table, highLow}) {
+        SCOPED_TRACE(std::string(boxMethodName(method.box)));
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> move(-2.0, 2.0);
+        std::string text = Header;
+        double close = 40;
+        int count = 0;
+        const auto grow = [&](int lines) {
+            std::string added;
+            for (int i = 0; i < lines; ++i, ++count) {
+                added += quoteLine(count, close);
+                close = std::max(5.0, close + move(random));
+            }
+            text += added;
+            return added;
+        };
+        grow(30);
+        ChartSession session;
+        session.method = method;
+        runSession(session, MemoryStream(text), {"1", "3"}, PointLocale);
+        for (int round = 0; round < 6; ++round) {
+            appendToSession(session, grow(12), PointLocale);
+            ChartSession whole;
+            whole.method = method;
+            runSession(whole, MemoryStream(text), {"1", "3"}, PointLocale);
+            EXPECT_EQ(session.report, whole.report);
+            EXPECT_EQ(runsOf(session.grid), runsOf(whole.grid));
+            EXPECT_EQ(session.firstRow, whole.firstRow);
+            ASSERT_TRUE(session.analysis && whole.analysis);
+            EXPECT_EQ(session.analysis->status, whole.analysis->status);
+            EXPECT_EQ(session.analysis->months, whole.analysis->months);
+        }
+    }
+}
+
+// A list read in parts on several threads keeps what the statistics of appended quotes go on
+// from: they equal those of one read of the whole text.
+TEST(FollowedFile, QuotesAppendedToAListReadInPartsGiveTheWholeStatistics) {
+    std::string text = Header;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> move(-1.0, 1.0);
+    double close = 100;
+    for (int i = 0; i < 60000; ++i) {
+        text += quoteLine(i, close);
+        close = std::max(1.0, close + move(random));
+    }
+    std::string added;
+    for (int i = 0; i < 50; ++i) {
+        added += quoteLine(i, close);
+        close = std::max(1.0, close + move(random));
+    }
+    ASSERT_GT(text.size(), std::size_t{2} << 20);
+    MemoryStream inParts(text);
+    TFList grown;
+    grown.LoadFromStream(inParts, PointLocale, TFList::LoadPlan{4, std::size_t{1} << 20});
+    appendQuotes(grown, added, PointLocale);
+    MemoryStream inOne(text + added);
+    TFList whole;
+    whole.LoadFromStream(inOne, PointLocale, TFList::LoadPlan{1, 0});
+    ASSERT_EQ(grown.Count(), whole.Count());
+    for (const auto field : {&TFList::MaxLow, &TFList::MaxClose, &TFList::MaxHigh, &TFList::MaxOpen,
+                             &TFList::MinLow, &TFList::MinOpen, &TFList::MinClose, &TFList::MinHigh,
+                             &TFList::AvgChange, &TFList::MaxVolume})
+        EXPECT_EQ(grown.*field, whole.*field);
 }
 
 TEST(FollowedFile, AMalformedAppendedNumberRaisesTheReadersError) {

@@ -45,7 +45,10 @@ class LoadProgressPlans : public testing::TestWithParam<TFList::LoadPlan> {};
 
 INSTANTIATE_TEST_SUITE_P(LoadProgress, LoadProgressPlans,
                          testing::Values(TFList::LoadPlan{1, 0},
-                                         TFList::LoadPlan{4, std::size_t{1} << 20}));
+                                         TFList::LoadPlan{4, std::size_t{1} << 20}),
+                         [](const testing::TestParamInfo<TFList::LoadPlan>& plan) {
+                             return plan.param.partBytes == 0 ? "OnePass" : "InParts";
+                         });
 
 TEST_P(LoadProgressPlans, TheParseReportsItsPositionNowAndThen) {
     const std::string text = quoteText(100000);

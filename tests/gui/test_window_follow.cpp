@@ -9,6 +9,7 @@
 #include "UserDialogs.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -157,6 +158,10 @@ void TestWindowFollow::expectWholeFileChart() {
     const std::int32_t last = whole.columns.Count() - 1;
     QCOMPARE(m_form->columns().GetPoint(last).TrendEnd.view(),
              whole.columns.GetPoint(last).TrendEnd.view());
+    // The analysis of the grown chart, in the status line.
+    QVERIFY(whole.analysis);
+    QCOMPARE(m_form->findChild<QLabel*>("stbAnalysis")->text(),
+             QString::fromStdString(whole.analysis->status));
 }
 
 void TestWindowFollow::growthExtendsPointsReportAndChart() {
