@@ -16,8 +16,9 @@ public:
 
 class LoadProgress {
 public:
-    // done of the total bytes of the stream are read. Called now and then on the thread that
-    // loads; raising ELoadCancelled stops the load.
+    // done of the total bytes of the stream are read. Called now and then, one call at a time
+    // and rising, on the thread that loads or, in a read in parts, on one of its workers;
+    // raising ELoadCancelled stops the load.
     virtual void advanced(std::uint64_t done, std::uint64_t total) = 0;
 
 protected:
