@@ -227,7 +227,7 @@ TEST(FollowedFile, AppendedQuotesUnderAMethodEqualTheWholeFile) {
 
 // A list read in parts on several threads keeps what the statistics of appended quotes go on
 // from: they equal those of one read of the whole text.
-TEST(FollowedFile, QuotesAppendedToAListReadInPartsGiveTheWholeStatistics) {
+TEST(FollowedFile, AppendsAfterAReadInPartsKeepTheStatistics) {
     std::string text = Header;
     std::mt19937 random(3);
     std::uniform_real_distribution<double> move(-1.0, 1.0);

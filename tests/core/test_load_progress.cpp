@@ -8,8 +8,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace borvel {
+
+// A plan stands in the test names as what it does (its bytes hold padding).
+void PrintTo(const TFList::LoadPlan& plan, std::ostream* out) {
+    *out << (plan.partBytes == 0 ? "OnePass" : "InParts");
+}
+
+} // namespace borvel
 
 using namespace borvel;
 
@@ -39,18 +49,15 @@ public:
 
 // The text read in one pass, and in parts of 1 MiB on four threads, whose reports come at the
 // ends of the parts.
-class LoadProgressPlans : public testing::TestWithParam<TFList::LoadPlan> {};
+class LoadPlans : public testing::TestWithParam<TFList::LoadPlan> {};
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(LoadProgress, LoadProgressPlans,
+INSTANTIATE_TEST_SUITE_P(Progress, LoadPlans,
                          testing::Values(TFList::LoadPlan{1, 0},
-                                         TFList::LoadPlan{4, std::size_t{1} << 20}),
-                         [](const testing::TestParamInfo<TFList::LoadPlan>& plan) {
-                             return plan.param.partBytes == 0 ? "OnePass" : "InParts";
-                         });
+                                         TFList::LoadPlan{4, std::size_t{1} << 20}));
 
-TEST_P(LoadProgressPlans, TheParseReportsItsPositionNowAndThen) {
+TEST_P(LoadPlans, ReportsThePositionNowAndThen) {
     const std::string text = quoteText(100000);
     MemoryStream stream(text);
     Recorder recorder;
@@ -67,7 +74,7 @@ TEST_P(LoadProgressPlans, TheParseReportsItsPositionNowAndThen) {
     }
 }
 
-TEST_P(LoadProgressPlans, ACancelLeavesTheListAsAMalformedLineDoes) {
+TEST_P(LoadPlans, CancelActsAsAMalformedLine) {
     const std::string text = quoteText(100000);
     MemoryStream stream(text);
     Recorder recorder;
