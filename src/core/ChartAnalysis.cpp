@@ -86,17 +86,25 @@ constexpr std::int64_t PoleExcess = 3;
 // The narrowest base that gives a horizontal count.
 constexpr std::int32_t MinCountWidth = 5;
 
-// The top and foot rows of every column.
+// The top and foot rows of the columns read.
 class Extents {
 public:
-    explicit Extents(const TFList& columns) {
-        const std::int32_t count = columns.Count();
-        m_top.reserve(static_cast<std::size_t>(count));
-        m_foot.reserve(static_cast<std::size_t>(count));
-        for (std::int32_t c = 0; c < count; ++c) {
+    // Keeps the first count columns and reads the records from there on.
+    void readFrom(const TFList& columns, std::int32_t count) {
+        m_top.resize(static_cast<std::size_t>(count));
+        m_foot.resize(static_cast<std::size_t>(count));
+        m_top.reserve(static_cast<std::size_t>(columns.Count()));
+        m_foot.reserve(static_cast<std::size_t>(columns.Count()));
+        for (std::int32_t c = count; c < columns.Count(); ++c) {
             const TFPoint& record = columns.GetPoint(c);
             m_top.push_back(record.topRow);
             m_foot.push_back(record.bottomRow);
+        }
+    }
+    void moveRows(std::int64_t shift) noexcept {
+        for (std::size_t c = 0; c < m_top.size(); ++c) {
+            m_top[c] += shift;
+            m_foot[c] += shift;
         }
     }
     std::int32_t count() const noexcept { return static_cast<std::int32_t>(m_top.size()); }
@@ -250,20 +258,18 @@ bool breaksLine(const Extents& e, const TrendLine& line, std::int32_t column) {
 // the four queues of extremes once: the cost stays linear however wide the bases grow.
 class BaseWindow {
 public:
-    explicit BaseWindow(const Extents& e) : m_e(e) {}
-
-    void add(std::int32_t c) {
+    void add(const Extents& e, std::int32_t c) {
         const auto push = [c](std::deque<std::int32_t>& queue, auto worse) {
             while (!queue.empty() && worse(queue.back()))
                 queue.pop_back();
             queue.push_back(c);
         };
-        push(m_lowestTop, [&](std::int32_t k) { return m_e.t(k) <= m_e.t(c); });
-        push(m_highestFoot, [&](std::int32_t k) { return m_e.b(k) >= m_e.b(c); });
-        push(m_highestTop, [&](std::int32_t k) { return m_e.t(k) >= m_e.t(c); });
-        push(m_lowestFoot, [&](std::int32_t k) { return m_e.b(k) <= m_e.b(c); });
+        push(m_lowestTop, [&](std::int32_t k) { return e.t(k) <= e.t(c); });
+        push(m_highestFoot, [&](std::int32_t k) { return e.b(k) >= e.b(c); });
+        push(m_highestTop, [&](std::int32_t k) { return e.t(k) >= e.t(c); });
+        push(m_lowestFoot, [&](std::int32_t k) { return e.b(k) <= e.b(c); });
         // The common rows run from the lowest top to the highest foot.
-        while (m_e.t(m_lowestTop.front()) > m_e.b(m_highestFoot.front())) {
+        while (e.t(m_lowestTop.front()) > e.b(m_highestFoot.front())) {
             ++m_first;
             for (std::deque<std::int32_t>* queue :
                  {&m_lowestTop, &m_highestFoot, &m_highestTop, &m_lowestFoot})
@@ -273,11 +279,10 @@ public:
     }
 
     std::int32_t first() const noexcept { return m_first; }
-    std::int64_t lowestFootRow() const { return m_e.b(m_lowestFoot.front()); }
-    std::int64_t highestTopRow() const { return m_e.t(m_highestTop.front()); }
+    std::int64_t lowestFootRow(const Extents& e) const { return e.b(m_lowestFoot.front()); }
+    std::int64_t highestTopRow(const Extents& e) const { return e.t(m_highestTop.front()); }
 
 private:
-    const Extents& m_e;
     std::int32_t m_first = 0;
     // Columns of the window whose extreme no later column beats, the extreme in front: the
     // largest top row (the lowest top), the smallest foot row, the smallest top row and the
@@ -286,6 +291,70 @@ private:
     std::deque<std::int32_t> m_highestFoot;
     std::deque<std::int32_t> m_highestTop;
     std::deque<std::int32_t> m_lowestFoot;
+};
+
+// The vertical counts that no column after them has reached yet, by target row: a rising column
+// reaches every bullish target at or below its top, a falling one every bearish target at or
+// above its foot. A binary heap keeps the target nearest to be reached in front, so that a
+// column that reaches none costs one comparison.
+class OpenTargets {
+public:
+    explicit OpenTargets(bool bullish) : m_bullish(bullish) {}
+
+    void add(std::int64_t target, std::size_t count) {
+        m_heap.push_back({target, count});
+        std::push_heap(m_heap.begin(), m_heap.end(), order());
+    }
+
+    // A column with this extreme row reaches a target.
+    bool anyReached(std::int64_t row) const noexcept {
+        return !m_heap.empty() && reaches(m_heap.front().target, row);
+    }
+
+    // The counts whose targets a column with this extreme row reaches, taken out.
+    template <class Reach> void settle(std::int64_t row, Reach reach) {
+        while (anyReached(row)) {
+            reach(m_heap.front().count);
+            std::pop_heap(m_heap.begin(), m_heap.end(), order());
+            m_heap.pop_back();
+        }
+    }
+
+    // The same counts, left open: a heap entry that the row does not reach hides none below it.
+    template <class Reach> void visit(std::int64_t row, Reach reach, std::size_t at = 0) const {
+        if (at >= m_heap.size() || !reaches(m_heap[at].target, row))
+            return;
+        reach(m_heap[at].count);
+        visit(row, reach, 2 * at + 1);
+        visit(row, reach, 2 * at + 2);
+    }
+
+    // Moving every target by the same rows keeps the heap's order.
+    void moveRows(std::int64_t shift) noexcept {
+        for (Entry& entry : m_heap)
+            entry.target += shift;
+    }
+
+private:
+    struct Entry {
+        std::int64_t target;
+        std::size_t count;
+    };
+
+    bool reaches(std::int64_t target, std::int64_t row) const noexcept {
+        return m_bullish ? target >= row : target <= row;
+    }
+    // The heap's front is its largest element: the largest bullish, the smallest bearish target.
+    struct Order {
+        bool bullish;
+        bool operator()(const Entry& a, const Entry& b) const noexcept {
+            return bullish ? a.target < b.target : a.target > b.target;
+        }
+    };
+    Order order() const noexcept { return Order{m_bullish}; }
+
+    bool m_bullish;
+    std::vector<Entry> m_heap;
 };
 
 // The month of a stamp whose first field is a date YYYYMMDD, as year * 12 + month - 1; -1
@@ -467,112 +536,304 @@ std::int64_t reversalBoxes(double box, double reversal) noexcept {
     return boxes >= INT32_MAX ? INT32_MAX : static_cast<std::int64_t>(boxes);
 }
 
+// The reading's state after the columns read for good, and what reading the last column on top
+// of it changed, so that it can be undone when the chart grows.
+struct GrowingAnalysis::Reading {
+    ChartAnalysis analysis;
+    Extents extents;
+    // The columns read for good: all but the last one.
+    std::int32_t finished = 0;
+    // The signal state after the column before the previous one, and after the previous one,
+    // and the side of the last vertical count.
+    Signal beforePrevious = Signal::None;
+    Signal previous = Signal::None;
+    Signal countSide = Signal::None;
+    BaseWindow base;
+    // The vertical counts of the columns read for good that no column after them has reached.
+    OpenTargets openBullish{true};
+    OpenTargets openBearish{false};
+    std::vector<Firing> firings;
+    // The uniform scale the levels were taken from, when it was one.
+    std::optional<UniformScale> levelScale;
+
+    // What the last column's reading found, kept to be undone.
+    struct Last {
+        Signal beforePrevious;
+        Signal previous;
+        Signal signal;
+        Signal countSide;
+        BaseWindow base;
+        std::size_t events;
+        std::size_t trendLines;
+        std::size_t verticalCounts;
+        std::size_t horizontalCounts;
+        std::optional<TrendLine> lineInForce;
+        std::vector<std::size_t> reached;
+    };
+    std::optional<Last> last;
+
+    void readColumn(std::int32_t c, const CellStore& grid, const PriceScale& scale);
+    void settleReached(std::int32_t c);
+    void saveLast();
+    void undoLast();
+    void moveRows(std::int64_t shift);
+    void takeGrownGrid(const PriceScale& scale, const CellStore& grid);
+    void readOn(const TFList& columns, const CellStore& grid, const PriceScale& scale,
+                const FormatSettings& settings, const std::vector<MonthStart>& monthStarts);
+};
+
+// The open counts that column c reaches. A column read for good settles them; the last column
+// marks them, and its undoing opens them again.
+void GrowingAnalysis::Reading::settleReached(std::int32_t c) {
+    const std::int64_t top = extents.t(c);
+    const std::int64_t foot = extents.b(c);
+    if (!openBullish.anyReached(top) && !openBearish.anyReached(foot))
+        return;
+    std::vector<VerticalCount>& counts = analysis.verticalCounts;
+    if (!last) {
+        const auto mark = [&counts](std::size_t index) { counts[index].reached = true; };
+        openBullish.settle(top, mark);
+        openBearish.settle(foot, mark);
+        return;
+    }
+    const auto mark = [&counts, this](std::size_t index) {
+        counts[index].reached = true;
+        last->reached.push_back(index);
+    };
+    openBullish.visit(top, mark);
+    openBearish.visit(foot, mark);
+}
+
+void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
+                                          const PriceScale& scale) {
+    const Extents& e = extents;
+    const std::int64_t n = analysis.reversalBoxes;
+    const bool forGood = !last;
+    base.add(e, c);
+    settleReached(c);
+    const std::span<const CellRun> runs = grid.runs(c);
+    firings.clear();
+    if (isRising(c))
+        risingPatterns(e, c, beforePrevious, firings);
+    else
+        fallingPatterns(e, c, firings);
+    const std::size_t firstEvent = analysis.events.size();
+    Signal fired = Signal::None;
+    for (const Firing& firing : firings) {
+        const std::int32_t point = linkAt(runs, firing.row);
+        analysis.events.push_back({firing.pattern, patternSide(firing.pattern), c, firing.row,
+                                   scale.levelOfRow(firing.row), point});
+        if (firing.pattern == Pattern::DoubleTopBreakout)
+            fired = Signal::Buy;
+        if (firing.pattern == Pattern::DoubleBottomBreakdown)
+            fired = Signal::Sell;
+    }
+    if (analysis.events.size() - firstEvent > 1)
+        std::sort(analysis.events.begin() + static_cast<std::ptrdiff_t>(firstEvent),
+                  analysis.events.end(), [](const AnalysisEvent& x, const AnalysisEvent& y) {
+                      if (x.row != y.row)
+                          return x.row < y.row;
+                      return patternName(x.pattern) < patternName(y.pattern);
+                  });
+
+    // The trend: the first signal draws the first line; afterwards a column that breaks the
+    // line in force ends it and starts the opposite one, anchored since the broken anchor.
+    std::vector<TrendLine>& lines = analysis.trendLines;
+    if (lines.empty()) {
+        if (fired != Signal::None)
+            lines.push_back(lineFrom(e, fired == Signal::Buy, 0, c));
+    } else if (breaksLine(e, lines.back(), c)) {
+        lines.back().endColumn = c;
+        const TrendLine next = lineFrom(e, !lines.back().support, lines.back().anchorColumn, c);
+        lines.push_back(next);
+    }
+
+    if (fired != Signal::None) {
+        const bool buy = fired == Signal::Buy;
+        // The first signal of a side after the other side's makes a vertical count; it is
+        // complete once a column follows, which is so for every column but the last.
+        if (n > 1 && fired != countSide) {
+            countSide = fired;
+            const std::int64_t marks = e.len(c);
+            const std::int64_t baseRow = buy ? e.b(c) : e.t(c);
+            const std::int64_t target = buy ? baseRow - marks * n : baseRow + marks * n;
+            if (forGood)
+                (buy ? openBullish : openBearish).add(target, analysis.verticalCounts.size());
+            analysis.verticalCounts.push_back({buy, c, marks, baseRow, scale.levelOfRow(baseRow),
+                                               target, scale.levelOfRow(target), forGood, false});
+        }
+        // The widest row of the base, unbroken up to the signal column: the columns back from c
+        // that all share one row.
+        const std::int32_t width = c - base.first() + 1;
+        if (width >= MinCountWidth) {
+            const std::int64_t baseRow = buy ? base.lowestFootRow(e) : base.highestTopRow(e);
+            const std::int64_t target = buy ? baseRow - width * n : baseRow + width * n;
+            analysis.horizontalCounts.push_back({buy, c, width, base.first(), baseRow,
+                                                 scale.levelOfRow(baseRow), target,
+                                                 scale.levelOfRow(target)});
+        }
+    }
+    beforePrevious = previous;
+    if (fired != Signal::None)
+        analysis.signal = fired;
+    previous = analysis.signal;
+}
+
+void GrowingAnalysis::Reading::saveLast() {
+    last =
+        Last{beforePrevious,
+             previous,
+             analysis.signal,
+             countSide,
+             base,
+             analysis.events.size(),
+             analysis.trendLines.size(),
+             analysis.verticalCounts.size(),
+             analysis.horizontalCounts.size(),
+             analysis.trendLines.empty() ? std::nullopt : std::optional(analysis.trendLines.back()),
+             {}};
+}
+
+void GrowingAnalysis::Reading::undoLast() {
+    if (!last)
+        return;
+    beforePrevious = last->beforePrevious;
+    previous = last->previous;
+    analysis.signal = last->signal;
+    countSide = last->countSide;
+    base = std::move(last->base);
+    analysis.events.resize(last->events);
+    analysis.trendLines.resize(last->trendLines);
+    if (last->lineInForce)
+        analysis.trendLines.back() = *last->lineInForce;
+    analysis.verticalCounts.resize(last->verticalCounts);
+    analysis.horizontalCounts.resize(last->horizontalCounts);
+    for (const std::size_t index : last->reached)
+        analysis.verticalCounts[index].reached = false;
+    last.reset();
+}
+
+// Rows added at the top move every row of the chart down; the levels stay with the rows.
+void GrowingAnalysis::Reading::moveRows(std::int64_t shift) {
+    extents.moveRows(shift);
+    for (AnalysisEvent& event : analysis.events)
+        event.row += shift;
+    for (TrendLine& line : analysis.trendLines)
+        line.anchorRow += shift;
+    for (VerticalCount& count : analysis.verticalCounts) {
+        count.baseRow += shift;
+        count.targetRow += shift;
+    }
+    for (HorizontalCount& count : analysis.horizontalCounts) {
+        count.baseRow += shift;
+        count.targetRow += shift;
+    }
+    openBullish.moveRows(shift);
+    openBearish.moveRows(shift);
+}
+
+// A grid that grew: its rows stand for other prices than before, and it may hold cells that
+// lay outside it, which events name now.
+void GrowingAnalysis::Reading::takeGrownGrid(const PriceScale& scale, const CellStore& grid) {
+    for (AnalysisEvent& event : analysis.events) {
+        event.level = scale.levelOfRow(event.row);
+        event.point = linkAt(grid.runs(event.column), event.row);
+    }
+    for (VerticalCount& count : analysis.verticalCounts) {
+        count.baseLevel = scale.levelOfRow(count.baseRow);
+        count.targetLevel = scale.levelOfRow(count.targetRow);
+    }
+    for (HorizontalCount& count : analysis.horizontalCounts) {
+        count.baseLevel = scale.levelOfRow(count.baseRow);
+        count.targetLevel = scale.levelOfRow(count.targetRow);
+    }
+}
+
+// Reads the columns from the first one not read for good on: all but the last for good, then
+// the last one on top; then places the months and writes the status.
+void GrowingAnalysis::Reading::readOn(const TFList& columns, const CellStore& grid,
+                                      const PriceScale& scale, const FormatSettings& settings,
+                                      const std::vector<MonthStart>& monthStarts) {
+    extents.readFrom(columns, finished);
+    const std::int32_t count = extents.count();
+    for (std::int32_t c = finished; c + 1 < count; ++c)
+        readColumn(c, grid, scale);
+    finished = count - 1;
+    saveLast();
+    readColumn(count - 1, grid, scale);
+    analysis.months.clear();
+    analysis.years.clear();
+    placeMonths(monthStarts, scale.rowCount(), analysis);
+    analysis.status = statusText(analysis, extents, scale, settings);
+}
+
+GrowingAnalysis::GrowingAnalysis() = default;
+GrowingAnalysis::~GrowingAnalysis() = default;
+GrowingAnalysis::GrowingAnalysis(GrowingAnalysis&&) noexcept = default;
+GrowingAnalysis& GrowingAnalysis::operator=(GrowingAnalysis&&) noexcept = default;
+
+const ChartAnalysis& GrowingAnalysis::read(const TFList& points, const TFList& columns,
+                                           const CellStore& grid, const PriceScale& scale,
+                                           std::int64_t reversalBoxes,
+                                           const FormatSettings& settings,
+                                           const std::vector<MonthStart>& monthStarts) {
+    m_reading = std::make_unique<Reading>();
+    ChartAnalysis& analysis = m_reading->analysis;
+    analysis.reversalBoxes = reversalBoxes;
+    if (points.Count() == 0 || columns.Count() == 0) {
+        analysis.status = "No signal | Trend: none | Objective: none";
+        return analysis;
+    }
+    if (const auto* uniform = dynamic_cast<const UniformScale*>(&scale))
+        m_reading->levelScale = *uniform;
+    // Most columns fire one pattern or none; the room for them is made at once.
+    const auto count = static_cast<std::size_t>(columns.Count());
+    analysis.events.reserve(count + count / 2);
+    m_reading->readOn(columns, grid, scale, settings, monthStarts);
+    return analysis;
+}
+
+const ChartAnalysis& GrowingAnalysis::grow(const TFList& points, const TFList& columns,
+                                           const CellStore& grid, const UniformScale& scale,
+                                           std::int64_t rowsMoved, std::int64_t reversalBoxes,
+                                           const FormatSettings& settings,
+                                           const std::vector<MonthStart>& monthStarts) {
+    Reading* reading = m_reading.get();
+    if (reading == nullptr || !reading->last || reading->analysis.reversalBoxes != reversalBoxes ||
+        columns.Count() <= reading->finished)
+        return read(points, columns, grid, scale, reversalBoxes, settings, monthStarts);
+    reading->undoLast();
+    if (rowsMoved != 0)
+        reading->moveRows(rowsMoved);
+    if (reading->levelScale != scale) {
+        reading->takeGrownGrid(scale, grid);
+        reading->levelScale = scale;
+    }
+    reading->readOn(columns, grid, scale, settings, monthStarts);
+    return reading->analysis;
+}
+
+const ChartAnalysis* GrowingAnalysis::result() const noexcept {
+    return m_reading ? &m_reading->analysis : nullptr;
+}
+
+ChartAnalysis GrowingAnalysis::take() {
+    ChartAnalysis analysis = m_reading ? std::move(m_reading->analysis) : ChartAnalysis();
+    m_reading.reset();
+    return analysis;
+}
+
+void GrowingAnalysis::clear() noexcept {
+    m_reading.reset();
+}
+
 ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
                            const PriceScale& scale, std::int64_t reversalBoxes,
                            const FormatSettings& settings,
                            const std::vector<MonthStart>& monthStarts) {
-    ChartAnalysis analysis;
-    const std::int64_t n = reversalBoxes;
-    analysis.reversalBoxes = n;
-    const Extents e(columns);
-    const std::int32_t count = e.count();
-    if (points.Count() == 0 || count == 0) {
-        analysis.status = "No signal | Trend: none | Objective: none";
-        return analysis;
-    }
-
-    // The lowest top and the highest foot of the columns from c on, for the objectives reached.
-    std::vector<std::int64_t> laterTop(static_cast<std::size_t>(count));
-    std::vector<std::int64_t> laterFoot(static_cast<std::size_t>(count));
-    for (std::int32_t c = count - 1; c >= 0; --c) {
-        const auto at = static_cast<std::size_t>(c);
-        const bool lastOne = c == count - 1;
-        laterTop[at] = lastOne ? e.t(c) : std::min(e.t(c), laterTop[at + 1]);
-        laterFoot[at] = lastOne ? e.b(c) : std::max(e.b(c), laterFoot[at + 1]);
-    }
-
-    // The signal state after the column before the previous one, and after the previous one.
-    Signal beforePrevious = Signal::None;
-    Signal previous = Signal::None;
-    Signal countSide = Signal::None;
-    std::vector<Firing> firings;
-    // Most columns fire one pattern or none; the room for them is made at once.
-    analysis.events.reserve(static_cast<std::size_t>(count) + count / 2);
-    placeMonths(monthStarts, scale.rowCount(), analysis);
-    BaseWindow base(e);
-    for (std::int32_t c = 0; c < count; ++c) {
-        base.add(c);
-        const std::span<const CellRun> runs = grid.runs(c);
-        firings.clear();
-        if (isRising(c))
-            risingPatterns(e, c, beforePrevious, firings);
-        else
-            fallingPatterns(e, c, firings);
-        const std::size_t firstEvent = analysis.events.size();
-        Signal fired = Signal::None;
-        for (const Firing& firing : firings) {
-            const std::int32_t point = linkAt(runs, firing.row);
-            analysis.events.push_back({firing.pattern, patternSide(firing.pattern), c, firing.row,
-                                       scale.levelOfRow(firing.row), point});
-            if (firing.pattern == Pattern::DoubleTopBreakout)
-                fired = Signal::Buy;
-            if (firing.pattern == Pattern::DoubleBottomBreakdown)
-                fired = Signal::Sell;
-        }
-        if (analysis.events.size() - firstEvent > 1)
-            std::sort(analysis.events.begin() + static_cast<std::ptrdiff_t>(firstEvent),
-                      analysis.events.end(), [](const AnalysisEvent& x, const AnalysisEvent& y) {
-                          if (x.row != y.row)
-                              return x.row < y.row;
-                          return patternName(x.pattern) < patternName(y.pattern);
-                      });
-
-        // The trend: the first signal draws the first line; afterwards a column that breaks the
-        // line in force ends it and starts the opposite one, anchored since the broken anchor.
-        if (analysis.trendLines.empty()) {
-            if (fired != Signal::None)
-                analysis.trendLines.push_back(lineFrom(e, fired == Signal::Buy, 0, c));
-        } else if (breaksLine(e, analysis.trendLines.back(), c)) {
-            TrendLine& broken = analysis.trendLines.back();
-            broken.endColumn = c;
-            const TrendLine next = lineFrom(e, !broken.support, broken.anchorColumn, c);
-            analysis.trendLines.push_back(next);
-        }
-
-        if (fired != Signal::None) {
-            const bool buy = fired == Signal::Buy;
-            // The first signal of a side after the other side's makes a vertical count.
-            if (n > 1 && fired != countSide) {
-                countSide = fired;
-                const std::int64_t marks = e.len(c);
-                const std::int64_t base = buy ? e.b(c) : e.t(c);
-                const std::int64_t target = buy ? base - marks * n : base + marks * n;
-                const bool complete = c + 1 < count;
-                const auto later = static_cast<std::size_t>(c + 1);
-                const bool reached =
-                    complete && (buy ? laterTop[later] <= target : laterFoot[later] >= target);
-                analysis.verticalCounts.push_back({buy, c, marks, base, scale.levelOfRow(base),
-                                                   target, scale.levelOfRow(target), complete,
-                                                   reached});
-            }
-            // The widest row of the base, unbroken up to the signal column: the columns back
-            // from c that all share one row.
-            const std::int32_t width = c - base.first() + 1;
-            if (width >= MinCountWidth) {
-                const std::int64_t baseRow = buy ? base.lowestFootRow() : base.highestTopRow();
-                const std::int64_t target = buy ? baseRow - width * n : baseRow + width * n;
-                analysis.horizontalCounts.push_back({buy, c, width, base.first(), baseRow,
-                                                     scale.levelOfRow(baseRow), target,
-                                                     scale.levelOfRow(target)});
-            }
-        }
-        beforePrevious = previous;
-        if (fired != Signal::None)
-            analysis.signal = fired;
-        previous = analysis.signal;
-    }
-    analysis.status = statusText(analysis, e, scale, settings);
-    return analysis;
+    GrowingAnalysis reading;
+    reading.read(points, columns, grid, scale, reversalBoxes, settings, monthStarts);
+    return reading.take();
 }
 
 } // namespace borvel

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,6 +99,7 @@ struct VerticalCount {
     Extended targetLevel;
     bool complete; // a later column exists
     bool reached;  // a later column touches the target row
+    friend bool operator==(const VerticalCount&, const VerticalCount&) = default;
 };
 
 struct HorizontalCount {
@@ -109,6 +111,7 @@ struct HorizontalCount {
     Extended baseLevel;
     std::int64_t targetRow;
     Extended targetLevel;
+    friend bool operator==(const HorizontalCount&, const HorizontalCount&) = default;
 };
 
 // The first box drawn in a month shows the month's character, '1'..'9', 'A'..'C'.
@@ -136,6 +139,7 @@ struct ChartAnalysis {
     std::vector<MonthMarker> months; // in the order they were drawn
     std::vector<YearMarker> years;
     std::string status;
+    friend bool operator==(const ChartAnalysis&, const ChartAnalysis&) = default;
 };
 
 // Where a month starts on the chart: the first new box (column and computed row, which may lie
@@ -183,5 +187,44 @@ ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const Ce
                            const PriceScale& scale, std::int64_t reversalBoxes,
                            const FormatSettings& settings,
                            const std::vector<MonthStart>& monthStarts);
+
+// The analysis of a chart that grows at its end (a followed file's chart), kept up to date at
+// the cost of the columns that changed. The analysis reads the columns in order, and what it
+// finds in a column depends only on that column and the ones before it, except for the
+// objectives reached, which it settles as later columns come. So the reading stops for good
+// before the last column, which may still grow, and keeps its state there; the last column is
+// read on top of that state and undone before a grown chart is read on from it.
+class GrowingAnalysis {
+public:
+    GrowingAnalysis();
+    ~GrowingAnalysis();
+    GrowingAnalysis(GrowingAnalysis&&) noexcept;
+    GrowingAnalysis& operator=(GrowingAnalysis&&) noexcept;
+
+    // Reads the whole chart, with analyzeChart's arguments and result.
+    const ChartAnalysis& read(const TFList& points, const TFList& columns, const CellStore& grid,
+                              const PriceScale& scale, std::int64_t reversalBoxes,
+                              const FormatSettings& settings,
+                              const std::vector<MonthStart>& monthStarts);
+
+    // Reads the chart read last as ChartExtension::extend grew it: its columns from the last
+    // one read on, with its rows moved down by rowsMoved, on its new scale. The result equals a
+    // read of the whole chart. A chart that is not the one read last grown (another reversal, a
+    // shorter chart, nothing read yet) is read whole.
+    const ChartAnalysis& grow(const TFList& points, const TFList& columns, const CellStore& grid,
+                              const UniformScale& scale, std::int64_t rowsMoved,
+                              std::int64_t reversalBoxes, const FormatSettings& settings,
+                              const std::vector<MonthStart>& monthStarts);
+
+    // The analysis of the chart read last; nullptr when there is none.
+    const ChartAnalysis* result() const noexcept;
+    // The analysis of the chart read last, taken out; the next read starts afresh.
+    ChartAnalysis take();
+    void clear() noexcept;
+
+private:
+    struct Reading;
+    std::unique_ptr<Reading> m_reading;
+};
 
 } // namespace borvel

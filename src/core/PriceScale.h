@@ -56,6 +56,11 @@ public:
     // minClose + (rowCount - 1 - row) * box, unrounded.
     Extended levelOfRow(std::int64_t row) const noexcept override;
 
+    // Equal scales give every row the same level.
+    friend bool operator==(const UniformScale& a, const UniformScale& b) noexcept {
+        return a.m_rowCount == b.m_rowCount && a.m_minClose == b.m_minClose && a.m_box == b.m_box;
+    }
+
 private:
     std::int32_t m_rowCount;
     double m_minClose;

@@ -406,7 +406,7 @@ void TForm1::forgetChartLinks() {
 
 // The analysis names points and columns of the chart it read: it goes with them.
 void TForm1::forgetAnalysis() {
-    m_analysis.reset();
+    m_analysis.clear();
     showAnalysisStatus(QString());
 }
 
@@ -628,15 +628,22 @@ void TForm1::followLinesAdded(const QByteArray& lines) {
     }
     if (!m_extension.built())
         return;
-    forgetAnalysis();
     const auto rulers = qScopeGuard([this] { updateObjectiveRulers(); });
+    // A chart that fails to grow has no analysis.
+    auto forget = qScopeGuard([this] { forgetAnalysis(); });
     std::int64_t shift = 0;
     m_cells.edit([&, this](CellStore& cells) {
         shift = m_extension.extend(FPoints, cells, FColumns, &m_months);
     });
-    m_chartScale = std::make_shared<UniformScale>(chartScale(FPoints, m_extension.box()));
+    const UniformScale scale = chartScale(FPoints, m_extension.box());
+    m_chartScale = std::make_shared<UniformScale>(scale);
     m_reversalBoxCount = reversalBoxes(m_extension.box(), m_extension.reversal());
-    analyzeChartOf(m_cells.store());
+    // Only the columns that the new quotes changed are read again.
+    showAnalysisStatus(fromCore(m_analysis
+                                    .grow(FPoints, FColumns, m_cells.store(), scale, shift,
+                                          *m_reversalBoxCount, m_settings, m_months.starts())
+                                    .status));
+    forget.dismiss();
     // Rows added at the top move the cells down: the view moves with them, to the same prices.
     const int left =
         showsLastColumn ? std::max(0, sg->ColCount() - sg->VisibleColCount()) : sg->LeftCol();
@@ -795,9 +802,10 @@ void TForm1::buildFixedChart(CellStore& chart) {
 void TForm1::analyzeChartOf(const CellStore& chart) {
     if (!m_reversalBoxCount || FPoints.Count() == 0 || !m_chartScale)
         return;
-    m_analysis = analyzeChart(FPoints, FColumns, chart, *m_chartScale, *m_reversalBoxCount,
-                              m_settings, m_months.starts());
-    showAnalysisStatus(fromCore(m_analysis->status));
+    showAnalysisStatus(fromCore(m_analysis
+                                    .read(FPoints, FColumns, chart, *m_chartScale,
+                                          *m_reversalBoxCount, m_settings, m_months.starts())
+                                    .status));
 }
 
 // A build by another method than the fixed box on closes; a series that the method refuses gets
@@ -890,8 +898,8 @@ void TForm1::setLayers(const AnalysisLayers& layers) {
 }
 
 void TForm1::sgPaintLayers(QPainter& painter, const GridGeometry& geometry) {
-    if (m_analysis)
-        paintGridLayers(painter, geometry, m_cells.store(), *m_analysis, FColumns.Count() - 1,
+    if (analysis())
+        paintGridLayers(painter, geometry, m_cells.store(), *analysis(), FColumns.Count() - 1,
                         layers());
 }
 
@@ -912,9 +920,9 @@ void TForm1::updateObjectiveRulers() {
 // The tick of the latest complete vertical count at the middle of its row, when that row is
 // shown (a target often lies beyond the grid's rows).
 void TForm1::paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight) {
-    if (!m_analysis || !aObjectives->isChecked())
+    if (!analysis() || !aObjectives->isChecked())
         return;
-    const VerticalCount* count = latestObjective(*m_analysis);
+    const VerticalCount* count = latestObjective(*analysis());
     if (!count || count->targetRow < sg->TopRow() - 1 ||
         count->targetRow > std::int64_t{sg->TopRow()} + sg->VisibleRowCount() + 1)
         return;
@@ -1030,9 +1038,9 @@ void TForm1::hoverCell(GridGeometry::Cell cell) {
         }
         if (!m_hint.isEmpty()) {
             // The layers tell what happened in the cell after the cell's own lines.
-            if (m_analysis)
+            if (analysis())
                 m_hint = appendHintLines(
-                    m_hint, layerHintLines(*m_analysis, cell.col, cell.row, rect.size(), layers()));
+                    m_hint, layerHintLines(*analysis(), cell.col, cell.row, rect.size(), layers()));
             showHint(anchor);
         }
     }
@@ -1133,7 +1141,7 @@ ChartPicture TForm1::picture(const GridGeometry::CellRange& range, int cellSize)
     ChartPicture shown(*sg, FColumns, *m_chartScale, m_settings, range, QSize(cellSize, cellSize),
                        font());
     const VerticalCount* count =
-        m_analysis && aObjectives->isChecked() ? latestObjective(*m_analysis) : nullptr;
+        analysis() && aObjectives->isChecked() ? latestObjective(*analysis()) : nullptr;
     if (const std::optional<int> y = count ? shown.rowCentre(count->targetRow) : std::nullopt)
         shown.setScaleOverHandler([this, count, y = *y](QPainter& painter, int scaleWidth) {
             paintObjectiveTick(painter, scaleWidth, true, y, *count, m_settings, Qt::white);

@@ -110,7 +110,8 @@ public:
     StringGrid* grid() const { return sg; }
     const ChartCells& cells() const { return m_cells; }
     // The analysis of the chart shown, made at every build; none without a chart.
-    const std::optional<ChartAnalysis>& analysis() const { return m_analysis; }
+    // The analysis of the chart shown; nullptr while there is none.
+    const ChartAnalysis* analysis() const noexcept { return m_analysis.result(); }
     // The layers that the View menu shows; setting them checks its items.
     AnalysisLayers layers() const;
     void setLayers(const AnalysisLayers& layers);
@@ -264,7 +265,7 @@ private:
     const TFPoint* FHotColumn = nullptr;
     // The cells of the chart, which every new grid shows; their links index FPoints.
     ChartCells m_cells;
-    std::optional<ChartAnalysis> m_analysis;
+    GrowingAnalysis m_analysis;
     QString m_hint;
 
     // The Open whose file is being read, and what shows it.

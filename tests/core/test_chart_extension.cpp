@@ -75,6 +75,20 @@ void expectSameChart(const Chart& extended, const Chart& full, const std::string
     }
 }
 
+// The analysis kept with the grown chart, compared part by part with one of all the points.
+void expectSameAnalysis(const ChartAnalysis& grown, const ChartAnalysis& full,
+                        const std::string& where) {
+    SCOPED_TRACE(where);
+    EXPECT_TRUE(grown.events == full.events);
+    EXPECT_TRUE(grown.trendLines == full.trendLines);
+    EXPECT_TRUE(grown.verticalCounts == full.verticalCounts);
+    EXPECT_TRUE(grown.horizontalCounts == full.horizontalCounts);
+    EXPECT_TRUE(grown.months == full.months);
+    EXPECT_TRUE(grown.years == full.years);
+    EXPECT_EQ(grown.signal, full.signal);
+    EXPECT_EQ(grown.status, full.status);
+}
+
 struct Case {
     const char* name;
     double box;
@@ -86,8 +100,9 @@ struct Case {
 } // namespace
 
 // Random walks appended in random pieces: after every piece the kept chart equals a build of
-// all the points. The walks break out of their range upwards and downwards again and again, so
-// the grid grows at both ends, and boxes of 0.1 put the rounding of the quotients to work.
+// all the points, and the analysis grown with it equals an analysis of that build. The walks
+// break out of their range upwards and downwards again and again, so the grid grows at both
+// ends, and boxes of 0.1 put the rounding of the quotients to work.
 TEST(ChartExtension, AppendsEqualAFullBuild) {
     const Case cases[] = {
         {"box 1, reversal 3", 1.0, 3.0, 2.5, 600},
@@ -104,6 +119,8 @@ TEST(ChartExtension, AppendsEqualAFullBuild) {
             TFList points;
             Chart extended;
             ChartExtension extension;
+            GrowingAnalysis analysis;
+            const std::int64_t boxes = reversalBoxes(c.box, c.reversal);
             double close = 100.0;
             bool first = true;
             while (points.Count() < c.points) {
@@ -113,17 +130,29 @@ TEST(ChartExtension, AppendsEqualAFullBuild) {
                     close += move(random);
                 }
                 refreshStats(points);
+                std::int64_t shift = 0;
                 if (first)
                     extension.build(points, c.box, c.reversal, extended.grid, extended.columns,
                                     &extended.months);
                 else
-                    extension.extend(points, extended.grid, extended.columns, &extended.months);
+                    shift =
+                        extension.extend(points, extended.grid, extended.columns, &extended.months);
+                const UniformScale scale = chartScale(points, c.box);
+                const ChartAnalysis& grown =
+                    first ? analysis.read(points, extended.columns, extended.grid, scale, boxes,
+                                          FormatSettings{}, extended.months.starts())
+                          : analysis.grow(points, extended.columns, extended.grid, scale, shift,
+                                          boxes, FormatSettings{}, extended.months.starts());
                 first = false;
                 Chart full;
                 buildColumns(points, c.box, c.reversal, full.grid, full.columns, &full.months);
-                expectSameChart(extended, full,
-                                std::string(c.name) + ", seed " + std::to_string(seed) + ", " +
-                                    std::to_string(points.Count()) + " points");
+                const std::string where = std::string(c.name) + ", seed " + std::to_string(seed) +
+                                          ", " + std::to_string(points.Count()) + " points";
+                expectSameChart(extended, full, where);
+                expectSameAnalysis(grown,
+                                   analyzeChart(points, full.columns, full.grid, scale, boxes,
+                                                FormatSettings{}, full.months.starts()),
+                                   where);
                 if (testing::Test::HasFailure())
                     return;
             }
