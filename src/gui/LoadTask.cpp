@@ -1,6 +1,7 @@
 #include "LoadTask.h"
 
 #include "ChartParams.h"
+#include "ColumnBuilder.h"
 #include "MemoryStream.h"
 
 #include <utility>
@@ -57,6 +58,9 @@ void LoadTask::prebuild() {
             return;
         chart->extension.build(m_points, chart->box, chart->reversal, chart->grid, chart->columns,
                                &chart->months);
+        chart->analysis.read(
+            m_points, chart->columns, chart->grid, chartScale(m_points, chart->box),
+            reversalBoxes(chart->box, chart->reversal), m_settings, chart->months.starts());
     } catch (const BorvelError&) {
         // The window's own Refresh meets the same error and reports it.
         return;

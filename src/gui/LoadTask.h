@@ -25,9 +25,9 @@
 
 namespace borvel {
 
-// The chart of the proposed box and reversal, built on the loading thread: the build of a long
-// series takes long enough to freeze the window's thread. The window takes it when its Refresh
-// reads the same box and reversal.
+// The chart of the proposed box and reversal, built and analysed on the loading thread: the
+// build and the analysis of a long series take long enough to freeze the window's thread. The
+// window takes them when its Refresh reads the same box and reversal.
 struct PrebuiltChart {
     double box = 0.0;
     double reversal = 0.0;
@@ -35,6 +35,7 @@ struct PrebuiltChart {
     TFList columns;
     ChartExtension extension;
     MonthStarts months;
+    GrowingAnalysis analysis;
 };
 
 class LoadTask final : public QObject, private LoadProgress {

@@ -765,8 +765,9 @@ void TForm1::BuildChart() {
     m_months = MonthStarts();
     m_methodChart = false;
     std::optional<std::int64_t> reversalBoxCount;
+    bool analysed = false;
     if (method.isEmpty()) {
-        buildFixedChart(chart);
+        analysed = buildFixedChart(chart);
         if (FPoints.Count() > 0) {
             m_chartScale = std::make_shared<UniformScale>(chartScale(FPoints, FBox));
             reversalBoxCount = reversalBoxes(FBox, FReversal);
@@ -779,22 +780,28 @@ void TForm1::BuildChart() {
         reversalBoxCount = buildByMethod(chart, m_months);
     }
     m_reversalBoxCount = reversalBoxCount;
-    analyzeChartOf(chart);
+    if (analysed)
+        showAnalysisStatus(fromCore(analysis()->status));
+    else
+        analyzeChartOf(chart);
     fitRulersToCloses();
 }
 
-// The chart of the fixed box: the one the load built, when it was built from these points with
-// this box and reversal, or a build kept for the lines a followed file grows by.
-void TForm1::buildFixedChart(CellStore& chart) {
+// The chart of the fixed box: the one the load built and analysed, when it was built from these
+// points with this box and reversal, or a build kept for the lines a followed file grows by.
+// True when the chart came with its analysis.
+bool TForm1::buildFixedChart(CellStore& chart) {
     if (const std::unique_ptr<PrebuiltChart> built = std::move(m_prebuilt);
         built && FPoints.Count() > 0 && built->box == FBox && built->reversal == FReversal) {
         chart = std::move(built->grid);
         FColumns = std::move(built->columns);
         m_extension = std::move(built->extension);
         m_months = std::move(built->months);
-        return;
+        m_analysis = std::move(built->analysis);
+        return m_analysis.result() != nullptr;
     }
     m_extension.build(FPoints, FBox, FReversal, chart, FColumns, &m_months);
+    return false;
 }
 
 // The analysis of the chart just built or extended, and the status line that tells it. An empty

@@ -196,7 +196,7 @@ private:
     void ShowStats();
     void writeReport();
     void BuildChart();
-    void buildFixedChart(CellStore& chart);
+    bool buildFixedChart(CellStore& chart);
     void analyzeChartOf(const CellStore& chart);
     void rebuildByMethod();
     std::optional<std::int64_t> buildByMethod(CellStore& chart, MonthStarts& months);
