@@ -224,8 +224,8 @@ public:
     bool run() {
         walk([this] {
             firstPoint();
-            for (std::int32_t index = 1; index < m_points->Count(); ++index)
-                step(index);
+            m_points->forEachPointFrom(
+                1, [this](std::int32_t index, const TFPoint& point) { step(index, point); });
         });
         return m_steppedBack;
     }
@@ -234,8 +234,8 @@ public:
     void resume(std::int32_t from) {
         m_stage.reopen(*m_grid, m_col);
         walk([this, from] {
-            for (std::int32_t index = from; index < m_points->Count(); ++index)
-                step(index);
+            m_points->forEachPointFrom(
+                from, [this](std::int32_t index, const TFPoint& point) { step(index, point); });
         });
     }
 
@@ -310,9 +310,8 @@ private:
         return stepKind(against, m_rising);
     }
 
-    // One later point: exactly one of small move, continue, reverse or hold against.
-    void step(std::int32_t index) {
-        const TFPoint& point = m_points->GetPoint(index);
+    // One later point, at index: exactly one of small move, continue, reverse or hold against.
+    void step(std::int32_t index, const TFPoint& point) {
         std::int32_t boxes = 0;
         switch (classify(point, boxes)) {
         case StepKind::Small:

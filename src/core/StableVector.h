@@ -53,6 +53,24 @@ public:
     T& operator[](std::size_t index) noexcept { return *slot(index); }
     const T& operator[](std::size_t index) const noexcept { return *slot(index); }
 
+    // Calls visit(index, element) for the elements from first on, in order. It walks the chunks
+    // instead of looking each element up, which a pass over a long sequence would spend most of
+    // its time on.
+    template <class Visit> void forEachFrom(std::size_t first, Visit visit) const {
+        for (std::size_t r = 0; r < m_runs.size(); ++r) {
+            const Run& run = m_runs[r];
+            const std::size_t end = runEnd(r);
+            for (std::size_t index = std::max(first, run.start); index < end;) {
+                const std::size_t local = index - run.start;
+                const std::size_t k = chunkOf(local);
+                const std::size_t chunkEnd = std::min(end, run.start + chunkStart(k + 1));
+                const T* item = m_chunks[run.firstChunk + k].get() + (local - chunkStart(k));
+                for (; index < chunkEnd; ++index, ++item)
+                    visit(index, *item);
+            }
+        }
+    }
+
     // Appends a default element and returns it.
     T& emplace_back() {
         if (m_runs.empty())

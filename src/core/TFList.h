@@ -36,6 +36,15 @@ public:
 
     std::int32_t Count() const noexcept { return static_cast<std::int32_t>(m_points.size()); }
 
+    // Calls visit(index, point) for the points from first on, in order, at less cost a point
+    // than GetPoint.
+    template <class Visit> void forEachPointFrom(std::int32_t first, Visit visit) const {
+        m_points.forEachFrom(static_cast<std::size_t>(first),
+                             [&visit](std::size_t index, const TFPoint& point) {
+                                 visit(static_cast<std::int32_t>(index), point);
+                             });
+    }
+
     // Removes and destroys all points; the statistics are left as they are.
     void Clear() noexcept { m_points.clear(); }
 

@@ -83,6 +83,17 @@ TEST(StableVector, JoinedSequencesKeepTheirElementsInPlace) {
         ASSERT_EQ(&joined[i], addresses[i]) << i;
         ASSERT_EQ(joined[i].id, i + 1) << i;
     }
+    // A walk from anywhere, across chunks and joins, visits the same elements in the same order.
+    for (const std::size_t first : {std::size_t{0}, std::size_t{2}, std::size_t{3}, HugeChunk,
+                                    HugeChunk + 10, joined.size() - 1, joined.size()}) {
+        std::size_t next = first;
+        joined.forEachFrom(first, [&](std::size_t index, const Block& item) {
+            ASSERT_EQ(index, next);
+            ASSERT_EQ(&item, addresses[index]);
+            ++next;
+        });
+        EXPECT_EQ(next, joined.size()) << first;
+    }
     // Back into the part of one element and the one before it.
     while (joined.size() > 3)
         joined.pop_back();
