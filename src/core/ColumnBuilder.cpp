@@ -595,6 +595,18 @@ void checkSeries(const TFList& points, const ChartMethod& method, const PriceRan
     }
 }
 
+// Raises EExactRange for the first price of the source that exact counting cannot hold.
+void checkExactPrices(const TFList& points, PriceSource source) {
+    points.forEachPointFrom(0, [source](std::int32_t, const TFPoint& point) {
+        if (source == PriceSource::HighLow) {
+            exactOfDouble(point.High);
+            exactOfDouble(point.Low);
+        } else {
+            exactOfDouble(point.Close);
+        }
+    });
+}
+
 // The exact values of the texts that the method reads; 0 for the others.
 struct ExactTexts {
     ExactUnits box = 0;
@@ -732,7 +744,10 @@ MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
     }
     case BoxMethod::Traditional:
         // The table's levels are doubles, and a stored price lies on the same side of each as
-        // the decimal it was read from: exact counting gives the same chart.
+        // the decimal it was read from: exact counting gives the same chart, from prices that it
+        // can hold all the same.
+        if (method.exact)
+            checkExactPrices(points, method.price);
         buildOnScale(points, method, TableScale::ofRange(range.low, range.high), TableRule(n),
                      chart, grid, columns, drawn);
         break;

@@ -237,6 +237,17 @@ TEST(ChartMethod, ExactTableIsTheDefaultTable) {
     }
 }
 
+// Every method refuses a price that exact counting cannot hold, the table too, whose exact chart
+// equals its default one.
+TEST(ChartMethod, ExactMethodsRefusePricesOutOfTheirRange) {
+    const TFList points = seriesOfCloses({1e18, 1.0000000000001e18});
+    for (const BoxMethod box : {BoxMethod::Fixed, BoxMethod::Percent, BoxMethod::Traditional}) {
+        ChartMethod method = methodOf(box);
+        method.exact = true;
+        EXPECT_THROW(build(points, method, "1e12"), EExactRange) << static_cast<int>(box);
+    }
+}
+
 TEST(ChartMethod, ReversalInBoxesOrInPrice) {
     // 14 down to 12 is two boxes: a reversal of 2 boxes turns, a reversal amount of 3 holds.
     const TFList points = seriesOfCloses({10, 14, 12});
