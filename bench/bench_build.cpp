@@ -154,7 +154,7 @@ void BM_AnalyzeFile(benchmark::State& state) {
     session.withAnalysis = false;
     refreshSession(session, PointNumbers);
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     MonthStarts starts;
     buildColumns(session.points, session.box, session.reversal, grid, columns, &starts);
     std::size_t events = 0;

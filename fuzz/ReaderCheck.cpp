@@ -56,7 +56,7 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 // further column is a reversal: its cells carry that column's mark only, and its record says so.
 // The runs of a column are sorted, maximal (touching runs differ), inside the grid, and link to
 // points of the series or to nothing.
-void checkChart(const TFList& points, const CellStore& grid, const TFList& columns,
+void checkChart(const TFList& points, const CellStore& grid, const ColumnList& columns,
                 std::string_view file) {
     require(grid.ColCount() == columns.Count(), "one column record per chart column", file);
     for (std::int32_t col = 0; col < grid.ColCount(); ++col) {

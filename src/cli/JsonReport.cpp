@@ -39,7 +39,7 @@ void writeRun(JsonWriter& json, int col, const CellRun& run) {
 
 // A column record; with the analysis, the computed extents follow the record's keys, as the
 // sorted keys place them.
-void writeColumn(JsonWriter& json, const TFPoint& c, bool extents) {
+void writeColumn(JsonWriter& json, const ColumnRecord& c, bool extents) {
     json.raw(R"({"Close":)").number(c.Close);
     json.raw(R"(,"High":)").number(c.High);
     json.raw(R"(,"Low":)").number(c.Low);

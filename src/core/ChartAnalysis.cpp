@@ -90,13 +90,13 @@ constexpr std::int32_t MinCountWidth = 5;
 class Extents {
 public:
     // Keeps the first count columns and reads the records from there on.
-    void readFrom(const TFList& columns, std::int32_t count) {
+    void readFrom(const ColumnList& columns, std::int32_t count) {
         m_top.resize(static_cast<std::size_t>(count));
         m_foot.resize(static_cast<std::size_t>(count));
         m_top.reserve(static_cast<std::size_t>(columns.Count()));
         m_foot.reserve(static_cast<std::size_t>(columns.Count()));
         for (std::int32_t c = count; c < columns.Count(); ++c) {
-            const TFPoint& record = columns.GetPoint(c);
+            const ColumnRecord& record = columns.GetPoint(c);
             m_top.push_back(record.topRow);
             m_foot.push_back(record.bottomRow);
         }
@@ -578,7 +578,7 @@ struct GrowingAnalysis::Reading {
     void undoLast();
     void moveRows(std::int64_t shift);
     void takeGrownGrid(const PriceScale& scale, const CellStore& grid);
-    void readOn(const TFList& columns, const CellStore& grid, const PriceScale& scale,
+    void readOn(const ColumnList& columns, const CellStore& grid, const PriceScale& scale,
                 const FormatSettings& settings, const std::vector<MonthStart>& monthStarts);
 };
 
@@ -751,7 +751,7 @@ void GrowingAnalysis::Reading::takeGrownGrid(const PriceScale& scale, const Cell
 
 // Reads the columns from the first one not read for good on: all but the last for good, then
 // the last one on top; then places the months and writes the status.
-void GrowingAnalysis::Reading::readOn(const TFList& columns, const CellStore& grid,
+void GrowingAnalysis::Reading::readOn(const ColumnList& columns, const CellStore& grid,
                                       const PriceScale& scale, const FormatSettings& settings,
                                       const std::vector<MonthStart>& monthStarts) {
     extents.readFrom(columns, finished);
@@ -772,7 +772,7 @@ GrowingAnalysis::~GrowingAnalysis() = default;
 GrowingAnalysis::GrowingAnalysis(GrowingAnalysis&&) noexcept = default;
 GrowingAnalysis& GrowingAnalysis::operator=(GrowingAnalysis&&) noexcept = default;
 
-const ChartAnalysis& GrowingAnalysis::read(const TFList& points, const TFList& columns,
+const ChartAnalysis& GrowingAnalysis::read(const TFList& points, const ColumnList& columns,
                                            const CellStore& grid, const PriceScale& scale,
                                            std::int64_t reversalBoxes,
                                            const FormatSettings& settings,
@@ -793,7 +793,7 @@ const ChartAnalysis& GrowingAnalysis::read(const TFList& points, const TFList& c
     return analysis;
 }
 
-const ChartAnalysis& GrowingAnalysis::grow(const TFList& points, const TFList& columns,
+const ChartAnalysis& GrowingAnalysis::grow(const TFList& points, const ColumnList& columns,
                                            const CellStore& grid, const UniformScale& scale,
                                            std::int64_t rowsMoved, std::int64_t reversalBoxes,
                                            const FormatSettings& settings,
@@ -827,7 +827,7 @@ void GrowingAnalysis::clear() noexcept {
     m_reading.reset();
 }
 
-ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
+ChartAnalysis analyzeChart(const TFList& points, const ColumnList& columns, const CellStore& grid,
                            const PriceScale& scale, std::int64_t reversalBoxes,
                            const FormatSettings& settings,
                            const std::vector<MonthStart>& monthStarts) {

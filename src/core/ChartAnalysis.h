@@ -183,7 +183,7 @@ std::int64_t reversalBoxes(double box, double reversal) noexcept;
 // reversalBoxes boxes and the month starts that the same build gathered. A pure function: its
 // memory grows with the number of columns, not of points. Levels come from the scale, and the
 // status text writes them as the statistics report writes numbers.
-ChartAnalysis analyzeChart(const TFList& points, const TFList& columns, const CellStore& grid,
+ChartAnalysis analyzeChart(const TFList& points, const ColumnList& columns, const CellStore& grid,
                            const PriceScale& scale, std::int64_t reversalBoxes,
                            const FormatSettings& settings,
                            const std::vector<MonthStart>& monthStarts);
@@ -202,18 +202,19 @@ public:
     GrowingAnalysis& operator=(GrowingAnalysis&&) noexcept;
 
     // Reads the whole chart, with analyzeChart's arguments and result.
-    const ChartAnalysis& read(const TFList& points, const TFList& columns, const CellStore& grid,
-                              const PriceScale& scale, std::int64_t reversalBoxes,
-                              const FormatSettings& settings,
+    const ChartAnalysis& read(const TFList& points, const ColumnList& columns,
+                              const CellStore& grid, const PriceScale& scale,
+                              std::int64_t reversalBoxes, const FormatSettings& settings,
                               const std::vector<MonthStart>& monthStarts);
 
     // Reads the chart read last as ChartExtension::extend grew it: its columns from the last
     // one read on, with its rows moved down by rowsMoved, on its new scale. The result equals a
     // read of the whole chart. A chart that is not the one read last grown (another reversal, a
     // shorter chart, nothing read yet) is read whole.
-    const ChartAnalysis& grow(const TFList& points, const TFList& columns, const CellStore& grid,
-                              const UniformScale& scale, std::int64_t rowsMoved,
-                              std::int64_t reversalBoxes, const FormatSettings& settings,
+    const ChartAnalysis& grow(const TFList& points, const ColumnList& columns,
+                              const CellStore& grid, const UniformScale& scale,
+                              std::int64_t rowsMoved, std::int64_t reversalBoxes,
+                              const FormatSettings& settings,
                               const std::vector<MonthStart>& monthStarts);
 
     // The analysis of the chart read last; nullptr when there is none.

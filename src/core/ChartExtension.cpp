@@ -12,7 +12,7 @@ void ChartExtension::reset() noexcept {
 }
 
 void ChartExtension::build(const TFList& points, double box, double reversal, CellStore& grid,
-                           TFList& columns, MonthStarts* months) {
+                           ColumnList& columns, MonthStarts* months) {
     reset();
     m_build = buildKeptColumns(points, box, reversal, grid, columns, months, &m_clipped);
     m_box = box;
@@ -21,7 +21,7 @@ void ChartExtension::build(const TFList& points, double box, double reversal, Ce
     m_hasChart = true;
 }
 
-std::int64_t ChartExtension::extend(const TFList& points, CellStore& grid, TFList& columns,
+std::int64_t ChartExtension::extend(const TFList& points, CellStore& grid, ColumnList& columns,
                                     MonthStarts* months) {
     if (!m_hasChart || points.Count() <= m_charted)
         return 0;

@@ -20,8 +20,8 @@ public:
     // Builds the chart of points with box and reversal as buildColumns does (months, when given,
     // gathers the month starts) and keeps the build. Errors propagate as buildColumns raises
     // them, and nothing is kept.
-    void build(const TFList& points, double box, double reversal, CellStore& grid, TFList& columns,
-               MonthStarts* months);
+    void build(const TFList& points, double box, double reversal, CellStore& grid,
+               ColumnList& columns, MonthStarts* months);
 
     // Charts the points appended to points since the last build or extension into grid and
     // columns, which hold what that one made, so that they (and months) equal a build of all the
@@ -29,7 +29,7 @@ public:
     // at the top or the bottom, the cells keep their prices, and the build goes on. Returns the
     // rows by which the cells moved down. A chart of no points yet is built afresh. Errors
     // propagate as a build raises them, and nothing is kept.
-    std::int64_t extend(const TFList& points, CellStore& grid, TFList& columns,
+    std::int64_t extend(const TFList& points, CellStore& grid, ColumnList& columns,
                         MonthStarts* months);
 
     // The box and reversal of the chart in force.

@@ -22,7 +22,7 @@ namespace borvel {
 
 struct ChartSession {
     TFList points;
-    TFList columns;
+    ColumnList columns;
     CellStore grid;
     // The texts of the two parameter edits, as the window starts them.
     std::string boxText = "1";

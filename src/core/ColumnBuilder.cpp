@@ -210,7 +210,7 @@ public:
 
     // What the next walk reads and writes: the same lists, grid and kept cells as the walk
     // before, or objects that hold what they held.
-    void bind(const TFList& points, CellStore& grid, TFList& columns, DrawnBoxes* drawn,
+    void bind(const TFList& points, CellStore& grid, ColumnList& columns, DrawnBoxes* drawn,
               ClippedCells* clipped) noexcept {
         m_points = &points;
         m_grid = &grid;
@@ -241,7 +241,7 @@ public:
 
     // The grid's rows have moved by shift, into a grid of rowCount rows: so do the rows of the
     // walk and the computed extents of its records, columns.
-    void moveRows(TFList& columns, std::int32_t rowCount, std::int64_t shift) {
+    void moveRows(ColumnList& columns, std::int32_t rowCount, std::int64_t shift) {
         m_rowCount = rowCount;
         m_stage = ColumnStage(rowCount);
         m_stage.start(m_rising);
@@ -250,7 +250,7 @@ public:
         m_top += shift;
         m_foot += shift;
         for (std::int32_t col = 0; col < columns.Count(); ++col) {
-            TFPoint& record = columns.GetPoint(col);
+            ColumnRecord& record = columns.GetPoint(col);
             record.topRow += shift;
             record.bottomRow += shift;
         }
@@ -413,7 +413,7 @@ private:
 
     // The record of a column that starts with point.
     void newRecord(const TFPoint& point) {
-        TFPoint& record = m_columns->AddPoint();
+        ColumnRecord& record = m_columns->AddPoint();
         // Records never move, so the current one is kept at hand rather than looked up by column.
         m_record = &record;
         m_recordCol = m_col;
@@ -431,7 +431,7 @@ private:
     // Folds point into the record of the current column. Its TrendEnd names the latest point,
     // so it is written once, when the column is finished, rather than at every step.
     void updateRecord(const TFPoint& point) {
-        TFPoint& record = *m_record;
+        ColumnRecord& record = *m_record;
         m_latest = &point;
         record.SetClose(point.Close);
         if (point.High > record.High)
@@ -454,11 +454,11 @@ private:
     std::int64_t m_firstRow; // the row of the first point
     const TFList* m_points = nullptr;
     CellStore* m_grid = nullptr;
-    TFList* m_columns = nullptr;
+    ColumnList* m_columns = nullptr;
     ClippedCells* m_clipped = nullptr;
     ColumnStage m_stage;
     std::int32_t m_col = 0;
-    TFPoint* m_record = nullptr;       // the record of column m_recordCol
+    ColumnRecord* m_record = nullptr;  // the record of column m_recordCol
     std::int32_t m_recordCol = -1;     // m_col, or the column before while a rising one starts
     const TFPoint* m_latest = nullptr; // its latest point, when not its first
     std::int64_t m_row = 0;
@@ -478,7 +478,7 @@ namespace {
 
 // A fresh grid of rowCount rows and one column for a build, without the records of an earlier
 // build (they go with the list's points) or whatever the grid held.
-void freshChart(std::int32_t rowCount, CellStore& grid, TFList& columns) {
+void freshChart(std::int32_t rowCount, CellStore& grid, ColumnList& columns) {
     columns.Clear();
     grid = CellStore();
     grid.SetRowCount(rowCount);
@@ -486,7 +486,7 @@ void freshChart(std::int32_t rowCount, CellStore& grid, TFList& columns) {
 }
 
 // The statistics of the records a walk made.
-void recordStats(TFList& columns) {
+void recordStats(ColumnList& columns) {
     columns.resetStats();
     columns.CalcStats();
 }
@@ -495,7 +495,7 @@ void recordStats(TFList& columns) {
 // statistics; true when a column took a step back.
 template <typename Rule>
 bool runBuild(const TFList& points, Rule rule, std::int32_t rowCount, std::int64_t firstRow,
-              BuildOptions options, CellStore& grid, TFList& columns) {
+              BuildOptions options, CellStore& grid, ColumnList& columns) {
     freshChart(rowCount, grid, columns);
     ColumnBuild<Rule> build(std::move(rule), rowCount, firstRow, options);
     build.bind(points, grid, columns, options.drawn, nullptr);
@@ -515,12 +515,12 @@ UniformScale chartScale(const TFList& points, double box) {
 }
 
 void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
-                  TFList& columns, DrawnBoxes* drawn) {
+                  ColumnList& columns, DrawnBoxes* drawn) {
     buildKeptColumns(points, box, reversal, grid, columns, drawn, nullptr);
 }
 
 KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, CellStore& grid,
-                           TFList& columns, DrawnBoxes* drawn, ClippedCells* clipped) {
+                           ColumnList& columns, DrawnBoxes* drawn, ClippedCells* clipped) {
     if (points.Count() < 1)
         return {};
     const UniformScale scale = chartScale(points, box);
@@ -536,13 +536,14 @@ KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, Ce
 }
 
 void resumeColumns(FixedBuild& build, const TFList& points, std::int32_t from, CellStore& grid,
-                   TFList& columns, DrawnBoxes* drawn, ClippedCells* clipped) {
+                   ColumnList& columns, DrawnBoxes* drawn, ClippedCells* clipped) {
     build.bind(points, grid, columns, drawn, clipped);
     build.resume(from);
     recordStats(columns);
 }
 
-void moveBuildRows(FixedBuild& build, TFList& columns, std::int32_t rowCount, std::int64_t shift) {
+void moveBuildRows(FixedBuild& build, ColumnList& columns, std::int32_t rowCount,
+                   std::int64_t shift) {
     build.moveRows(columns, rowCount, shift);
 }
 
@@ -631,7 +632,7 @@ ExactTexts exactTexts(const ChartMethod& method, const MethodParams& params,
 template <typename Int>
 void buildExactFixed(const TFList& points, const ChartMethod& method, const PriceRange& range,
                      const Int& boxUnits, const Int& divisor, ExactUnits reversal, double box,
-                     MethodChart& chart, CellStore& grid, TFList& columns, DrawnBoxes* drawn) {
+                     MethodChart& chart, CellStore& grid, ColumnList& columns, DrawnBoxes* drawn) {
     const bool byPrice = !method.reversalInBoxes();
     const ExactUnits low = exactOfDouble(range.low);
     const Int span = Int(exactOfDouble(range.high) - low) * divisor;
@@ -650,7 +651,7 @@ void buildExactFixed(const TFList& points, const ChartMethod& method, const Pric
 // levels from the stored values, as the percent scale computes them.
 void buildExactPercent(const TFList& points, const ChartMethod& method, const PriceRange& range,
                        const ExactRatio& ratio, Extended step, MethodChart& chart, CellStore& grid,
-                       TFList& columns, DrawnBoxes* drawn) {
+                       ColumnList& columns, DrawnBoxes* drawn) {
     const ExactUnits low = exactOfDouble(range.low);
     const ExactUnits high = exactOfDouble(range.high);
     const auto logOf = [&](double price) {
@@ -677,7 +678,7 @@ void buildExactPercent(const TFList& points, const ChartMethod& method, const Pr
 // A build on a scale of doubles: the scale's rows, and the first row from the first price.
 template <typename Scale, typename Rule>
 void buildOnScale(const TFList& points, const ChartMethod& method, Scale scale, Rule rule,
-                  MethodChart& chart, CellStore& grid, TFList& columns, DrawnBoxes* drawn) {
+                  MethodChart& chart, CellStore& grid, ColumnList& columns, DrawnBoxes* drawn) {
     chart.firstRow = scale.rowOfPrice(firstPrice(points.GetPoint(0), method.price));
     const std::int32_t rows = scale.rowCount();
     chart.scale = std::make_shared<Scale>(std::move(scale));
@@ -687,7 +688,7 @@ void buildOnScale(const TFList& points, const ChartMethod& method, Scale scale, 
 
 void buildFixedBox(const TFList& points, const ChartMethod& method, const MethodParams& params,
                    const PriceRange& range, double box, MethodChart& chart, CellStore& grid,
-                   TFList& columns, DrawnBoxes* drawn) {
+                   ColumnList& columns, DrawnBoxes* drawn) {
     const Reversal reversal{!method.reversalInBoxes(), params.reversal, method.reversalBoxCount()};
     buildOnScale(points, method, UniformScale::ofRange(range.low, range.high, box),
                  FixedRule(box, reversal), chart, grid, columns, drawn);
@@ -697,7 +698,7 @@ void buildFixedBox(const TFList& points, const ChartMethod& method, const Method
 
 MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
                              const MethodParams& params, bool valid, const FormatSettings& settings,
-                             CellStore& grid, TFList& columns, DrawnBoxes* drawn) {
+                             CellStore& grid, ColumnList& columns, DrawnBoxes* drawn) {
     MethodChart chart;
     const PriceRange range = priceRange(points, method.price);
     checkSeries(points, method, range, settings, chart.outcome);

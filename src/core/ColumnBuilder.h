@@ -41,7 +41,7 @@ protected:
 // An empty series leaves grid and columns as they are.
 // A series that chartScale refuses raises its ERangeError, with grid and columns untouched.
 void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
-                  TFList& columns, DrawnBoxes* drawn = nullptr);
+                  ColumnList& columns, DrawnBoxes* drawn = nullptr);
 
 // A build of fixed boxes kept past its last point, so that points appended to the series go on
 // from its state (ChartExtension does that). The builds of the other methods are not kept.
@@ -57,15 +57,16 @@ using KeptBuild = std::unique_ptr<FixedBuild, ColumnBuildDeleter>;
 // buildColumns, keeping the build (none for an empty series); clipped, when given, keeps the
 // cells computed outside the grid.
 KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, CellStore& grid,
-                           TFList& columns, DrawnBoxes* drawn, ClippedCells* clipped);
+                           ColumnList& columns, DrawnBoxes* drawn, ClippedCells* clipped);
 // Charts the points from index from on with the kept build into the grid, records and kept
 // cells it made (or objects that hold what they held), and recomputes the statistics of
 // columns.
 void resumeColumns(FixedBuild& build, const TFList& points, std::int32_t from, CellStore& grid,
-                   TFList& columns, DrawnBoxes* drawn, ClippedCells* clipped);
+                   ColumnList& columns, DrawnBoxes* drawn, ClippedCells* clipped);
 // The grid's rows have moved by shift into a grid of rowCount rows: the build's rows and the
 // computed extents of its records, columns, move with them.
-void moveBuildRows(FixedBuild& build, TFList& columns, std::int32_t rowCount, std::int64_t shift);
+void moveBuildRows(FixedBuild& build, ColumnList& columns, std::int32_t rowCount,
+                   std::int64_t shift);
 // The rows of the build's grid, and the row of the series' first point on them.
 std::int32_t buildRowCount(const FixedBuild& build) noexcept;
 std::int64_t buildFirstRow(const FixedBuild& build) noexcept;
@@ -97,6 +98,6 @@ struct MethodChart {
 // error propagates as buildColumns' does. drawn is told of the new boxes as there.
 MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
                              const MethodParams& params, bool valid, const FormatSettings& settings,
-                             CellStore& grid, TFList& columns, DrawnBoxes* drawn = nullptr);
+                             CellStore& grid, ColumnList& columns, DrawnBoxes* drawn = nullptr);
 
 } // namespace borvel

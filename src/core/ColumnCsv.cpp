@@ -43,11 +43,11 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 
 } // namespace
 
-std::string columnCsv(const TFList& columns, const CellStore& grid, const PriceScale& scale) {
+std::string columnCsv(const ColumnList& columns, const CellStore& grid, const PriceScale& scale) {
     std::string out(ColumnCsvHeader);
     out += LineEnd;
     for (std::int32_t c = 0; c < columns.Count(); ++c) {
-        const TFPoint& record = columns.GetPoint(c);
+        const ColumnRecord& record = columns.GetPoint(c);
         std::string_view lastStamp = record.TrendEnd.view();
         std::string_view direction;
         // The builder names the direction at the end of TrendEnd; the marks say it as well.

@@ -22,6 +22,6 @@ inline constexpr std::string_view ColumnCsvHeader =
 // "DOWN"; the last stamp is the record's TrendEnd without that suffix. The top and bottom level
 // are the price levels of the column's highest and lowest marked row, empty for a column
 // without marks, and marks counts the marked cells.
-std::string columnCsv(const TFList& columns, const CellStore& grid, const PriceScale& scale);
+std::string columnCsv(const ColumnList& columns, const CellStore& grid, const PriceScale& scale);
 
 } // namespace borvel

@@ -171,7 +171,7 @@ constexpr std::size_t MaxPoints =
 }
 
 // Indices and Count are signed 32-bit.
-TFPoint& appendPoint(StableVector<TFPoint>& points) {
+template <class Point> Point& appendPoint(StableVector<Point>& points) {
     if (points.size() >= MaxPoints)
         failCapacity(points.size());
     return points.emplace_back();
@@ -372,32 +372,32 @@ private:
 
 } // namespace
 
-TFPoint& TFList::AddPoint() {
+template <class Point> Point& PointList<Point>::AddPoint() {
     return appendPoint(m_points);
 }
 
-TFPoint& TFList::GetPoint(std::int32_t index) {
-    return const_cast<TFPoint&>(std::as_const(*this).GetPoint(index));
+template <class Point> Point& PointList<Point>::GetPoint(std::int32_t index) {
+    return const_cast<Point&>(std::as_const(*this).GetPoint(index));
 }
 
-const TFPoint& TFList::GetPoint(std::int32_t index) const {
+template <class Point> const Point& PointList<Point>::GetPoint(std::int32_t index) const {
     if (index < 0 || index >= Count())
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     return m_points[static_cast<std::size_t>(index)];
 }
 
-void TFList::resetStats() noexcept {
+template <class Point> void PointList<Point>::resetStats() noexcept {
     MinOpen = MinHigh = MinLow = MinClose = 1e9;
     MaxOpen = MaxHigh = MaxLow = MaxClose = MaxVolume = 0.0;
     AvgChange = -1.0;
 }
 
-void TFList::CalcStats() {
+template <class Point> void PointList<Point>::CalcStats() {
     m_changeSum = 0.0;
     foldStats(0);
 }
 
-void TFList::appendStats(std::int32_t first) {
+template <class Point> void PointList<Point>::appendStats(std::int32_t first) {
     if (first <= 0 || AvgChange < 0.0) {
         resetStats();
         CalcStats();
@@ -406,7 +406,7 @@ void TFList::appendStats(std::int32_t first) {
     foldStats(static_cast<std::size_t>(first));
 }
 
-void TFList::foldStats(std::size_t first) {
+template <class Point> void PointList<Point>::foldStats(std::size_t first) {
     double changeSum = m_changeSum;
     const std::size_t count = m_points.size();
     // The reset values are bounds no price can pass: a series that lies wholly above 1e9 would
@@ -418,7 +418,7 @@ void TFList::foldStats(std::size_t first) {
     if (AvgChange < 0.0 && count > 0)
         startExtremes(*this, m_points[0]);
     for (std::size_t i = first; i < count; ++i) {
-        const TFPoint& p = m_points[i];
+        const Point& p = m_points[i];
         foldExtremes(*this, p);
         if (i > 0)
             changeSum = addChange(changeSum, m_points[i - 1].Close, p.Close);
@@ -426,6 +426,9 @@ void TFList::foldStats(std::size_t first) {
     m_changeSum = changeSum;
     AvgChange = averageChange(changeSum, count);
 }
+
+template class PointList<TFPoint>;
+template class PointList<ColumnRecord>;
 
 TFList::LoadPlan TFList::planFor(std::size_t textBytes) {
     if (textBytes < ParallelTextBytes)

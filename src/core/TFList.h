@@ -1,5 +1,6 @@
 #pragma once
-// An ordered list of price points with the statistics of the series.
+// Ordered lists of price points with the statistics of the series: the quotes of a file and the
+// records of a chart's columns.
 
 #include "FormatSettings.h"
 #include "MemoryStream.h"
@@ -12,7 +13,9 @@
 
 namespace borvel {
 
-class TFList {
+// An ordered list of points with the statistics of the series: the quote points of a file
+// (TFList) or the records of a chart's columns (ColumnList).
+template <class Point> class PointList {
 public:
     // Statistics, in declaration order; only resetStats and CalcStats write them.
     double MaxLow = 0.0;
@@ -28,11 +31,11 @@ public:
 
     // Appends a new point (prices 0, texts empty) and returns it. The list owns its points;
     // references stay valid until Clear or the list's end.
-    TFPoint& AddPoint();
+    Point& AddPoint();
 
     // The point at index; raises EListError "List index out of bounds (<index>)" otherwise.
-    TFPoint& GetPoint(std::int32_t index);
-    const TFPoint& GetPoint(std::int32_t index) const;
+    Point& GetPoint(std::int32_t index);
+    const Point& GetPoint(std::int32_t index) const;
 
     std::int32_t Count() const noexcept { return static_cast<std::int32_t>(m_points.size()); }
 
@@ -40,7 +43,7 @@ public:
     // than GetPoint.
     template <class Visit> void forEachPointFrom(std::int32_t first, Visit visit) const {
         m_points.forEachFrom(static_cast<std::size_t>(first),
-                             [&visit](std::size_t index, const TFPoint& point) {
+                             [&visit](std::size_t index, const Point& point) {
                                  visit(static_cast<std::int32_t>(index), point);
                              });
     }
@@ -63,6 +66,20 @@ public:
     // order and rounding, so AvgChange comes out bit for bit the same.
     void appendStats(std::int32_t first);
 
+protected:
+    // Folds points first.. into the statistics, the sum of the changes continuing m_changeSum.
+    void foldStats(std::size_t first);
+
+    StableVector<Point> m_points;
+    double m_changeSum = 0.0; // the sum of the absolute changes that CalcStats last formed
+};
+
+extern template class PointList<TFPoint>;
+extern template class PointList<ColumnRecord>;
+
+// The points of a quote file.
+class TFList : public PointList<TFPoint> {
+public:
     // How a load reads its text: in one pass on the calling thread (partBytes 0), or cut at
     // line starts into parts of about partBytes that up to `threads` threads read at once. Both
     // give the same list, statistics and error.
@@ -87,12 +104,9 @@ private:
                         const FormatSettings& settings);
     void readParallel(const MemoryStream& stream, std::string_view bytes,
                       const FormatSettings& settings, const LoadPlan& plan);
-
-    // Folds points first.. into the statistics, the sum of the changes continuing m_changeSum.
-    void foldStats(std::size_t first);
-
-    StableVector<TFPoint> m_points;
-    double m_changeSum = 0.0; // the sum of the absolute changes that CalcStats last formed
 };
+
+// The records of a chart's columns, one per column.
+using ColumnList = PointList<ColumnRecord>;
 
 } // namespace borvel

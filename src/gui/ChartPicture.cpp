@@ -30,9 +30,9 @@ qint64 firstLabelled(int first, int step) {
 
 } // namespace
 
-ChartPicture::ChartPicture(const StringGrid& grid, const TFList& columns, const PriceScale& scale,
-                           const FormatSettings& settings, const GridGeometry::CellRange& range,
-                           QSize cell, const QFont& font)
+ChartPicture::ChartPicture(const StringGrid& grid, const ColumnList& columns,
+                           const PriceScale& scale, const FormatSettings& settings,
+                           const GridGeometry::CellRange& range, QSize cell, const QFont& font)
     : m_grid(grid), m_columns(columns), m_scale(scale), m_settings(settings), m_range(range),
       m_cell(cell), m_font(font) {
     const QFontMetrics metrics(m_font);

@@ -28,7 +28,7 @@ public:
     // The cells of range of grid, each of the size cell; columns are the chart's column records
     // (their first stamps label the columns) and scale maps its rows to the price levels on the
     // left, written with settings in font.
-    ChartPicture(const StringGrid& grid, const TFList& columns, const PriceScale& scale,
+    ChartPicture(const StringGrid& grid, const ColumnList& columns, const PriceScale& scale,
                  const FormatSettings& settings, const GridGeometry::CellRange& range, QSize cell,
                  const QFont& font);
 
@@ -54,7 +54,7 @@ private:
     void paintStamps(QPainter& painter) const;
 
     const StringGrid& m_grid;
-    const TFList& m_columns;
+    const ColumnList& m_columns;
     const PriceScale& m_scale;
     FormatSettings m_settings;
     GridGeometry::CellRange m_range;

@@ -29,7 +29,7 @@ QString cellText(const TFPoint& point, const FormatSettings& settings) {
     return lines.join(LineEnd);
 }
 
-QString columnText(const TFPoint& column, const FormatSettings& settings) {
+QString columnText(const ColumnRecord& column, const FormatSettings& settings) {
     const QStringList lines{
         QStringLiteral("Trend: ") + displayText(column.TrendStart.view()) + QStringLiteral("-") +
             displayText(column.TrendEnd.view()),

@@ -12,6 +12,6 @@ namespace borvel {
 QString cellText(const TFPoint& point, const FormatSettings& settings);
 
 // "Trend: <start>-<end>", "O: ", "H: ", "L: ", "C: ", "Volume: " lines, each ending in CR LF.
-QString columnText(const TFPoint& column, const FormatSettings& settings);
+QString columnText(const ColumnRecord& column, const FormatSettings& settings);
 
 } // namespace borvel

@@ -32,7 +32,7 @@ struct PrebuiltChart {
     double box = 0.0;
     double reversal = 0.0;
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     ChartExtension extension;
     MonthStarts months;
     GrowingAnalysis analysis;

@@ -113,7 +113,7 @@ std::int64_t barHeight(Extended scale, double volume) {
 } // namespace
 
 void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view) {
-    const TFList* columns = view.columns;
+    const ColumnList* columns = view.columns;
     // The negated test also keeps a NaN largest volume out.
     if (columns == nullptr || !(columns->MaxVolume > 0) || columns->Count() == 0) {
         return;
@@ -130,7 +130,7 @@ void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeVi
         if (index < 0 || index >= columns->Count()) {
             break;
         }
-        const TFPoint& record = columns->GetPoint(static_cast<std::int32_t>(index));
+        const ColumnRecord& record = columns->GetPoint(static_cast<std::int32_t>(index));
         // One bar under each fully visible column, leaving out the column's first pixel column.
         const std::int64_t left = view.gridLeft + i * view.colWidth;
         const std::int64_t right = left + view.colWidth - 1;

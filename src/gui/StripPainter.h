@@ -16,12 +16,12 @@ struct StripHover {
     int crossX = -1000; // hovered cell's left edge, grid client pixels
     int crossY = -1000; // hovered cell's top edge, grid client pixels
     const TFPoint* hotPoint = nullptr;
-    const TFPoint* hotColumn = nullptr;
+    const ColumnRecord* hotColumn = nullptr;
 };
 
 // What the histogram needs of the grid and the column records.
 struct VolumeView {
-    const TFList* columns = nullptr;
+    const ColumnList* columns = nullptr;
     int gridLeft = 0;        // the grid's left position in the chart panel
     int leftCol = 0;         // first column shown
     int visibleColCount = 0; // fully visible columns

@@ -99,13 +99,13 @@ public:
     // The window state.
     const HintWindow* hintWnd() const { return FHintWnd; }
     const TFList& points() const { return FPoints; }
-    const TFList& columns() const { return FColumns; }
+    const ColumnList& columns() const { return FColumns; }
     double box() const { return FBox; }
     double reversal() const { return FReversal; }
     std::int32_t crossX() const { return FCrossX; }
     std::int32_t crossY() const { return FCrossY; }
     const TFPoint* hotPoint() const { return FHotPoint; }
-    const TFPoint* hotColumn() const { return FHotColumn; }
+    const ColumnRecord* hotColumn() const { return FHotColumn; }
     QString Hint() const { return m_hint; }
     StringGrid* grid() const { return sg; }
     const ChartCells& cells() const { return m_cells; }
@@ -261,8 +261,8 @@ private:
     std::int32_t FCrossX = -1000;
     std::int32_t FCrossY = -1000;
     const TFPoint* FHotPoint = nullptr;
-    TFList FColumns;
-    const TFPoint* FHotColumn = nullptr;
+    ColumnList FColumns;
+    const ColumnRecord* FHotColumn = nullptr;
     // The cells of the chart, which every new grid shows; their links index FPoints.
     ChartCells m_cells;
     GrowingAnalysis m_analysis;

@@ -56,7 +56,7 @@ void writeBytes(std::ostream& out, const QByteArray& bytes) {
     out.write(bytes.constData(), bytes.size());
 }
 
-QJsonObject columnJson(const TFPoint& c) {
+QJsonObject columnJson(const ColumnRecord& c) {
     return {
         {"TrendStart", text(c.TrendStart.view())},
         {"TrendEnd", text(c.TrendEnd.view())},
@@ -84,7 +84,7 @@ void writeChart(std::ostream& out, const ChartSession& session) {
     const bool extents = session.analysis.has_value();
     for (int i = 0; i < session.columns.Count(); ++i) {
         out << (i > 0 ? "," : "");
-        const TFPoint& record = session.columns.GetPoint(i);
+        const ColumnRecord& record = session.columns.GetPoint(i);
         const QByteArray recordText = compact(columnJson(record));
         if (!extents) {
             writeBytes(out, recordText);

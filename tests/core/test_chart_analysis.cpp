@@ -35,7 +35,7 @@ TFList seriesOf(const std::vector<double>& closes, const std::vector<std::string
 
 struct Chart {
     TFList points;
-    TFList columns;
+    ColumnList columns;
     CellStore grid;
     UniformScale scale{1, 0, 1};
     ChartAnalysis analysis;
@@ -95,7 +95,7 @@ TEST(ColumnExtents, AgreeWithTheWrittenCellsInsideTheGrid) {
         ASSERT_EQ(chart.columns.Count(), chart.grid.ColCount());
         for (std::int32_t c = 0; c < chart.grid.ColCount(); ++c) {
             const auto runs = chart.grid.runs(c);
-            const TFPoint& record = chart.columns.GetPoint(c);
+            const ColumnRecord& record = chart.columns.GetPoint(c);
             ASSERT_FALSE(runs.empty());
             EXPECT_EQ(runs.front().firstRow, std::max<std::int64_t>(record.topRow, 0));
             EXPECT_EQ(runs.back().lastRow,

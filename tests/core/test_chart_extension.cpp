@@ -36,7 +36,7 @@ void refreshStats(TFList& points) {
 
 struct Chart {
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     MonthStarts months;
 };
 
@@ -54,8 +54,8 @@ void expectSameChart(const Chart& extended, const Chart& full, const std::string
     }
     ASSERT_EQ(extended.columns.Count(), full.columns.Count());
     for (std::int32_t col = 0; col < full.columns.Count(); ++col) {
-        const TFPoint& a = extended.columns.GetPoint(col);
-        const TFPoint& b = full.columns.GetPoint(col);
+        const ColumnRecord& a = extended.columns.GetPoint(col);
+        const ColumnRecord& b = full.columns.GetPoint(col);
         EXPECT_EQ(a.TrendStart.view(), b.TrendStart.view()) << col;
         EXPECT_EQ(a.TrendEnd.view(), b.TrendEnd.view()) << col;
         EXPECT_EQ(a.Open, b.Open) << col;

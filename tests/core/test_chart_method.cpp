@@ -62,7 +62,7 @@ CellRun down(std::int32_t first, std::int32_t last, std::int32_t link) {
 struct Built {
     MethodChart chart;
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     Columns runs() const {
         Columns all;
         for (std::int32_t c = 0; c < grid.ColCount(); ++c) {

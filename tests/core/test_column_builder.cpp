@@ -72,11 +72,11 @@ struct Record {
     double open, close, high, low, volume;
 };
 
-void expectRecords(const TFList& columns, const std::vector<Record>& expected) {
+void expectRecords(const ColumnList& columns, const std::vector<Record>& expected) {
     ASSERT_EQ(columns.Count(), static_cast<std::int32_t>(expected.size()));
     for (std::int32_t i = 0; i < columns.Count(); ++i) {
         SCOPED_TRACE("record " + std::to_string(i));
-        const TFPoint& record = columns.GetPoint(i);
+        const ColumnRecord& record = columns.GetPoint(i);
         const Record& want = expected[static_cast<std::size_t>(i)];
         EXPECT_EQ(record.TrendStart.view(), want.trendStart);
         EXPECT_EQ(record.TrendEnd.view(), want.trendEnd);
@@ -92,7 +92,7 @@ void expectRecords(const TFList& columns, const std::vector<Record>& expected) {
 // A grid and a record list that already hold something, to see what a build leaves alone.
 struct Earlier {
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     Earlier() {
         grid.write(3, 4, 4, Mark::Down, 7);
         columns.AddPoint().SetVolume(42);
@@ -118,7 +118,7 @@ TEST(ColumnBuilder, WorkedExampleReversals) {
                                     {9, 13, 13.1, 8.8, 200},
                                     {12, 9, 12.4, 8.9, 120}});
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     buildColumns(points, 1, 3, grid, columns);
 
     EXPECT_EQ(grid.RowCount(), 6);
@@ -134,7 +134,7 @@ TEST(ColumnBuilder, WorkedExampleReversals) {
 TEST(ColumnBuilder, WorkedExampleSmallMovesAndHolds) {
     const TFList points = seriesOfCloses({10, 11, 12.5, 10.5, 7, 8.5, 5.5, 9});
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     buildColumns(points, 1, 3, grid, columns);
 
     EXPECT_EQ(grid.RowCount(), 9);
@@ -148,7 +148,7 @@ TEST(ColumnBuilder, WorkedExampleSmallMovesAndHolds) {
 
 TEST(ColumnBuilder, WorkedExampleExtendedPrecisionCountsFourBoxes) {
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     buildColumns(seriesOfCloses({10.0, 10.5}), 0.1, 0.3, grid, columns);
     EXPECT_EQ(grid.RowCount(), 7);
     EXPECT_EQ(runsOf(grid), (Columns{{up(2, 6, 1)}}));
@@ -172,7 +172,7 @@ class BuilderGrid : public testing::TestWithParam<GridCase> {};
 TEST_P(BuilderGrid, Builds) {
     const GridCase& c = GetParam();
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     buildColumns(seriesOfCloses(c.closes), c.box, c.reversal, grid, columns);
     EXPECT_EQ(grid.RowCount(), c.rowCount);
     EXPECT_EQ(runsOf(grid), c.runs);
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ColumnBuilder, AllClosesEqualMakeOneRecordOfEveryPoint) {
     const TFList points = seriesOf({{10, 9, 11, 8, 5}, {10, 7, 12, 9, 6}, {10, 8, 10.5, 7.5, 7}});
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     buildColumns(points, 1, 3, grid, columns);
     expectRecords(columns, {{"S0", "S2 - UP", 9, 10, 12, 7.5, 18}});
 }
@@ -238,7 +238,7 @@ TEST(ColumnBuilder, EmptySeriesLeavesGridAndColumnsAlone) {
 TEST(ColumnBuilder, RebuildGivesTheSameChartAndFreshStatistics) {
     const TFList points = seriesOfCloses({10, 11, 12.5, 10.5, 7, 8.5, 5.5, 9});
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     buildColumns(points, 1, 3, grid, columns);
     const Columns first = runsOf(grid);
     const double maxVolume = columns.MaxVolume;
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ColumnBuilder, RefusalNamesTheRangeAndTheBox) {
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     EXPECT_THROW_MSG(buildColumns(seriesOfCloses({0.5, 21474837}), 0.01, 0.03, grid, columns),
                      ERangeError,
                      "The price range 0.5..21474837 with a box of 0.01 does not fit a chart grid "
@@ -309,7 +309,7 @@ TEST(ColumnBuilder, PointsOfAFailedLoadAreRefused) {
 // is one run of about 2.1 billion marks.
 TEST(ColumnBuilder, RangeThatJustFitsIsOneRun) {
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     buildColumns(seriesOfCloses({0, 21474836}), 0.01, 0.03, grid, columns);
     EXPECT_EQ(grid.RowCount(), 2147483602);
     EXPECT_EQ(runsOf(grid), (Columns{{up(2, 2147483601, 1)}}));
@@ -320,7 +320,7 @@ TEST(ColumnBuilder, RangeThatJustFitsIsOneRun) {
 TEST(ColumnBuilder, FailedBuildKeepsWhatItWrote) {
     const TFList points = seriesOf({{10, 10, 10, 10, 1e308}, {12, 12, 12, 12, 1e308}});
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     EXPECT_THROW(buildColumns(points, 1, 3, grid, columns), EOverflow);
     EXPECT_EQ(runsOf(grid), (Columns{{up(1, 3, 1)}}));
     ASSERT_EQ(columns.Count(), 1);

@@ -33,7 +33,7 @@ TFList seriesOf(const std::vector<Quote>& quotes) {
 
 std::string csvOf(const TFList& points, double box, double reversal) {
     CellStore grid;
-    TFList columns;
+    ColumnList columns;
     buildColumns(points, box, reversal, grid, columns);
     return columnCsv(columns, grid, chartScale(points, box));
 }
@@ -80,7 +80,7 @@ TEST(ColumnCsv, NumbersReadBackToTheSameDouble) {
 }
 
 TEST(ColumnCsv, AnEmptyChartIsTheHeaderAlone) {
-    const TFList columns;
+    const ColumnList columns;
     EXPECT_EQ(columnCsv(columns, CellStore(), UniformScale(5, 0.0, 1.0)),
               std::string(ColumnCsvHeader) + "\r\n");
 }

@@ -36,8 +36,13 @@ TEST(PointList, NewListAndPointStartEmpty) {
     EXPECT_EQ(point.High, 0.0);
     EXPECT_EQ(point.Volume, 0.0);
     EXPECT_TRUE(point.Stamp.empty());
-    EXPECT_TRUE(point.TrendEnd.empty());
-    EXPECT_TRUE(point.TrendStart.empty());
+    // A column record starts with its own texts empty and its rows 0.
+    ColumnList columns;
+    const ColumnRecord& record = columns.AddPoint();
+    EXPECT_TRUE(record.TrendEnd.empty());
+    EXPECT_TRUE(record.TrendStart.empty());
+    EXPECT_EQ(record.topRow, 0);
+    EXPECT_EQ(record.bottomRow, 0);
     // Adding a point does not touch the statistics.
     EXPECT_EQ(list.AvgChange, -1.0);
 }
@@ -158,11 +163,11 @@ TEST(PointList, ClearDestroysPointsAndKeepsStatistics) {
 TEST(PointList, PointsKeepTheirAddressWhileTheListGrows) {
     TFList list;
     TFPoint* first = &list.AddPoint();
-    first->SetTrendStart("first");
+    first->Stamp = std::string_view("first");
     for (int i = 0; i < 20000; ++i)
         list.AddPoint();
     EXPECT_EQ(first, &list.GetPoint(0));
-    EXPECT_EQ(first->TrendStart.view(), "first");
+    EXPECT_EQ(first->Stamp.view(), "first");
 }
 
 TEST(CompactText, KeepsShortAndLongTextsExactly) {

@@ -66,7 +66,6 @@ TEST(QuoteReader, ReadsFieldsIntoPointsAndStatistics) {
     EXPECT_EQ(p.Low, 9.5);
     EXPECT_EQ(p.Close, 11.0);
     EXPECT_EQ(p.Volume, 1500.0);
-    EXPECT_TRUE(p.TrendStart.empty());
     EXPECT_EQ(list.MaxHigh, 13.0);
     EXPECT_EQ(list.MinLow, 9.5);
     EXPECT_EQ(list.MaxVolume, 1500.0);

@@ -297,7 +297,7 @@ void TestChartExport::csvReadsBackAsTheColumns() {
     m_form->findChild<QAction*>("aExportCsv")->trigger();
     QVERIFY2(m_dialogs->errors.isEmpty(), qPrintable(m_dialogs->errors.join('\n')));
     const QList<QByteArray> lines = readAll(path("columns.csv")).split('\n');
-    const TFList& columns = m_form->columns();
+    const ColumnList& columns = m_form->columns();
     QCOMPARE(lines.size(), columns.Count() + 2); // the header, a line per column, the last end
     QCOMPARE(lines.front(), QByteArray(ColumnCsvHeader.data()) + "\r");
     for (int c : {0, columns.Count() / 2, columns.Count() - 1}) {

@@ -26,9 +26,10 @@ TFPoint point(std::string_view stamp, double open, double high, double low, doub
     return p;
 }
 
-TFPoint column(std::string_view start, std::string_view end, double open, double high, double low,
-               double close, double volume) {
-    TFPoint c = point("ignored", open, high, low, close);
+ColumnRecord column(std::string_view start, std::string_view end, double open, double high,
+                    double low, double close, double volume) {
+    ColumnRecord c;
+    static_cast<TFPoint&>(c) = point("ignored", open, high, low, close);
     c.TrendStart = start;
     c.TrendEnd = end;
     c.Volume = volume;
@@ -94,7 +95,7 @@ void TestHoverText::columnText() {
     QFETCH(FormatSettings, settings);
     QFETCH(QString, expected);
 
-    const TFPoint c =
+    const ColumnRecord c =
         column("2024.01.02 10:00", "2024.01.03 11:00 - UP", 10, 12.345, 9.999, 11, 12345678);
     QCOMPARE(borvel::columnText(c, settings), expected);
 }

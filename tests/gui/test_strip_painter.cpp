@@ -100,8 +100,8 @@ TFPoint hoveredPoint() {
     return p;
 }
 
-TFPoint hoveredColumn() {
-    TFPoint c;
+ColumnRecord hoveredColumn() {
+    ColumnRecord c;
     c.TrendStart = std::string_view("2024.01.02 10:00");
     c.TrendEnd = std::string_view("2024.01.03 11:00 - UP");
     return c;
@@ -109,7 +109,7 @@ TFPoint hoveredColumn() {
 
 // Paints one strip of the image's size, with no column records, through painter.
 void paintStripWith(QPainter& painter, const QImage& image, Strip strip, const StripHover& hover) {
-    const TFList noColumns;
+    const ColumnList noColumns;
     switch (strip) {
     case Strip::Bottom:
         paintBottomStrip(painter, PbcWidth, image.height(), VolumeView{&noColumns}, hover);
@@ -221,7 +221,7 @@ void TestStripPainter::histogram() {
     QFETCH(bool, caption);
     QFETCH(QList<int>, heights);
 
-    TFList columns;
+    ColumnList columns;
     for (double volume : volumes) {
         columns.AddPoint().Volume = volume;
     }
@@ -290,7 +290,7 @@ void TestStripPainter::crossHairAndTexts() {
     QFETCH(QString, text);
 
     const TFPoint p = hoveredPoint();
-    const TFPoint c = hoveredColumn();
+    const ColumnRecord c = hoveredColumn();
     StripHover hover;
     hover.crossX = strip == Strip::Side ? 5 : cross;
     hover.crossY = strip == Strip::Side ? cross : 5;

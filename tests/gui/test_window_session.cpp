@@ -38,12 +38,12 @@ FormatSettings separators(char decimal) {
 }
 
 // The statistics of a list in declaration order.
-QList<double> stats(const TFList& list) {
+template <class Point> QList<double> stats(const PointList<Point>& list) {
     return {list.MaxLow,  list.MaxClose, list.MaxHigh, list.MaxOpen,   list.MinLow,
             list.MinOpen, list.MinClose, list.MinHigh, list.AvgChange, list.MaxVolume};
 }
 
-QString recordText(const TFPoint& record) {
+QString recordText(const ColumnRecord& record) {
     return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
         .arg(QString::fromStdString(std::string(record.TrendStart.view())),
              QString::fromStdString(std::string(record.TrendEnd.view())))
@@ -54,7 +54,7 @@ QString recordText(const TFPoint& record) {
         .arg(record.Volume, 0, 'g', 17);
 }
 
-QStringList records(const TFList& columns) {
+QStringList records(const ColumnList& columns) {
     QStringList texts;
     for (std::int32_t i = 0; i < columns.Count(); ++i)
         texts << recordText(columns.GetPoint(i));
