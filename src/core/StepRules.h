@@ -20,16 +20,34 @@ namespace borvel {
 class FixedRule {
 public:
     FixedRule(double box, Reversal reversal) : m_box(box), m_reversal(reversal) {}
-    void start(double price) noexcept { m_reference = price; }
-    Move measure(double price) const { return fixedMove(price, m_reference, m_box, m_reversal); }
+    void start(double price) noexcept { setReference(price); }
+    Move measure(double price) const {
+        // Most prices lie within a box of the reference: two comparisons tell them.
+        if (price > m_lowest && price < m_highest)
+            return {sideOf(price, m_reference), false, false, 0};
+        return fixedMove(price, m_reference, m_box, m_reversal);
+    }
     void advance(bool up, std::int32_t boxes) {
-        m_reference = movedReference(m_reference, up, boxes, m_box);
+        setReference(movedReference(m_reference, up, boxes, m_box));
     }
 
 private:
+    // The prices strictly inside these bounds lie less than a box minus a margin from the
+    // reference. The margin, a billionth of the box and 1e-15 of the reference, exceeds every
+    // rounding of the bounds and of the move's size by far, so such a price is surely a small
+    // move; one within the margin of a box is measured in full.
+    void setReference(double reference) noexcept {
+        m_reference = reference;
+        const Extended margin = Extended{m_box} * 1e-9L + std::fabs(Extended{reference}) * 1e-15L;
+        m_lowest = Extended{reference} - m_box + margin;
+        m_highest = Extended{reference} + m_box - margin;
+    }
+
     double m_box;
     Reversal m_reversal;
     double m_reference = 0.0;
+    Extended m_lowest = 0;
+    Extended m_highest = 0;
 };
 
 // Boxes of one ratio: a move counts |log(price / reference)| / s boxes.

@@ -1,6 +1,7 @@
 #include "ColumnBuilder.h"
 #include "Errors.h"
 #include "ExpectThrowMsg.h"
+#include "StepRules.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,46 @@ INSTANTIATE_TEST_SUITE_P(
                  3,
                  6,
                  {{up(2, 2, 0)}, {down(3, 5, 1)}, {up(1, 5, 3)}}}));
+
+// The rule's quick test for small moves gives what the full measure gives: for prices a few
+// ulps and a billionth of a box either side of whole boxes, for boxes far below the reference's
+// last digits, and after the reference moved.
+TEST(ColumnBuilder, QuickSmallMovesAgreeWithTheFullMeasure) {
+    const double references[] = {0.0, 1.0, 10.0, -3.7, 12452.54, 1e6, 1e15, 62.575773207764314};
+    const double boxes[] = {0.1, 0.01, 1.0, 3.0, 1e-9, 1e-12};
+    for (const double box : boxes) {
+        const Reversal reversal{true, 3 * box, 0};
+        for (const double start : references) {
+            FixedRule rule(box, reversal);
+            rule.start(start);
+            double reference = start;
+            for (int move = 0; move < 2; ++move) {
+                for (const double whole : {0.0, 0.5, 1.0, 2.0}) {
+                    for (const double side : {-1.0, 1.0}) {
+                        const double centre = reference + side * whole * box;
+                        for (const double nudge : {-1e-9, 0.0, 1e-9}) {
+                            double price = centre + nudge * box;
+                            for (int ulp = 0; ulp < 3; ++ulp)
+                                price = std::nextafter(price, -HUGE_VAL);
+                            for (int ulp = 0; ulp < 7; ++ulp) {
+                                const Move quick = rule.measure(price);
+                                const Move full = fixedMove(price, reference, box, reversal);
+                                ASSERT_TRUE(
+                                    quick.side == full.side && quick.counts == full.counts &&
+                                    quick.reverses == full.reverses && quick.boxes == full.boxes)
+                                    << "box " << box << ", reference " << reference << ", price "
+                                    << price;
+                                price = std::nextafter(price, HUGE_VAL);
+                            }
+                        }
+                    }
+                }
+                rule.advance(true, 2);
+                reference = movedReference(reference, true, 2, box);
+            }
+        }
+    }
+}
 
 TEST(ColumnBuilder, AllClosesEqualMakeOneRecordOfEveryPoint) {
     const TFList points = seriesOf({{10, 9, 11, 8, 5}, {10, 7, 12, 9, 6}, {10, 8, 10.5, 7.5, 7}});
