@@ -95,11 +95,10 @@ public:
         m_foot.resize(static_cast<std::size_t>(count));
         m_top.reserve(static_cast<std::size_t>(columns.Count()));
         m_foot.reserve(static_cast<std::size_t>(columns.Count()));
-        for (std::int32_t c = count; c < columns.Count(); ++c) {
-            const ColumnRecord& record = columns.GetPoint(c);
+        columns.forEachPointFrom(count, [this](std::int32_t, const ColumnRecord& record) {
             m_top.push_back(record.topRow);
             m_foot.push_back(record.bottomRow);
-        }
+        });
     }
     void moveRows(std::int64_t shift) noexcept {
         for (std::size_t c = 0; c < m_top.size(); ++c) {
