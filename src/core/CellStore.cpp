@@ -192,6 +192,30 @@ void CellStore::write(std::int32_t col, std::int32_t firstRow, std::int32_t last
                 std::span<const CellRun>(pieces.data(), count));
 }
 
+void CellStore::appendColumn(std::int32_t col, std::span<const CellRun> runs) {
+    const auto c = static_cast<std::size_t>(col);
+    bool inside = col >= 0 && col < m_colCount && !runs.empty() && runs.front().firstRow >= 0 &&
+                  runs.back().lastRow < m_rowCount;
+    for (std::size_t i = 0; inside && i < runs.size(); ++i) {
+        const CellRun& run = runs[i];
+        inside = run.firstRow <= run.lastRow && (run.mark != Mark::None || run.link != NoLink) &&
+                 (i == 0 || (runs[i - 1].lastRow < run.firstRow &&
+                             !(touches(runs[i - 1], run) && sameContent(runs[i - 1], run))));
+    }
+    const bool emptyLast = inside && m_colStart.size() <= c + 2 &&
+                           (m_colStart.size() < c + 2 || m_colStart[c] == m_runs.size());
+    if (!emptyLast || m_runs.size() + runs.size() > MaxRuns) {
+        // Anything else goes the general way, with its checks and errors.
+        for (const CellRun& run : runs)
+            write(col, run.firstRow, run.lastRow, run.mark, run.link);
+        return;
+    }
+    while (m_colStart.size() < c + 2)
+        m_colStart.push_back(static_cast<std::uint32_t>(m_runs.size()));
+    m_runs.insert(m_runs.end(), runs.begin(), runs.end());
+    m_colStart[c + 1] = static_cast<std::uint32_t>(m_runs.size());
+}
+
 bool CellStore::writeAtEnd(std::size_t c, std::int32_t firstRow, std::int32_t lastRow, Mark mark,
                            std::int32_t link) {
     // The way a chart is built: rows written in the last column down to (or beyond) the end of

@@ -60,6 +60,10 @@ public:
         write(col, row, row, cell.mark, cell.link);
     }
 
+    // Gives col, the grid's last column, which holds nothing yet, the runs, sorted by row and
+    // maximal, as writing them one by one would; at the end of the store, in one step.
+    void appendColumn(std::int32_t col, std::span<const CellRun> runs);
+
     // The runs of a column, sorted by row, maximal (neighbours differ or do not touch).
     std::span<const CellRun> runs(std::int32_t col) const noexcept;
     // The runs of col from the one that holds row, or the first one below it, to the last: what a

@@ -3,6 +3,7 @@
 #include "ChartAnalysis.h"
 #include "ChartParams.h"
 #include "ClippedCells.h"
+#include "ColumnStage.h"
 #include "ColumnStep.h"
 #include "Errors.h"
 #include "ExactDecimal.h"
@@ -35,85 +36,6 @@ namespace {
 
 constexpr std::string_view UpSuffix = " - UP";
 constexpr std::string_view DownSuffix = " - DOWN";
-
-// The cells of the column being built. A column grows away from its first cell: a falling one
-// towards higher rows, a rising one towards lower rows. The grid keeps a column's runs in row
-// order, so a falling column could go in by appending, but a rising one would insert in front of
-// all of its runs at every step, a cost that grows with the square of the column's length. The
-// current column therefore lives in a one-column store of its own, upside down while it rises, so
-// that it grows by appending in either direction; its runs move into the grid, in row order,
-// when the column ends.
-class ColumnStage {
-public:
-    explicit ColumnStage(std::int32_t rowCount) : m_rowCount(rowCount) {
-        m_cells.SetRowCount(rowCount);
-        m_cells.SetColCount(1);
-    }
-
-    void start(bool rising) noexcept { m_rising = rising; }
-
-    // Writes the grid rows first..last; the part outside the grid is not written.
-    void write(std::int64_t first, std::int64_t last, Mark mark, std::int32_t link) {
-        const std::int64_t top = std::max<std::int64_t>(first, 0);
-        const std::int64_t bottom = std::min<std::int64_t>(last, m_rowCount - 1);
-        if (top > bottom)
-            return;
-        const std::int32_t a = stageRow(static_cast<std::int32_t>(top));
-        const std::int32_t b = stageRow(static_cast<std::int32_t>(bottom));
-        m_cells.write(0, std::min(a, b), std::max(a, b), mark, link);
-    }
-
-    // The cell of the grid row keeps its mark and loses its link; a row outside holds nothing.
-    void unlink(std::int64_t row) {
-        if (row < 0 || row >= m_rowCount)
-            return;
-        const std::int32_t at = stageRow(static_cast<std::int32_t>(row));
-        m_cells.write(0, at, at, m_cells.cell(0, at).mark, NoLink);
-    }
-
-    // Moves the column into grid column col, which holds nothing yet, and empties the stage.
-    void moveInto(CellStore& grid, std::int32_t col) {
-        const std::span<const CellRun> runs = m_cells.runs(0);
-        if (runs.empty())
-            return;
-        if (m_rising) {
-            for (auto run = runs.rbegin(); run != runs.rend(); ++run)
-                grid.write(col, stageRow(run->lastRow), stageRow(run->firstRow), run->mark,
-                           run->link);
-        } else {
-            for (const CellRun& run : runs)
-                grid.write(col, run.firstRow, run.lastRow, run.mark, run.link);
-        }
-        m_cells.write(0, 0, m_rowCount - 1, Mark::None, NoLink);
-    }
-
-    // Takes column col, the grid's last, back from the grid, to go on with it.
-    void reopen(CellStore& grid, std::int32_t col) {
-        const std::span<const CellRun> runs = grid.runs(col);
-        if (runs.empty())
-            return;
-        // In the order that appends to the stage, as moveInto does the other way.
-        const auto take = [this](const CellRun& run) {
-            const std::int32_t a = stageRow(run.firstRow);
-            const std::int32_t b = stageRow(run.lastRow);
-            m_cells.write(0, std::min(a, b), std::max(a, b), run.mark, run.link);
-        };
-        if (m_rising)
-            std::for_each(runs.rbegin(), runs.rend(), take);
-        else
-            std::for_each(runs.begin(), runs.end(), take);
-        grid.write(col, 0, m_rowCount - 1, Mark::None, NoLink);
-    }
-
-private:
-    std::int32_t stageRow(std::int32_t row) const noexcept {
-        return m_rising ? m_rowCount - 1 - row : row;
-    }
-
-    CellStore m_cells;
-    std::int32_t m_rowCount;
-    bool m_rising = true;
-};
 
 // The lowest and highest price the chart reads, and its first price. From highs and lows the
 // minimum and maximum of both keep a bar whose High lies below its Low inside the grid.
