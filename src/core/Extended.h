@@ -39,6 +39,17 @@ inline std::int64_t roundHalfEven(Extended value) {
 
 // Drops the fraction. Callers keep the value inside the 64-bit range.
 inline std::int64_t Trunc(Extended value) {
+    // The x87 conversion switches the rounding mode there and back, which stalls the unit. Inside
+    // 2^52 the nearest double is on the same side of every integer as the value (integers are
+    // doubles there), so its truncation, by SSE, is the value's or one more, which one comparison
+    // takes back.
+    if (std::fabs(value) < 0x1p52L) {
+        std::int64_t truncated = static_cast<std::int64_t>(static_cast<double>(value));
+        if (value >= 0 ? static_cast<Extended>(truncated) > value
+                       : static_cast<Extended>(truncated) < value)
+            truncated += value >= 0 ? -1 : 1;
+        return truncated;
+    }
     return static_cast<std::int64_t>(value);
 }
 

@@ -83,6 +83,11 @@ TEST(ExtendedArith, RoundHalfEvenAndTrunc) {
         // The double 0.1 lies above one tenth, so 0.5 / 0.1 in extended falls short of 5.
         {0.5L / 0.1, 5, 4},
         {9007199254740993.0L, 9007199254740993, 9007199254740993}, // beyond a double's 53 bits
+        // Just short of an integer: the nearest double is the integer itself.
+        {5.0L - 0x1p-60L, 5, 4},
+        {-(5.0L - 0x1p-60L), -5, -4},
+        {0x1p52L - 0.25L, 4503599627370496, 4503599627370495},
+        {1e18L + 0.5L, 1000000000000000000, 1000000000000000000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(roundHalfEven(c.value), c.rounded) << static_cast<double>(c.value);
