@@ -103,6 +103,36 @@ TEST(CellStore, WritingAnEarlierColumnKeepsTheLaterOnes) {
     EXPECT_EQ(store.runCount(), 6u);
 }
 
+// A whole column appended in one step holds what writing its runs one by one gives: on the last,
+// empty column at once, and anywhere else (a column before others, runs that touch with equal
+// content, a run beyond the grid) by the writes themselves, with their errors.
+TEST(CellStore, AppendedColumnEqualsItsRunsWritten) {
+    const std::vector<std::vector<CellRun>> columns = {
+        {{0, 2, 1, Mark::Up}, {3, 3, NoLink, Mark::Up}, {4, 6, 2, Mark::Up}},
+        {{1, 1, 3, Mark::Down}, {2, 4, 3, Mark::Down}}, // touching, equal: one run once written
+        {{5, 9, 4, Mark::Down}},
+    };
+    for (const std::int32_t col : {0, 1, 2}) {
+        for (const std::vector<CellRun>& runs : columns) {
+            CellStore appended;
+            CellStore written;
+            for (CellStore* store : {&appended, &written}) {
+                store->SetRowCount(10);
+                store->SetColCount(3);
+                if (col == 0)
+                    store->write(2, 0, 0, Mark::Up, 9); // a later column holds runs already
+            }
+            appended.appendColumn(col, runs);
+            for (const CellRun& run : runs)
+                written.write(col, run.firstRow, run.lastRow, run.mark, run.link);
+            for (std::int32_t c = 0; c < 3; ++c)
+                EXPECT_EQ(runsOf(appended, c), runsOf(written, c)) << col << ", column " << c;
+        }
+    }
+    CellStore store;
+    EXPECT_THROW(store.appendColumn(4, std::vector<CellRun>{{3, 5, 1, Mark::Up}}), ERangeError);
+}
+
 TEST(CellStore, RunsFromStartsAtTheRunHoldingTheRowOrTheNextBelow) {
     CellStore store = storeOf(1, 30);
     store.write(0, 2, 4, Mark::Up, 1);
