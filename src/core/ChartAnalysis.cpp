@@ -576,7 +576,8 @@ struct GrowingAnalysis::Reading {
     void saveLast();
     void undoLast();
     void moveRows(std::int64_t shift);
-    void takeGrownGrid(const PriceScale& scale, const CellStore& grid);
+    void takeGrownGrid(const PriceScale& scale, const CellStore& grid, std::int64_t keptFirst,
+                       std::int64_t keptRows);
     void readOn(const ColumnList& columns, const CellStore& grid, const PriceScale& scale,
                 const FormatSettings& settings, const std::vector<MonthStart>& monthStarts);
 };
@@ -732,11 +733,14 @@ void GrowingAnalysis::Reading::moveRows(std::int64_t shift) {
 }
 
 // A grid that grew: its rows stand for other prices than before, and it may hold cells that
-// lay outside it, which events name now.
-void GrowingAnalysis::Reading::takeGrownGrid(const PriceScale& scale, const CellStore& grid) {
+// lay outside it, which events name now. The cells of the rows it had, from row keptFirst on
+// (none when it had no uniform scale), are the ones they were.
+void GrowingAnalysis::Reading::takeGrownGrid(const PriceScale& scale, const CellStore& grid,
+                                             std::int64_t keptFirst, std::int64_t keptRows) {
     for (AnalysisEvent& event : analysis.events) {
         event.level = scale.levelOfRow(event.row);
-        event.point = linkAt(grid.runs(event.column), event.row);
+        if (event.row < keptFirst || event.row >= keptFirst + keptRows)
+            event.point = linkAt(grid.runs(event.column), event.row);
     }
     for (VerticalCount& count : analysis.verticalCounts) {
         count.baseLevel = scale.levelOfRow(count.baseRow);
@@ -805,7 +809,8 @@ const ChartAnalysis& GrowingAnalysis::grow(const TFList& points, const ColumnLis
     if (rowsMoved != 0)
         reading->moveRows(rowsMoved);
     if (reading->levelScale != scale) {
-        reading->takeGrownGrid(scale, grid);
+        const std::int64_t keptRows = reading->levelScale ? reading->levelScale->rowCount() : 0;
+        reading->takeGrownGrid(scale, grid, rowsMoved, keptRows);
         reading->levelScale = scale;
     }
     reading->readOn(columns, grid, scale, settings, monthStarts);
