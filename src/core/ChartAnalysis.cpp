@@ -56,6 +56,21 @@ constexpr std::array<PatternInfo, 24> Patterns{{
     {"bear_trap", Side::Bullish},
 }};
 
+// Each pattern's place among the pattern names in alphabetical order: the events of a column on
+// one row come in that order.
+constexpr std::array<std::uint8_t, Patterns.size()> NameRanks = [] {
+    std::array<std::uint8_t, Patterns.size()> ranks{};
+    for (std::size_t p = 0; p < Patterns.size(); ++p)
+        for (const PatternInfo& other : Patterns)
+            if (other.name < Patterns[p].name)
+                ++ranks[p];
+    return ranks;
+}();
+
+std::uint8_t nameRank(Pattern pattern) noexcept {
+    return NameRanks[static_cast<std::size_t>(pattern)];
+}
+
 // The pattern that names a signal among the events of its column, the most specific first.
 constexpr std::array BuyNames{
     Pattern::BullishCatapult,
@@ -126,7 +141,20 @@ struct Firing {
 };
 
 // The patterns of rising column c; before is the signal state after column c - 2.
-void risingPatterns(const Extents& e, std::int32_t c, Signal before, std::vector<Firing>& out) {
+// The patterns that fire in one column; each fires at most once there.
+class Firings {
+public:
+    void push_back(const Firing& firing) noexcept { m_items[m_size++] = firing; }
+    void clear() noexcept { m_size = 0; }
+    const Firing* begin() const noexcept { return m_items.data(); }
+    const Firing* end() const noexcept { return m_items.data() + m_size; }
+
+private:
+    std::array<Firing, Patterns.size()> m_items{};
+    std::size_t m_size = 0;
+};
+
+void risingPatterns(const Extents& e, std::int32_t c, Signal before, Firings& out) {
     const auto t = [&e](std::int32_t k) { return e.t(k); };
     const auto b = [&e](std::int32_t k) { return e.b(k); };
     if (c >= 2 && t(c) < t(c - 2)) {
@@ -175,7 +203,7 @@ void risingPatterns(const Extents& e, std::int32_t c, Signal before, std::vector
 }
 
 // The patterns of falling column c: the rising ones turned upside down.
-void fallingPatterns(const Extents& e, std::int32_t c, std::vector<Firing>& out) {
+void fallingPatterns(const Extents& e, std::int32_t c, Firings& out) {
     const auto t = [&e](std::int32_t k) { return e.t(k); };
     const auto b = [&e](std::int32_t k) { return e.b(k); };
     if (c >= 3 && b(c) > b(c - 2)) {
@@ -551,7 +579,7 @@ struct GrowingAnalysis::Reading {
     // The vertical counts of the columns read for good that no column after them has reached.
     OpenTargets openBullish{true};
     OpenTargets openBearish{false};
-    std::vector<Firing> firings;
+    Firings firings;
     // The uniform scale the levels were taken from, when it was one.
     std::optional<UniformScale> levelScale;
 
@@ -587,8 +615,6 @@ struct GrowingAnalysis::Reading {
 void GrowingAnalysis::Reading::settleReached(std::int32_t c) {
     const std::int64_t top = extents.t(c);
     const std::int64_t foot = extents.b(c);
-    if (!openBullish.anyReached(top) && !openBearish.anyReached(foot))
-        return;
     std::vector<VerticalCount>& counts = analysis.verticalCounts;
     if (!last) {
         const auto mark = [&counts](std::size_t index) { counts[index].reached = true; };
@@ -610,7 +636,9 @@ void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
     const std::int64_t n = analysis.reversalBoxes;
     const bool forGood = !last;
     base.add(e, c);
-    settleReached(c);
+    // Most columns reach no target: the nearest open ones tell at once.
+    if (openBullish.anyReached(e.t(c)) || openBearish.anyReached(e.b(c)))
+        settleReached(c);
     const std::span<const CellRun> runs = grid.runs(c);
     firings.clear();
     if (isRising(c))
@@ -621,8 +649,8 @@ void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
     Signal fired = Signal::None;
     for (const Firing& firing : firings) {
         const std::int32_t point = linkAt(runs, firing.row);
-        analysis.events.push_back({firing.pattern, patternSide(firing.pattern), c, firing.row,
-                                   scale.levelOfRow(firing.row), point});
+        analysis.events.emplace_back(firing.pattern, patternSide(firing.pattern), c, firing.row,
+                                     scale.levelOfRow(firing.row), point);
         if (firing.pattern == Pattern::DoubleTopBreakout)
             fired = Signal::Buy;
         if (firing.pattern == Pattern::DoubleBottomBreakdown)
@@ -633,7 +661,7 @@ void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
                   analysis.events.end(), [](const AnalysisEvent& x, const AnalysisEvent& y) {
                       if (x.row != y.row)
                           return x.row < y.row;
-                      return patternName(x.pattern) < patternName(y.pattern);
+                      return nameRank(x.pattern) < nameRank(y.pattern);
                   });
 
     // The trend: the first signal draws the first line; afterwards a column that breaks the
@@ -659,8 +687,8 @@ void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
             const std::int64_t target = buy ? baseRow - marks * n : baseRow + marks * n;
             if (forGood)
                 (buy ? openBullish : openBearish).add(target, analysis.verticalCounts.size());
-            analysis.verticalCounts.push_back({buy, c, marks, baseRow, scale.levelOfRow(baseRow),
-                                               target, scale.levelOfRow(target), forGood, false});
+            analysis.verticalCounts.emplace_back(buy, c, marks, baseRow, scale.levelOfRow(baseRow),
+                                                 target, scale.levelOfRow(target), forGood, false);
         }
         // The widest row of the base, unbroken up to the signal column: the columns back from c
         // that all share one row.
@@ -668,9 +696,9 @@ void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
         if (width >= MinCountWidth) {
             const std::int64_t baseRow = buy ? base.lowestFootRow(e) : base.highestTopRow(e);
             const std::int64_t target = buy ? baseRow - width * n : baseRow + width * n;
-            analysis.horizontalCounts.push_back({buy, c, width, base.first(), baseRow,
-                                                 scale.levelOfRow(baseRow), target,
-                                                 scale.levelOfRow(target)});
+            analysis.horizontalCounts.emplace_back(buy, c, width, base.first(), baseRow,
+                                                   scale.levelOfRow(baseRow), target,
+                                                   scale.levelOfRow(target));
         }
     }
     beforePrevious = previous;
