@@ -649,8 +649,14 @@ void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
     Signal fired = Signal::None;
     for (const Firing& firing : firings) {
         const std::int32_t point = linkAt(runs, firing.row);
-        analysis.events.emplace_back(firing.pattern, patternSide(firing.pattern), c, firing.row,
-                                     scale.levelOfRow(firing.row), point);
+        // Filled where it stays: a copy of the whole event would cost a call per event.
+        AnalysisEvent& event = analysis.events.emplace_back();
+        event.pattern = firing.pattern;
+        event.side = patternSide(firing.pattern);
+        event.column = c;
+        event.row = firing.row;
+        event.level = scale.levelOfRow(firing.row);
+        event.point = point;
         if (firing.pattern == Pattern::DoubleTopBreakout)
             fired = Signal::Buy;
         if (firing.pattern == Pattern::DoubleBottomBreakdown)
@@ -687,8 +693,8 @@ void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
             const std::int64_t target = buy ? baseRow - marks * n : baseRow + marks * n;
             if (forGood)
                 (buy ? openBullish : openBearish).add(target, analysis.verticalCounts.size());
-            analysis.verticalCounts.emplace_back(buy, c, marks, baseRow, scale.levelOfRow(baseRow),
-                                                 target, scale.levelOfRow(target), forGood, false);
+            analysis.verticalCounts.push_back({buy, c, marks, baseRow, scale.levelOfRow(baseRow),
+                                               target, scale.levelOfRow(target), forGood, false});
         }
         // The widest row of the base, unbroken up to the signal column: the columns back from c
         // that all share one row.
@@ -696,9 +702,9 @@ void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
         if (width >= MinCountWidth) {
             const std::int64_t baseRow = buy ? base.lowestFootRow(e) : base.highestTopRow(e);
             const std::int64_t target = buy ? baseRow - width * n : baseRow + width * n;
-            analysis.horizontalCounts.emplace_back(buy, c, width, base.first(), baseRow,
-                                                   scale.levelOfRow(baseRow), target,
-                                                   scale.levelOfRow(target));
+            analysis.horizontalCounts.push_back({buy, c, width, base.first(), baseRow,
+                                                 scale.levelOfRow(baseRow), target,
+                                                 scale.levelOfRow(target)});
         }
     }
     beforePrevious = previous;
