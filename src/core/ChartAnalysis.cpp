@@ -149,6 +149,21 @@ public:
     const Firing* begin() const noexcept { return m_items.data(); }
     const Firing* end() const noexcept { return m_items.data() + m_size; }
 
+    // By row, then by name. A column fires a few patterns at most, and a pattern fires once, so
+    // a plain insertion sort orders them.
+    void sortByRowAndName() noexcept {
+        const auto before = [](const Firing& x, const Firing& y) {
+            return x.row != y.row ? x.row < y.row : nameRank(x.pattern) < nameRank(y.pattern);
+        };
+        for (std::size_t i = 1; i < m_size; ++i) {
+            const Firing item = m_items[i];
+            std::size_t j = i;
+            for (; j > 0 && before(item, m_items[j - 1]); --j)
+                m_items[j] = m_items[j - 1];
+            m_items[j] = item;
+        }
+    }
+
 private:
     std::array<Firing, Patterns.size()> m_items{};
     std::size_t m_size = 0;
@@ -645,7 +660,8 @@ void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
         risingPatterns(e, c, beforePrevious, firings);
     else
         fallingPatterns(e, c, firings);
-    const std::size_t firstEvent = analysis.events.size();
+    // The events of a column come by row, then by name.
+    firings.sortByRowAndName();
     Signal fired = Signal::None;
     for (const Firing& firing : firings) {
         const std::int32_t point = linkAt(runs, firing.row);
@@ -662,13 +678,6 @@ void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
         if (firing.pattern == Pattern::DoubleBottomBreakdown)
             fired = Signal::Sell;
     }
-    if (analysis.events.size() - firstEvent > 1)
-        std::sort(analysis.events.begin() + static_cast<std::ptrdiff_t>(firstEvent),
-                  analysis.events.end(), [](const AnalysisEvent& x, const AnalysisEvent& y) {
-                      if (x.row != y.row)
-                          return x.row < y.row;
-                      return nameRank(x.pattern) < nameRank(y.pattern);
-                  });
 
     // The trend: the first signal draws the first line; afterwards a column that breaks the
     // line in force ends it and starts the opposite one, anchored since the broken anchor.
