@@ -11,10 +11,6 @@ namespace borvel {
 
 namespace {
 
-bool sameContent(const CellRun& a, const CellRun& b) noexcept {
-    return a.mark == b.mark && a.link == b.link;
-}
-
 // b starts on the row right after a ends: the two runs touch.
 bool touches(const CellRun& a, const CellRun& b) noexcept {
     return std::int64_t{a.lastRow} + 1 == b.firstRow;
@@ -23,7 +19,7 @@ bool touches(const CellRun& a, const CellRun& b) noexcept {
 // Appends run to the runs out[0..size), joining it to the last one when both touch and carry the
 // same content, so that the runs stay maximal.
 void appendMerged(CellRun* out, std::size_t& size, const CellRun& run) noexcept {
-    if (size > 0 && touches(out[size - 1], run) && sameContent(out[size - 1], run)) {
+    if (size > 0 && runsJoin(out[size - 1], run)) {
         out[size - 1].lastRow = run.lastRow;
         return;
     }
@@ -199,8 +195,7 @@ void CellStore::appendColumn(std::int32_t col, std::span<const CellRun> runs) {
     for (std::size_t i = 0; inside && i < runs.size(); ++i) {
         const CellRun& run = runs[i];
         inside = run.firstRow <= run.lastRow && (run.mark != Mark::None || run.link != NoLink) &&
-                 (i == 0 || (runs[i - 1].lastRow < run.firstRow &&
-                             !(touches(runs[i - 1], run) && sameContent(runs[i - 1], run))));
+                 (i == 0 || (runs[i - 1].lastRow < run.firstRow && !runsJoin(runs[i - 1], run)));
     }
     const bool emptyLast = inside && m_colStart.size() <= c + 2 &&
                            (m_colStart.size() < c + 2 || m_colStart[c] == m_runs.size());
@@ -232,8 +227,7 @@ bool CellStore::writeAtEnd(std::size_t c, std::int32_t firstRow, std::int32_t la
     if (m_runs.size() > columnBegin && m_runs.back().lastRow >= firstRow)
         m_runs.back().lastRow = firstRow - 1;
     const CellRun written{firstRow, lastRow, link, mark};
-    if (m_runs.size() > columnBegin && touches(m_runs.back(), written) &&
-        sameContent(m_runs.back(), written))
+    if (m_runs.size() > columnBegin && runsJoin(m_runs.back(), written))
         m_runs.back().lastRow = lastRow;
     else
         m_runs.push_back(written);

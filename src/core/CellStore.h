@@ -38,6 +38,13 @@ struct CellRun {
     friend bool operator==(const CellRun&, const CellRun&) = default;
 };
 
+// after starts on the row right after before ends, with the same mark and link: the two are one
+// run, as every store of runs keeps them.
+inline bool runsJoin(const CellRun& before, const CellRun& after) noexcept {
+    return std::int64_t{before.lastRow} + 1 == after.firstRow && before.mark == after.mark &&
+           before.link == after.link;
+}
+
 class CellStore {
 public:
     // A fresh grid: 5 columns by 5 rows, every cell empty.

@@ -5,16 +5,6 @@
 
 namespace borvel {
 
-namespace {
-
-// after starts on the row right after before ends, with the same content: one run.
-bool joins(const CellRun& before, const CellRun& after) noexcept {
-    return std::int64_t{before.lastRow} + 1 == after.firstRow && before.mark == after.mark &&
-           before.link == after.link;
-}
-
-} // namespace
-
 void ColumnStage::write(std::int64_t first, std::int64_t last, Mark mark, std::int32_t link) {
     const std::int64_t top = std::max<std::int64_t>(first, 0);
     const std::int64_t bottom = std::min<std::int64_t>(last, m_rowCount - 1);
@@ -85,7 +75,7 @@ void ColumnStage::put(const CellRun& run) {
         m_runs.pop_back();
     if (!m_runs.empty() && m_runs.back().lastRow >= run.firstRow)
         m_runs.back().lastRow = run.firstRow - 1;
-    if (!m_runs.empty() && joins(m_runs.back(), run))
+    if (!m_runs.empty() && runsJoin(m_runs.back(), run))
         m_runs.back().lastRow = run.lastRow;
     else
         m_runs.push_back(run);
@@ -97,7 +87,7 @@ void ColumnStage::putAnywhere(const CellRun& run, bool empty) {
     std::vector<CellRun> runs;
     runs.reserve(m_runs.size() + 2);
     const auto add = [&runs](const CellRun& piece) {
-        if (!runs.empty() && joins(runs.back(), piece))
+        if (!runs.empty() && runsJoin(runs.back(), piece))
             runs.back().lastRow = piece.lastRow;
         else
             runs.push_back(piece);

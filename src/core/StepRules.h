@@ -16,14 +16,23 @@
 
 namespace borvel {
 
+// The prices strictly between two bounds around a reference, which a rule has placed far enough
+// inside one box that every price between them is surely a small move; two comparisons tell
+// them, without the rule's own arithmetic.
+struct SmallMoves {
+    Extended lowest = 0;
+    Extended highest = 0;
+    bool hold(double price) const noexcept { return price > lowest && price < highest; }
+};
+
 // Boxes of one size, in extended arithmetic on the stored doubles.
 class FixedRule {
 public:
     FixedRule(double box, Reversal reversal) : m_box(box), m_reversal(reversal) {}
     void start(double price) noexcept { setReference(price); }
     Move measure(double price) const {
-        // Most prices lie within a box of the reference: two comparisons tell them.
-        if (price > m_lowest && price < m_highest)
+        // Most prices lie within a box of the reference.
+        if (m_small.hold(price))
             return {sideOf(price, m_reference), false, false, 0};
         return fixedMove(price, m_reference, m_box, m_reversal);
     }
@@ -39,15 +48,13 @@ private:
     void setReference(double reference) noexcept {
         m_reference = reference;
         const Extended margin = Extended{m_box} * 1e-9L + std::fabs(Extended{reference}) * 1e-15L;
-        m_lowest = Extended{reference} - m_box + margin;
-        m_highest = Extended{reference} + m_box - margin;
+        m_small = {Extended{reference} - m_box + margin, Extended{reference} + m_box - margin};
     }
 
     double m_box;
     Reversal m_reversal;
     double m_reference = 0.0;
-    Extended m_lowest = 0;
-    Extended m_highest = 0;
+    SmallMoves m_small;
 };
 
 // Boxes of one ratio: a move counts |log(price / reference)| / s boxes.
@@ -63,7 +70,7 @@ public:
     void start(double price) noexcept { setReference(price); }
     Move measure(double price) const {
         const int side = sideOf(price, m_reference);
-        if (price > m_lowest && price < m_highest)
+        if (m_small.hold(price))
             return {side, false, false, 0};
         const Extended ratio = static_cast<Extended>(price) / static_cast<Extended>(m_reference);
         const Extended boxes = std::fabs(std::log(ratio)) / m_step;
@@ -79,11 +86,11 @@ public:
     }
 
 private:
-    // The reference, and the prices between which a move is surely small.
+    // The reference, and the prices around it whose moves are surely small.
     void setReference(double reference) noexcept {
         m_reference = reference;
-        m_lowest = static_cast<Extended>(reference) * m_smallBelow;
-        m_highest = static_cast<Extended>(reference) * m_smallAbove;
+        m_small = {static_cast<Extended>(reference) * m_smallBelow,
+                   static_cast<Extended>(reference) * m_smallAbove};
     }
 
     Extended m_step;
@@ -91,8 +98,7 @@ private:
     Extended m_smallBelow;
     Extended m_smallAbove;
     double m_reference = 0.0;
-    Extended m_lowest = 0;
-    Extended m_highest = 0;
+    SmallMoves m_small;
 };
 
 // The traditional table: the reference is a level index, and a move counts the levels crossed.
