@@ -1,6 +1,7 @@
 #include "CellStore.h"
 
 #include "Errors.h"
+#include "ParallelTasks.h"
 
 #include <algorithm>
 #include <array>
@@ -31,7 +32,7 @@ constexpr std::size_t MaxRuns = UINT32_MAX;
 
 // Replaces runs[from, to), which lie in column col, by pieces, and moves the slices of the later
 // columns by the change in size. Writing the last column moves no slice but its own end.
-void replaceRuns(std::vector<CellRun>& runs, std::vector<std::uint32_t>& colStart, std::size_t from,
+void replaceRuns(CellRuns& runs, std::vector<std::uint32_t>& colStart, std::size_t from,
                  std::size_t to, std::size_t col, std::span<const CellRun> pieces) {
     const std::size_t removed = to - from;
     const std::size_t common = std::min(removed, pieces.size());
@@ -55,8 +56,7 @@ void replaceRuns(std::vector<CellRun>& runs, std::vector<std::uint32_t>& colStar
 // Rewrites every run through reshape in one compacting pass over all columns. reshape returns
 // false to drop a run; the runs that remain are merged where they now touch with equal content.
 template <class Reshape>
-void compactRuns(std::vector<CellRun>& runs, std::vector<std::uint32_t>& colStart,
-                 Reshape reshape) {
+void compactRuns(CellRuns& runs, std::vector<std::uint32_t>& colStart, Reshape reshape) {
     std::size_t kept = 0;
     std::uint32_t columnBegin = colStart[0];
     for (std::size_t c = 0; c + 1 < colStart.size(); ++c) {
@@ -209,6 +209,45 @@ void CellStore::appendColumn(std::int32_t col, std::span<const CellRun> runs) {
         m_colStart.push_back(static_cast<std::uint32_t>(m_runs.size()));
     m_runs.insert(m_runs.end(), runs.begin(), runs.end());
     m_colStart[c + 1] = static_cast<std::uint32_t>(m_runs.size());
+}
+
+void CellStore::appendColumns(std::span<const CellStore* const> parts, std::int32_t from) {
+    const auto first = static_cast<std::size_t>(from);
+    const auto firstRun = [first](const CellStore& part) -> std::size_t {
+        return first < part.m_colStart.size() ? part.m_colStart[first] : part.m_runs.size();
+    };
+    // Where each part's runs go, and the counts that all of them reach.
+    std::vector<std::size_t> runsAt;
+    runsAt.reserve(parts.size());
+    std::size_t runs = m_runs.size();
+    std::int64_t columns = m_colCount;
+    for (const CellStore* part : parts) {
+        runsAt.push_back(runs);
+        runs += part->m_runs.size() - firstRun(*part);
+        columns += std::int64_t{part->m_colCount} - from;
+    }
+    if (runs > MaxRuns)
+        throw ERangeError("Too many cell runs in the chart grid");
+    if (columns > INT32_MAX)
+        throw ERangeError("Grid column count out of range (" + std::to_string(columns) + ")");
+    m_colStart.reserve(static_cast<std::size_t>(columns) + 1);
+    m_runs.resize(runs);
+    runTasks(parts.size(), workerThreads(), [&](std::size_t p) {
+        const CellStore& part = *parts[p];
+        std::copy(part.m_runs.begin() + static_cast<std::ptrdiff_t>(firstRun(part)),
+                  part.m_runs.end(), m_runs.begin() + static_cast<std::ptrdiff_t>(runsAt[p]));
+    });
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const CellStore& part = *parts[p];
+        // Every column before the part's gets its slice, so that the part's slices follow them.
+        while (m_colStart.size() < static_cast<std::size_t>(m_colCount) + 1)
+            m_colStart.push_back(static_cast<std::uint32_t>(runsAt[p]));
+        const std::int64_t shift =
+            static_cast<std::int64_t>(runsAt[p]) - static_cast<std::int64_t>(firstRun(part));
+        for (std::size_t c = first + 1; c < part.m_colStart.size(); ++c)
+            m_colStart.push_back(static_cast<std::uint32_t>(part.m_colStart[c] + shift));
+        m_colCount += part.m_colCount - from;
+    }
 }
 
 bool CellStore::writeAtEnd(std::size_t c, std::int32_t firstRow, std::int32_t lastRow, Mark mark,

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace borvel {
@@ -45,6 +47,22 @@ inline bool runsJoin(const CellRun& before, const CellRun& after) noexcept {
            before.link == after.link;
 }
 
+// An allocator that leaves the elements it makes without arguments as `new T` leaves them: a
+// vector of runs resized to be overwritten writes (and first touches) each run once, where the
+// writing is done.
+template <class T> struct UninitializedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitializedAllocator<U>; };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>& other) noexcept
+        : std::allocator<T>(other) {}
+    template <class U> void construct(U* place) noexcept { ::new (static_cast<void*>(place)) U; }
+    template <class U, class... Args> void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+using CellRuns = std::vector<CellRun, UninitializedAllocator<CellRun>>;
+
 class CellStore {
 public:
     // A fresh grid: 5 columns by 5 rows, every cell empty.
@@ -70,6 +88,11 @@ public:
     // Gives col, the grid's last column, which holds nothing yet, the runs, sorted by row and
     // maximal, as writing them one by one would; at the end of the store, in one step.
     void appendColumn(std::int32_t col, std::span<const CellRun> runs);
+
+    // Appends the columns of each of parts (grids of the same rows) from column from on, in
+    // order, after this grid's columns, as writing their runs there would. The runs are copied
+    // on all threads.
+    void appendColumns(std::span<const CellStore* const> parts, std::int32_t from);
 
     // The runs of a column, sorted by row, maximal (neighbours differ or do not touch).
     std::span<const CellRun> runs(std::int32_t col) const noexcept;
@@ -98,7 +121,7 @@ private:
     // All runs, sorted by column, then row. The runs of column c are
     // m_runs[m_colStart[c] .. m_colStart[c + 1]); m_colStart has one entry per column that holds
     // or held runs, plus one, so writing the last column (as the builder does) only appends.
-    std::vector<CellRun> m_runs;
+    CellRuns m_runs;
     std::vector<std::uint32_t> m_colStart{0};
 };
 

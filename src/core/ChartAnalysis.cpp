@@ -517,6 +517,24 @@ void MonthStarts::firstNewBox(const TFPoint& point, std::int32_t column, std::in
     m_starts.push_back({column, row, month});
 }
 
+std::unique_ptr<DrawnBoxes> MonthStarts::forLaterStretch() const {
+    return std::make_unique<MonthStarts>();
+}
+
+// A later stretch starts with no month: its first start is one here too, unless it is in the
+// month that this stretch ended in. From there on both are in the same month.
+void MonthStarts::join(DrawnBoxes& later) {
+    auto& stretch = static_cast<MonthStarts&>(later);
+    auto first = stretch.m_starts.begin();
+    if (first != stretch.m_starts.end() && first->month == m_current)
+        ++first;
+    m_starts.insert(m_starts.end(), first, stretch.m_starts.end());
+    if (stretch.m_current >= 0) {
+        m_current = stretch.m_current;
+        m_currentDigits = stretch.m_currentDigits;
+    }
+}
+
 void MonthStarts::shiftRows(std::int64_t shift) noexcept {
     for (MonthStart& start : m_starts)
         start.row += shift;

@@ -156,6 +156,8 @@ struct MonthStart {
 class MonthStarts final : public DrawnBoxes {
 public:
     void firstNewBox(const TFPoint& point, std::int32_t column, std::int64_t row) override;
+    std::unique_ptr<DrawnBoxes> forLaterStretch() const override;
+    void join(DrawnBoxes& later) override;
     const std::vector<MonthStart>& starts() const noexcept { return m_starts; }
     // The chart's cells moved down by shift rows (a grown grid's new rows at the top).
     void shiftRows(std::int64_t shift) noexcept;

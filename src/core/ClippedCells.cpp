@@ -1,6 +1,7 @@
 #include "ClippedCells.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace borvel {
 
@@ -31,6 +32,14 @@ void ClippedCells::unlink(std::int32_t col, std::int64_t row, std::int32_t rowCo
     });
     if (holder != m_runs.rend())
         m_runs.push_back(Run{col, row, row, NoLink, holder->mark});
+}
+
+void ClippedCells::append(ClippedCells&& later) {
+    if (m_runs.empty())
+        m_runs = std::move(later.m_runs);
+    else
+        m_runs.insert(m_runs.end(), later.m_runs.begin(), later.m_runs.end());
+    later.m_runs.clear();
 }
 
 void ClippedCells::moveRows(CellStore& grid, std::int64_t shift, std::int32_t rowCount) {

@@ -23,6 +23,9 @@ public:
     // it, so that grid holds what a build on the new rows would have written.
     void moveRows(CellStore& grid, std::int64_t shift, std::int32_t rowCount);
 
+    // Takes in the cells kept of later columns, after these.
+    void append(ClippedCells&& later);
+
     void clear() noexcept { m_runs.clear(); }
 
 private:

@@ -5,19 +5,26 @@
 #include "ClippedCells.h"
 #include "ColumnStage.h"
 #include "ColumnStep.h"
+#include "ColumnWalk.h"
 #include "Errors.h"
 #include "ExactDecimal.h"
 #include "ExactRatio.h"
 #include "Extended.h"
 #include "NumberText.h"
+#include "ParallelTasks.h"
 #include "StepRules.h"
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Price arithmetic. The closes, the box and the reversal are doubles, but every difference,
 // quotient, product and sum is formed in extended precision and rounded to a double only when it
@@ -115,20 +122,22 @@ struct BuildOptions {
     DrawnBoxes* drawn = nullptr;
 };
 
-// The price of a point that starts the chart: a rising column reads Highs.
-double firstPrice(const TFPoint& point, PriceSource source) noexcept {
-    return source == PriceSource::HighLow ? point.High : point.Close;
-}
-
 } // namespace
 
-// One build: the state of the walk through the points. It outlives the walk where the build is
-// kept, so that points appended to the series go on from where it ended.
+// One build: it follows the walk through the points and writes what the walk draws into the
+// grid, the records and the kept cells. It outlives the walk where the build is kept, so that
+// points appended to the series go on from where it ended.
+//
+// A part of a parallel build starts at a column start, with the state of the walk there, and
+// writes into a grid of its own: the grid's column 0 stands for the walk's column before the
+// part, which the part never writes, and its later columns for the part's.
 template <typename Rule> class ColumnBuild {
 public:
-    ColumnBuild(Rule rule, std::int32_t rowCount, std::int64_t firstRow, BuildOptions options)
-        : m_rule(std::move(rule)), m_options(options), m_rowCount(rowCount), m_firstRow(firstRow),
-          m_stage(rowCount), m_row(firstRow) {}
+    ColumnBuild(ColumnWalk<Rule> walk, std::int32_t rowCount, std::int64_t firstRow)
+        : m_walk(std::move(walk)), m_rowCount(rowCount), m_firstRow(firstRow), m_stage(rowCount),
+          m_colBase(m_walk.col()) {
+        m_stage.start(m_walk.rising());
+    }
 
     // What the next walk reads and writes: the same lists, grid and kept cells as the walk
     // before, or objects that hold what they held.
@@ -137,40 +146,59 @@ public:
         m_points = &points;
         m_grid = &grid;
         m_columns = &columns;
-        m_options.drawn = drawn;
+        m_drawn = drawn;
         m_clipped = clipped;
     }
 
-    // Charts every point; true when a column took a step back. Should a step fail, the grid
-    // keeps the cells written so far and the column list the records made so far.
-    bool run() {
+    // Charts every point. Should a step fail, the grid keeps the cells written so far and the
+    // column list the records made so far.
+    void run() {
         walk([this] {
             firstPoint();
-            m_points->forEachPointFrom(
-                1, [this](std::int32_t index, const TFPoint& point) { step(index, point); });
+            walkPoints(1, m_points->Count());
         });
-        return m_steppedBack;
+    }
+
+    // Charts a part of a build in parts: the points from first (the series' first point, or the
+    // column start where the walk's state was taken) for length points, and on up to the next
+    // column start.
+    void runPart(std::int32_t first, std::int32_t length) {
+        walk([this, first, length] {
+            std::int32_t from = first;
+            if (from == 0) {
+                firstPoint();
+                from = 1;
+            }
+            const std::int32_t count = m_points->Count();
+            const auto ahead = static_cast<std::int32_t>(
+                std::min<std::int64_t>(std::int64_t{first} + length, count));
+            walkPoints(from, ahead);
+            for (std::int32_t index = ahead; index < count; ++index) {
+                const TFPoint& point = m_points->GetPoint(index);
+                if (m_walk.turnsAt(point))
+                    break;
+                m_walk.step(index, point, *this);
+            }
+        });
     }
 
     // Charts the points from index from on, appended since the last walk ended.
     void resume(std::int32_t from) {
-        m_stage.reopen(*m_grid, m_col);
-        walk([this, from] {
-            m_points->forEachPointFrom(
-                from, [this](std::int32_t index, const TFPoint& point) { step(index, point); });
-        });
+        m_stage.reopen(*m_grid, gridColumn());
+        walk([this, from] { walkPoints(from, m_points->Count()); });
     }
+
+    // The part's columns were joined into the chart's grid, whose columns are the walk's.
+    void joined() noexcept { m_colBase = 0; }
 
     // The grid's rows have moved by shift, into a grid of rowCount rows: so do the rows of the
     // walk and the computed extents of its records, columns.
     void moveRows(ColumnList& columns, std::int32_t rowCount, std::int64_t shift) {
         m_rowCount = rowCount;
         m_stage = ColumnStage(rowCount);
-        m_stage.start(m_rising);
+        m_stage.start(m_walk.rising());
         m_firstRow += shift;
-        m_row += shift;
-        m_top += shift;
-        m_foot += shift;
+        m_walk.moveRows(shift);
         for (std::int32_t col = 0; col < columns.Count(); ++col) {
             ColumnRecord& record = columns.GetPoint(col);
             record.topRow += shift;
@@ -180,8 +208,11 @@ public:
 
     std::int32_t rowCount() const noexcept { return m_rowCount; }
     std::int64_t firstRow() const noexcept { return m_firstRow; }
+    bool steppedBack() const noexcept { return m_walk.steppedBack(); }
 
 private:
+    friend class ColumnWalk<Rule>;
+
     template <class Steps> void walk(Steps steps) {
         try {
             steps();
@@ -192,145 +223,29 @@ private:
         finishColumn();
     }
 
-    // Writes rows first..last of the current column; a kept build also keeps the part that lies
-    // outside the grid, which a grown grid takes in.
-    void writeCells(std::int64_t first, std::int64_t last, Mark mark, std::int32_t link) {
-        m_stage.write(first, last, mark, link);
-        if (m_clipped != nullptr)
-            m_clipped->write(m_col, first, last, mark, link, m_rowCount);
+    void walkPoints(std::int32_t first, std::int32_t last) {
+        m_points->forEachPointIn(first, last, [this](std::int32_t index, const TFPoint& point) {
+            m_walk.step(index, point, *this);
+        });
     }
+
+    std::int32_t gridColumn() const noexcept { return m_walk.col() - m_colBase; }
 
     void firstPoint() {
         const TFPoint& point = m_points->GetPoint(0);
-        m_rule.start(firstPrice(point, m_options.price));
-        m_top = m_foot = m_row;
-        writeCells(m_row, m_row, Mark::Up, 0);
+        m_walk.start(point);
+        cells(m_walk.row(), m_walk.row(), Mark::Up, 0);
         newRecord(point);
-        tellDrawn(point, m_row);
+        draw(point, m_walk.row());
     }
 
-    // The kind of the step of point and its count of boxes. From closes: the close alone. From
-    // highs and lows: the price on the column's side first (the High of a rising column), which
-    // extends the column when it moves a box beyond the reference; otherwise the other price,
-    // which may turn it.
-    StepKind classify(const TFPoint& point, std::int32_t& boxes) {
-        const int along = m_rising ? 1 : -1;
-        if (m_options.price == PriceSource::Close) {
-            const Move move = m_rule.measure(point.Close);
-            boxes = move.boxes;
-            return stepKind(move, m_rising);
-        }
-        const Move with = m_rule.measure(m_rising ? point.High : point.Low);
-        if (with.counts && with.side == along) {
-            boxes = with.boxes;
-            return StepKind::Extend;
-        }
-        const Move against = m_rule.measure(m_rising ? point.Low : point.High);
-        boxes = against.boxes;
-        if (!against.counts || against.side != -along)
-            return StepKind::Small;
-        return stepKind(against, m_rising);
-    }
+    // What the walk tells; see ColumnWalk.
 
-    // One later point, at index: exactly one of small move, continue, reverse or hold against.
-    void step(std::int32_t index, const TFPoint& point) {
-        std::int32_t boxes = 0;
-        switch (classify(point, boxes)) {
-        case StepKind::Small:
-            updateRecord(point);
-            break;
-        case StepKind::Extend:
-            tellDrawn(point, m_row + rowStep());
-            extend(index, boxes);
-            m_single = false;
-            updateRecord(point);
-            break;
-        case StepKind::Reverse:
-            if (m_options.oneStepBack && m_single && boxes == 1) {
-                stepBack(index, point);
-            } else {
-                reverse(index, point, boxes);
-                m_single = boxes == 1;
-            }
-            break;
-        case StepKind::Hold:
-            // The current cell keeps its mark but no longer stands for one point.
-            m_stage.unlink(m_row);
-            if (m_clipped != nullptr)
-                m_clipped->unlink(m_col, m_row, m_rowCount);
-            updateRecord(point);
-            break;
-        }
-    }
+    void closeColumn(std::int32_t) { finishColumn(); }
 
-    void tellDrawn(const TFPoint& point, std::int64_t firstNewRow) {
-        if (m_options.drawn != nullptr)
-            m_options.drawn->firstNewBox(point, m_col, firstNewRow);
-    }
-
-    // The direction in which the current column grows, in rows.
-    std::int64_t rowStep() const noexcept { return m_rising ? -1 : 1; }
-
-    // Writes the current cell again and boxes cells beyond it, all linked to point index, and
-    // moves the reference by as many boxes.
-    void extend(std::int32_t index, std::int32_t boxes) {
-        const std::int64_t end = m_row + rowStep() * boxes;
-        writeCells(std::min(m_row, end), std::max(m_row, end), m_rising ? Mark::Up : Mark::Down,
-                   index);
-        m_row = end;
-        m_rule.advance(m_rising, boxes);
-        m_top = std::min(m_top, end);
-        m_foot = std::max(m_foot, end);
-        if (m_recordCol == m_col)
-            storeExtent();
-    }
-
-    // The record of the current column carries its computed top and foot rows, also where they
-    // lie outside the grid and their cells are not written.
-    void storeExtent() {
-        m_record->topRow = m_top;
-        m_record->bottomRow = m_foot;
-    }
-
-    // A new column beside the current one, in the other direction, starting one row beyond the
-    // current row. A falling column's record is made before its cells and a rising column's after
-    // them: that order is what a build failing in between leaves behind.
-    void reverse(std::int32_t index, const TFPoint& point, std::int32_t boxes) {
-        finishColumn();
+    void openColumn() {
         m_grid->SetColCount(m_grid->ColCount() + 1);
-        ++m_col;
-        m_rising = !m_rising;
-        m_stage.start(m_rising);
-        m_row += rowStep();
-        m_top = m_foot = m_row;
-        tellDrawn(point, m_row);
-        if (!m_rising)
-            newRecord(point);
-        extend(index, boxes);
-        if (m_rising)
-            newRecord(point);
-    }
-
-    // One-step-back: a turn of one box while the column holds a single box is drawn in the same
-    // column, with the cells, direction, row and reference that the reversal would have made,
-    // and no new column or record.
-    void stepBack(std::int32_t index, const TFPoint& point) {
-        m_rising = !m_rising;
-        m_row += rowStep();
-        tellDrawn(point, m_row);
-        extend(index, 1);
-        m_single = false;
-        m_steppedBack = true;
-        updateRecord(point);
-    }
-
-    // The current column is complete: its cells go into the grid, and its record names the
-    // column's latest point in TrendEnd.
-    void finishColumn() {
-        m_stage.moveInto(*m_grid, m_col);
-        if (m_latest != nullptr)
-            m_record->SetTrendEnd(trendEnd(*m_latest));
-        m_latest = nullptr;
+        m_stage.start(m_walk.rising());
     }
 
     // The record of a column that starts with point.
@@ -338,7 +253,7 @@ private:
         ColumnRecord& record = m_columns->AddPoint();
         // Records never move, so the current one is kept at hand rather than looked up by column.
         m_record = &record;
-        m_recordCol = m_col;
+        m_recordCol = m_walk.col();
         m_latest = nullptr;
         storeExtent();
         record.SetTrendStart(point.Stamp.view());
@@ -352,7 +267,7 @@ private:
 
     // Folds point into the record of the current column. Its TrendEnd names the latest point,
     // so it is written once, when the column is finished, rather than at every step.
-    void updateRecord(const TFPoint& point) {
+    void fold(const TFPoint& point) {
         ColumnRecord& record = *m_record;
         m_latest = &point;
         record.SetClose(point.Close);
@@ -363,32 +278,67 @@ private:
         record.SetVolume(storeDouble(Extended{record.Volume} + point.Volume));
     }
 
+    void draw(const TFPoint& point, std::int64_t firstNewRow) {
+        if (m_drawn != nullptr)
+            m_drawn->firstNewBox(point, m_walk.col(), firstNewRow);
+    }
+
+    // Writes rows first..last of the current column; a kept build also keeps the part that lies
+    // outside the grid, which a grown grid takes in.
+    void cells(std::int64_t first, std::int64_t last, Mark mark, std::int32_t link) {
+        m_stage.write(first, last, mark, link);
+        if (m_clipped != nullptr)
+            m_clipped->write(m_walk.col(), first, last, mark, link, m_rowCount);
+    }
+
+    void extentMoved() {
+        if (m_recordCol == m_walk.col())
+            storeExtent();
+    }
+
+    // The current cell keeps its mark but no longer stands for one point.
+    void hold() {
+        m_stage.unlink(m_walk.row());
+        if (m_clipped != nullptr)
+            m_clipped->unlink(m_walk.col(), m_walk.row(), m_rowCount);
+    }
+
+    // The record of the current column carries its computed top and foot rows, also where they
+    // lie outside the grid and their cells are not written.
+    void storeExtent() {
+        m_record->topRow = m_walk.top();
+        m_record->bottomRow = m_walk.foot();
+    }
+
+    // The current column is complete: its cells go into the grid, and its record names the
+    // column's latest point in TrendEnd.
+    void finishColumn() {
+        m_stage.moveInto(*m_grid, gridColumn());
+        if (m_latest != nullptr)
+            m_record->SetTrendEnd(trendEnd(*m_latest));
+        m_latest = nullptr;
+    }
+
     // The point's stamp and the suffix of the current direction, in a buffer kept for the build.
     std::string_view trendEnd(const TFPoint& point) {
         m_text.assign(point.Stamp.view());
-        m_text += m_rising ? UpSuffix : DownSuffix;
+        m_text += m_walk.rising() ? UpSuffix : DownSuffix;
         return m_text;
     }
 
-    Rule m_rule;
-    BuildOptions m_options;
+    ColumnWalk<Rule> m_walk;
     std::int32_t m_rowCount;
     std::int64_t m_firstRow; // the row of the first point
     const TFList* m_points = nullptr;
     CellStore* m_grid = nullptr;
     ColumnList* m_columns = nullptr;
+    DrawnBoxes* m_drawn = nullptr;
     ClippedCells* m_clipped = nullptr;
     ColumnStage m_stage;
-    std::int32_t m_col = 0;
-    ColumnRecord* m_record = nullptr;  // the record of column m_recordCol
-    std::int32_t m_recordCol = -1;     // m_col, or the column before while a rising one starts
+    std::int32_t m_colBase;           // the walk's column that is the grid's column 0
+    ColumnRecord* m_record = nullptr; // the record of column m_recordCol
+    std::int32_t m_recordCol = -1; // the walk's column, or the one before while a rising one starts
     const TFPoint* m_latest = nullptr; // its latest point, when not its first
-    std::int64_t m_row = 0;
-    std::int64_t m_top = 0;  // the highest computed row of the current column
-    std::int64_t m_foot = 0; // its lowest
-    bool m_rising = true;
-    bool m_single = true; // the current column holds the one box of its start
-    bool m_steppedBack = false;
     std::string m_text;
 };
 
@@ -413,17 +363,229 @@ void recordStats(ColumnList& columns) {
     columns.CalcStats();
 }
 
-// A fresh grid of the scale's rows and one column, the build into it, and the records'
-// statistics; true when a column took a step back.
+// A build in parts follows the walk alone, writing nothing, for the walk's state at the column
+// starts where the parts begin. Meanwhile the other threads build the parts, each into a grid,
+// records, kept cells and drawn boxes of its own, as soon as the walk has found its start; then
+// the parts are joined in order. The cells, records and boxes come out as one walk makes them, as
+// each column's come from its own points and the walk's state at its start. Below this many
+// points a build is sequential: the threads would cost more than they save.
+constexpr std::int32_t PartedBuildPoints = 100000;
+// Parts a thread, so that one slow part holds the others up little.
+constexpr unsigned PartsPerThread = 4;
+
+// The walk's state at a part's first point, a column start: before the reversal there.
+template <typename Rule> struct PartStart {
+    std::int32_t index;
+    ColumnWalk<Rule> walk;
+};
+
+// The part starts as the walk alone finds them. A part starts at the first column start at or
+// after `length` points from the start of the part before (the first part at the first point),
+// and ends before the next part's start.
+template <typename Rule> class PartStarts {
+public:
+    PartStarts(std::int32_t length, std::size_t most) : m_length(length), m_next(length) {
+        m_starts.reserve(most);
+    }
+
+    // The walk alone, from walk at the first point; it tells the threads that wait when it ends,
+    // also by an error.
+    void walk(const TFList& points, ColumnWalk<Rule> walk) {
+        try {
+            walk.start(points.GetPoint(0));
+            const Sink sink{*this, walk};
+            points.forEachPointFrom(1, [&walk, &sink](std::int32_t index, const TFPoint& point) {
+                if (!walk.inert(point))
+                    walk.step(index, point, sink);
+            });
+        } catch (...) {
+            finish();
+            throw;
+        }
+        finish();
+    }
+
+    // The start of part p (from 1) once the walk has found it; none when the walk ended with
+    // fewer parts.
+    std::optional<PartStart<Rule>> await(std::size_t p) {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this, p] { return m_finished || m_starts.size() >= p; });
+        if (m_starts.size() < p)
+            return std::nullopt;
+        return m_starts[p - 1];
+    }
+
+    // The parts there are, once the walk has ended.
+    std::size_t partCount() const noexcept { return m_starts.size() + 1; }
+
+private:
+    // What the walk alone hears: only the column starts count.
+    struct Sink {
+        PartStarts& starts;
+        const ColumnWalk<Rule>& walk;
+        void closeColumn(std::int32_t index) const { starts.columnStart(index, walk); }
+        void openColumn() const noexcept {}
+        void newRecord(const TFPoint&) const noexcept {}
+        void fold(const TFPoint&) const noexcept {}
+        void draw(const TFPoint&, std::int64_t) const noexcept {}
+        void cells(std::int64_t, std::int64_t, Mark, std::int32_t) const noexcept {}
+        void extentMoved() const noexcept {}
+        void hold() const noexcept {}
+    };
+
+    void columnStart(std::int32_t index, const ColumnWalk<Rule>& walk) {
+        if (index < m_next)
+            return;
+        {
+            const std::lock_guard lock(m_lock);
+            m_starts.push_back({index, walk});
+        }
+        m_changed.notify_all();
+        m_next = std::int64_t{index} + m_length;
+    }
+
+    void finish() noexcept {
+        {
+            const std::lock_guard lock(m_lock);
+            m_finished = true;
+        }
+        m_changed.notify_all();
+    }
+
+    std::int32_t m_length;
+    std::int64_t m_next;
+    std::vector<PartStart<Rule>> m_starts;
+    bool m_finished = false;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+};
+
+// What a part builds on its own.
+template <typename Rule> struct BuildPart {
+    std::unique_ptr<ColumnBuild<Rule>> build;
+    CellStore grid;
+    ColumnList columns;
+    ClippedCells clipped;
+    std::unique_ptr<DrawnBoxes> drawn;
+};
+
+// Where a build in parts reads and writes: part 0 builds into grid and columns, the others into
+// their own.
+template <typename Rule> struct PartedBuild {
+    const TFList& points;
+    const ColumnWalk<Rule>& walk;
+    std::int32_t rowCount;
+    std::int64_t firstRow;
+    CellStore& grid;
+    ColumnList& columns;
+    DrawnBoxes* drawn;
+    ClippedCells* clipped;
+};
+
+// Builds part p, from the first point or once its start is found; nothing when there is none.
+template <typename Rule>
+void buildPart(const PartedBuild<Rule>& build, PartStarts<Rule>& starts, std::int32_t length,
+               std::size_t p, BuildPart<Rule>& part) {
+    const std::optional<PartStart<Rule>> start =
+        p > 0 ? starts.await(p) : std::optional<PartStart<Rule>>();
+    if (p > 0 && !start)
+        return;
+    if (build.drawn != nullptr)
+        part.drawn = build.drawn->forLaterStretch();
+    ClippedCells* clipped = build.clipped != nullptr ? &part.clipped : nullptr;
+    part.build = std::make_unique<ColumnBuild<Rule>>(start ? start->walk : build.walk,
+                                                     build.rowCount, build.firstRow);
+    if (p == 0) {
+        part.build->bind(build.points, build.grid, build.columns, part.drawn.get(), clipped);
+    } else {
+        freshChart(build.rowCount, part.grid, part.columns);
+        part.build->bind(build.points, part.grid, part.columns, part.drawn.get(), clipped);
+    }
+    part.build->runPart(start ? start->index : 0, length);
+}
+
+// The parts' cells and records after part 0's, and everyone's drawn boxes and kept cells, in
+// order; the build of the last part, which holds the walk's state after the last point.
+template <typename Rule>
+std::unique_ptr<ColumnBuild<Rule>> joinParts(const PartedBuild<Rule>& build,
+                                             std::span<BuildPart<Rule>> parts) {
+    std::vector<const CellStore*> grids;
+    grids.reserve(parts.size() - 1);
+    for (std::size_t p = 1; p < parts.size(); ++p)
+        grids.push_back(&parts[p].grid);
+    build.grid.appendColumns(grids, 1);
+    for (std::size_t p = 1; p < parts.size(); ++p)
+        build.columns.append(std::move(parts[p].columns));
+    for (BuildPart<Rule>& part : parts) {
+        if (build.drawn != nullptr)
+            build.drawn->join(*part.drawn);
+        if (build.clipped != nullptr)
+            build.clipped->append(std::move(part.clipped));
+    }
+    std::unique_ptr<ColumnBuild<Rule>> last = std::move(parts.back().build);
+    last->joined();
+    last->bind(build.points, build.grid, build.columns, build.drawn, build.clipped);
+    return last;
+}
+
+// The build in parts, into build's grid and columns (fresh for it), and its drawn and clipped as
+// one walk tells them; the build of the last part. None, with grid and columns fresh, when the
+// series is too short for parts, on one thread, or when anything fails: the caller then builds
+// the one way, which fails as such a build does.
+template <typename Rule>
+std::unique_ptr<ColumnBuild<Rule>> buildInParts(const PartedBuild<Rule>& build) {
+    const unsigned threads = workerThreads();
+    const std::int32_t count = build.points.Count();
+    if (threads < 2 || count < PartedBuildPoints)
+        return nullptr;
+    try {
+        const auto length = static_cast<std::int32_t>(count / (threads * PartsPerThread));
+        const auto most = static_cast<std::size_t>((count - 1) / length) + 1;
+        PartStarts<Rule> starts(length, most);
+        std::vector<BuildPart<Rule>> parts(most);
+        // Task 0 is the walk alone, task p + 1 builds part p.
+        runTasks(most + 1, threads, [&](std::size_t task) {
+            if (task == 0)
+                starts.walk(build.points, build.walk);
+            else
+                buildPart(build, starts, length, task - 1, parts[task - 1]);
+        });
+        return joinParts(build, std::span(parts).first(starts.partCount()));
+    } catch (...) {
+        freshChart(build.rowCount, build.grid, build.columns);
+        return nullptr;
+    }
+}
+
+// The build of points from walk into a fresh grid of rowCount rows and fresh records, in parts
+// where that pays, and the records' statistics; the build, with the walk's state after the last
+// point. Should a step fail, the grid keeps the cells written so far and the column list the
+// records made so far.
+template <typename Rule>
+std::unique_ptr<ColumnBuild<Rule>> buildChart(const TFList& points, ColumnWalk<Rule> walk,
+                                              std::int32_t rowCount, std::int64_t firstRow,
+                                              CellStore& grid, ColumnList& columns,
+                                              DrawnBoxes* drawn, ClippedCells* clipped) {
+    freshChart(rowCount, grid, columns);
+    std::unique_ptr<ColumnBuild<Rule>> build = buildInParts(
+        PartedBuild<Rule>{points, walk, rowCount, firstRow, grid, columns, drawn, clipped});
+    if (build == nullptr) {
+        build = std::make_unique<ColumnBuild<Rule>>(std::move(walk), rowCount, firstRow);
+        build->bind(points, grid, columns, drawn, clipped);
+        build->run();
+    }
+    recordStats(columns);
+    return build;
+}
+
+// The build of a method's chart; true when a column took a step back.
 template <typename Rule>
 bool runBuild(const TFList& points, Rule rule, std::int32_t rowCount, std::int64_t firstRow,
               BuildOptions options, CellStore& grid, ColumnList& columns) {
-    freshChart(rowCount, grid, columns);
-    ColumnBuild<Rule> build(std::move(rule), rowCount, firstRow, options);
-    build.bind(points, grid, columns, options.drawn, nullptr);
-    const bool steppedBack = build.run();
-    recordStats(columns);
-    return steppedBack;
+    ColumnWalk<Rule> walk(std::move(rule), firstRow, options.price, options.oneStepBack);
+    return buildChart(points, std::move(walk), rowCount, firstRow, grid, columns, options.drawn,
+                      nullptr)
+        ->steppedBack();
 }
 
 } // namespace
@@ -446,15 +608,12 @@ KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, Ce
     if (points.Count() < 1)
         return {};
     const UniformScale scale = chartScale(points, box);
-    const double first = points.GetPoint(0).Close;
-    freshChart(scale.rowCount(), grid, columns);
-    KeptBuild build(new FixedBuild(FixedRule(box, Reversal{true, reversal, 0}), scale.rowCount(),
-                                   scale.rowOfPrice(first),
-                                   BuildOptions{PriceSource::Close, false, drawn}));
-    build->bind(points, grid, columns, drawn, clipped);
-    build->run();
-    recordStats(columns);
-    return build;
+    const std::int64_t firstRow = scale.rowOfPrice(points.GetPoint(0).Close);
+    ColumnWalk<FixedRule> walk(FixedRule(box, Reversal{true, reversal, 0}), firstRow,
+                               PriceSource::Close, false);
+    return KeptBuild(buildChart(points, std::move(walk), scale.rowCount(), firstRow, grid, columns,
+                                drawn, clipped)
+                         .release());
 }
 
 void resumeColumns(FixedBuild& build, const TFList& points, std::int32_t from, CellStore& grid,

@@ -27,12 +27,15 @@ UniformScale chartScale(const TFList& points, double box);
 // the computed row of the first new box it draws, also where that row lies outside the grid.
 // The build has each point at hand, so what follows the points box by box (the month markers)
 // costs nothing beyond the walk; the cells' links would tell it only by reading the points again.
+// A build in parts walks stretches of the points apart, each telling a fresh object of the
+// same kind (forLaterStretch); join then takes in what such an object found, after all that this
+// one was told.
 class DrawnBoxes {
 public:
+    virtual ~DrawnBoxes() = default;
     virtual void firstNewBox(const TFPoint& point, std::int32_t column, std::int64_t row) = 0;
-
-protected:
-    ~DrawnBoxes() = default;
+    virtual std::unique_ptr<DrawnBoxes> forLaterStretch() const = 0;
+    virtual void join(DrawnBoxes& later) = 0;
 };
 
 // Builds the chart of points with box and reversal (both price units, at least 0.01) into grid,

@@ -57,9 +57,13 @@ public:
     // instead of looking each element up, which a pass over a long sequence would spend most of
     // its time on.
     template <class Visit> void forEachFrom(std::size_t first, Visit visit) const {
-        for (std::size_t r = 0; r < m_runs.size(); ++r) {
+        forEachIn(first, m_size, visit);
+    }
+    // The same for the elements first .. last - 1.
+    template <class Visit> void forEachIn(std::size_t first, std::size_t last, Visit visit) const {
+        for (std::size_t r = 0; r < m_runs.size() && runStart(r) < last; ++r) {
             const Run& run = m_runs[r];
-            const std::size_t end = runEnd(r);
+            const std::size_t end = std::min(last, runEnd(r));
             for (std::size_t index = std::max(first, run.start); index < end;) {
                 const std::size_t local = index - run.start;
                 const std::size_t k = chunkOf(local);
@@ -201,6 +205,7 @@ private:
         return slotIn(m_runs[run], index - m_runs[run].start);
     }
 
+    std::size_t runStart(std::size_t r) const noexcept { return m_runs[r].start; }
     std::size_t runEnd(std::size_t r) const noexcept {
         return r + 1 < m_runs.size() ? m_runs[r + 1].start : m_size;
     }

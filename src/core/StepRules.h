@@ -10,6 +10,7 @@
 #include "Extended.h"
 #include "PriceScale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -17,44 +18,91 @@
 namespace borvel {
 
 // The prices strictly between two bounds around a reference, which a rule has placed far enough
-// inside one box that every price between them is surely a small move; two comparisons tell
-// them, without the rule's own arithmetic.
-struct SmallMoves {
-    Extended lowest = 0;
-    Extended highest = 0;
+// inside them that every price between them surely moves in one way (a small move, say); two
+// comparisons tell them, without the rule's own arithmetic.
+template <typename Bound> struct Band {
+    Bound lowest = 0;
+    Bound highest = 0;
     bool hold(double price) const noexcept { return price > lowest && price < highest; }
 };
+using PriceBand = Band<double>;
 
 // Boxes of one size, in extended arithmetic on the stored doubles.
 class FixedRule {
 public:
-    FixedRule(double box, Reversal reversal) : m_box(box), m_reversal(reversal) {}
+    FixedRule(double box, Reversal reversal)
+        : m_box(box), m_perBox(1.0 / box), m_reversal(reversal) {}
     void start(double price) noexcept { setReference(price); }
     Move measure(double price) const {
-        // Most prices lie within a box of the reference.
-        if (m_small.hold(price))
-            return {sideOf(price, m_reference), false, false, 0};
+        Move move;
+        if (quickMove(price, move))
+            return move;
         return fixedMove(price, m_reference, m_box, m_reversal);
     }
     void advance(bool up, std::int32_t boxes) {
         setReference(movedReference(m_reference, up, boxes, m_box));
     }
-
-private:
-    // The prices strictly inside these bounds lie less than a box minus a margin from the
-    // reference. The margin, a billionth of the box and 1e-15 of the reference, exceeds every
-    // rounding of the bounds and of the move's size by far, so such a price is surely a small
-    // move; one within the margin of a box is measured in full.
-    void setReference(double reference) noexcept {
-        m_reference = reference;
-        const Extended margin = Extended{m_box} * 1e-9L + std::fabs(Extended{reference}) * 1e-15L;
-        m_small = {Extended{reference} - m_box + margin, Extended{reference} + m_box - margin};
+    // Whether price surely neither extends nor turns a column, rising or not, at the reference:
+    // it is a small move or a hold.
+    bool inert(double price, bool rising) const noexcept {
+        return (rising ? m_inertRising : m_inertFalling).hold(price);
     }
 
+private:
+    // A column grows by a move of more than a box its way and turns by one of the reversal's
+    // reach (the larger of box and amount, or the boxes of the reversal) the other way. Prices
+    // inside these bounds, a margin of a billionth of the box and 1e-15 of the reference short of
+    // them, surely do neither: the margin exceeds every rounding of the bounds and the moves.
+    void setReference(double reference) noexcept {
+        m_reference = reference;
+        const double margin = m_box * 1e-9 + std::fabs(reference) * 1e-15;
+        const double reach = m_reversal.byPrice
+                                 ? std::max(m_box, m_reversal.amount)
+                                 : m_box * std::max<std::int32_t>(m_reversal.boxes, 1);
+        m_inertRising = {reference - reach + margin, reference + m_box - margin};
+        m_inertFalling = {reference - m_box + margin, reference + reach - margin};
+    }
+
+    // Most moves are told by the quotient in doubles: the difference, its size times the
+    // reciprocal of the box. Its three roundings, and those of the extended arithmetic, lie
+    // within 1e-15 of the quotient; so a quotient farther than the margin (1e-13 of itself, and
+    // a billionth of a box) from every whole number has the whole boxes of the full measure,
+    // and a size farther than 1e-12 of the reversal amount from it is on the same side of it.
+    // Anything else (near a whole box or the reversal, beyond 2^31 boxes, not finite) is
+    // measured in full. False when it is.
+    bool quickMove(double price, Move& move) const noexcept {
+        const double difference = price - m_reference;
+        const double size = std::fabs(difference);
+        const double quotient = size * m_perBox;
+        if (!(quotient < QuickBoxes))
+            return false;
+        const double margin = 1e-9 + quotient * 1e-13;
+        const int side = difference > 0 ? 1 : difference < 0 ? -1 : 0;
+        if (quotient < 1 - margin) {
+            move = {side, false, false, 0};
+            return true;
+        }
+        const double whole = std::floor(quotient);
+        if (quotient - whole < margin || whole + 1 - quotient < margin)
+            return false;
+        const auto boxes = static_cast<std::int32_t>(whole);
+        bool reverses = boxes >= m_reversal.boxes;
+        if (m_reversal.byPrice) {
+            if (std::fabs(size - m_reversal.amount) <= m_reversal.amount * 1e-12)
+                return false;
+            reverses = size > m_reversal.amount;
+        }
+        move = {side, true, reverses, boxes};
+        return true;
+    }
+    static constexpr double QuickBoxes = 0x1p31;
+
     double m_box;
+    double m_perBox;
     Reversal m_reversal;
     double m_reference = 0.0;
-    SmallMoves m_small;
+    PriceBand m_inertRising;
+    PriceBand m_inertFalling;
 };
 
 // Boxes of one ratio: a move counts |log(price / reference)| / s boxes.
@@ -65,8 +113,10 @@ public:
           // Ratios strictly inside these bounds lie more than 1e-12 of a box short of one box
           // away, far beyond any rounding of the logarithm or of the bounds' products: they are
           // small moves without it.
-          m_smallBelow(std::exp(-step) * (1 + 1e-12L)),
-          m_smallAbove(std::exp(step) * (1 - 1e-12L)) {}
+          m_smallBelow(std::exp(-step) * (1 + 1e-12L)), m_smallAbove(std::exp(step) * (1 - 1e-12L)),
+          // And ratios inside these lie as far short of the reversal's boxes (at least one).
+          m_reachBelow(std::exp(-reach(step, reversalBoxes)) * (1 + 1e-12L)),
+          m_reachAbove(std::exp(reach(step, reversalBoxes)) * (1 - 1e-12L)) {}
     void start(double price) noexcept { setReference(price); }
     Move measure(double price) const {
         const int side = sideOf(price, m_reference);
@@ -84,21 +134,36 @@ public:
             static_cast<Extended>(up ? std::int64_t{boxes} : -std::int64_t{boxes});
         setReference(storeDouble(static_cast<Extended>(m_reference) * std::exp(exponent * m_step)));
     }
+    // Whether price surely neither extends nor turns a column, rising or not, at the reference.
+    bool inert(double price, bool rising) const noexcept {
+        return (rising ? m_inertRising : m_inertFalling).hold(price);
+    }
 
 private:
-    // The reference, and the prices around it whose moves are surely small.
+    static Extended reach(Extended step, std::int32_t reversalBoxes) noexcept {
+        return step * std::max<std::int32_t>(reversalBoxes, 1);
+    }
+
+    // The reference, and the prices around it whose moves are surely small, or surely neither
+    // extend nor turn a column.
     void setReference(double reference) noexcept {
         m_reference = reference;
-        m_small = {static_cast<Extended>(reference) * m_smallBelow,
-                   static_cast<Extended>(reference) * m_smallAbove};
+        const auto at = static_cast<Extended>(reference);
+        m_small = {at * m_smallBelow, at * m_smallAbove};
+        m_inertRising = {at * m_reachBelow, at * m_smallAbove};
+        m_inertFalling = {at * m_smallBelow, at * m_reachAbove};
     }
 
     Extended m_step;
     std::int32_t m_reversalBoxes;
     Extended m_smallBelow;
     Extended m_smallAbove;
+    Extended m_reachBelow;
+    Extended m_reachAbove;
     double m_reference = 0.0;
-    SmallMoves m_small;
+    Band<Extended> m_small;
+    Band<Extended> m_inertRising;
+    Band<Extended> m_inertFalling;
 };
 
 // The traditional table: the reference is a level index, and a move counts the levels crossed.

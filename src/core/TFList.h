@@ -42,11 +42,20 @@ public:
     // Calls visit(index, point) for the points from first on, in order, at less cost a point
     // than GetPoint.
     template <class Visit> void forEachPointFrom(std::int32_t first, Visit visit) const {
-        m_points.forEachFrom(static_cast<std::size_t>(first),
-                             [&visit](std::size_t index, const Point& point) {
-                                 visit(static_cast<std::int32_t>(index), point);
-                             });
+        forEachPointIn(first, Count(), visit);
     }
+    // The same for the points first .. last - 1.
+    template <class Visit>
+    void forEachPointIn(std::int32_t first, std::int32_t last, Visit visit) const {
+        m_points.forEachIn(static_cast<std::size_t>(first), static_cast<std::size_t>(last),
+                           [&visit](std::size_t index, const Point& point) {
+                               visit(static_cast<std::int32_t>(index), point);
+                           });
+    }
+
+    // Moves the points of later to the end of the list, without copying one; later is empty
+    // afterwards. The statistics of both are left as they are.
+    void append(PointList&& later) { m_points.append(std::move(later.m_points)); }
 
     // Removes and destroys all points; the statistics are left as they are.
     void Clear() noexcept { m_points.clear(); }

@@ -1,6 +1,7 @@
 #include "ColumnBuilder.h"
 #include "Errors.h"
 #include "ExpectThrowMsg.h"
+#include "PriceScale.h"
 #include "StepRules.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace borvel;
@@ -222,20 +224,55 @@ INSTANTIATE_TEST_SUITE_P(
                  6,
                  {{up(2, 2, 0)}, {down(3, 5, 1)}, {up(1, 5, 3)}}}));
 
-// The rule's quick test for small moves gives what the full measure gives: for prices a few
-// ulps and a billionth of a box either side of whole boxes, for boxes far below the reference's
-// last digits, and after the reference moved.
-TEST(ColumnBuilder, QuickSmallMovesAgreeWithTheFullMeasure) {
+// A price that the percent rule calls inert neither extends nor turns a column: prices a few
+// ulps either side of whole and half boxes and of the reversal's boxes, for reversals of one box
+// and of three.
+TEST(ColumnBuilder, PercentInertPricesNeitherExtendNorTurn) {
+    for (const double percent : {1.0, 0.25, 7.5}) {
+        const Extended step = PercentScale::stepOf(percent);
+        for (const std::int32_t reversal : {1, 3}) {
+            for (const double reference : {1.0, 100.0, 12452.54, 0.0375}) {
+                PercentRule rule(step, reversal);
+                rule.start(reference);
+                for (const double boxes : {-4.0, -3.0, -1.0, -0.5, 0.5, 1.0, 3.0, 4.0}) {
+                    double price = static_cast<double>(reference * std::exp(boxes * step));
+                    for (int ulp = 0; ulp < 3; ++ulp)
+                        price = std::nextafter(price, -HUGE_VAL);
+                    for (int ulp = 0; ulp < 7; ++ulp, price = std::nextafter(price, HUGE_VAL)) {
+                        for (const bool rising : {true, false}) {
+                            const StepKind kind = stepKind(rule.measure(price), rising);
+                            ASSERT_TRUE(!rule.inert(price, rising) || kind == StepKind::Small ||
+                                        kind == StepKind::Hold)
+                                << percent << "%, reversal " << reversal << ", reference "
+                                << reference << ", price " << price << ", rising " << rising;
+                        }
+                    }
+                }
+                EXPECT_TRUE(rule.inert(reference * 1.001, true)) << "a move of a tenth of a box";
+            }
+        }
+    }
+}
+
+// The rule's quick measure in doubles gives what the full measure gives, and a price it calls
+// inert neither extends nor turns a column: for prices a few ulps and a billionth of a box
+// either side of whole boxes, of half boxes and of the reversal, for boxes far below the
+// reference's last digits, after the reference moved, and for a reversal in price or in boxes.
+TEST(ColumnBuilder, QuickMovesAgreeWithTheFullMeasure) {
     const double references[] = {0.0, 1.0, 10.0, -3.7, 12452.54, 1e6, 1e15, 62.575773207764314};
-    const double boxes[] = {0.1, 0.01, 1.0, 3.0, 1e-9, 1e-12};
+    const double boxes[] = {0.1, 0.01, 1.0, 3.0, 0.05, 1e-9, 1e-12};
+    std::vector<std::pair<double, Reversal>> cases;
     for (const double box : boxes) {
-        const Reversal reversal{true, 3 * box, 0};
+        cases.push_back({box, Reversal{true, 3 * box, 0}});
+        cases.push_back({box, Reversal{false, 0, 3}});
+    }
+    for (const auto& [box, reversal] : cases) {
         for (const double start : references) {
             FixedRule rule(box, reversal);
             rule.start(start);
             double reference = start;
             for (int move = 0; move < 2; ++move) {
-                for (const double whole : {0.0, 0.5, 1.0, 2.0}) {
+                for (const double whole : {0.0, 0.5, 1.0, 2.0, 2.5, 3.0, 7.5, 41.0}) {
                     for (const double side : {-1.0, 1.0}) {
                         const double centre = reference + side * whole * box;
                         for (const double nudge : {-1e-9, 0.0, 1e-9}) {
@@ -250,6 +287,13 @@ TEST(ColumnBuilder, QuickSmallMovesAgreeWithTheFullMeasure) {
                                     quick.reverses == full.reverses && quick.boxes == full.boxes)
                                     << "box " << box << ", reference " << reference << ", price "
                                     << price;
+                                for (const bool rising : {true, false}) {
+                                    const StepKind kind = stepKind(full, rising);
+                                    ASSERT_TRUE(!rule.inert(price, rising) ||
+                                                kind == StepKind::Small || kind == StepKind::Hold)
+                                        << "inert at box " << box << ", reference " << reference
+                                        << ", price " << price << ", rising " << rising;
+                                }
                                 price = std::nextafter(price, HUGE_VAL);
                             }
                         }

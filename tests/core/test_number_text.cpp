@@ -6,6 +6,7 @@
 #include "Extended.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
+#include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -406,31 +407,6 @@ TEST(NumberTextFormat, FixedTextConvertsBack) {
 
 // ---------------------------------------------------------------------------------------------
 // Locale
-
-// An environment variable set for one test and restored afterwards.
-class ScopedEnv {
-public:
-    explicit ScopedEnv(const char* name) : m_name(name) {
-        if (const char* value = std::getenv(name)) {
-            m_saved = value;
-        }
-    }
-    ~ScopedEnv() {
-        if (m_saved) {
-            setenv(m_name, m_saved->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-    void set(const std::string& value) { setenv(m_name, value.c_str(), 1); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_saved;
-};
 
 // glibc 2.36's newlocale never frees its copy of LOCPATH, which the test locales need; that leak
 // belongs to the C library, so the leak checker is told to look away from this one call.

@@ -1,0 +1,155 @@
+// A long series is built in parts on several threads: the chart must be the one a single walk
+// through the points makes, whatever the method, and so must the failure of a step.
+
+#include "ChartAnalysis.h"
+#include "ChartExtension.h"
+#include "ColumnBuilder.h"
+#include "Errors.h"
+#include "FormatSettings.h"
+#include "SameChart.h"
+#include "ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <random>
+#include <string>
+
+using namespace borvel;
+
+namespace {
+
+// More points than a build takes in one walk.
+constexpr int LongSeries = 130000;
+
+const FormatSettings PointNumbers{'.', ""};
+
+// A random walk of closes from 100, in cents, with random volumes; the moves are large enough
+// for many columns and a range that the walk leaves again and again.
+TFList randomWalk(unsigned seed, double step, int count) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> move(-step, step);
+    std::uniform_real_distribution<double> volume(1, 1000);
+    TFList points;
+    double close = 100.0;
+    for (int i = 0; i < count; ++i) {
+        addQuote(points, std::round(close * 100) / 100, std::round(volume(random)));
+        close = std::max(1.0, close + move(random));
+    }
+    refreshStats(points);
+    return points;
+}
+
+struct PartsCase {
+    const char* name;
+    ChartMethod method;
+    double box;
+    double reversal;
+    double step;
+};
+
+void PrintTo(const PartsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+ChartMethod methodOf(BoxMethod box, PriceSource price = PriceSource::Close,
+                     bool oneStepBack = false, bool exact = false) {
+    ChartMethod method;
+    method.box = box;
+    method.price = price;
+    method.oneStepBack = oneStepBack;
+    method.exact = exact;
+    return method;
+}
+
+// The chart of points by the case's method on the given number of threads, and whether a column
+// stepped back.
+bool buildOn(const char* threads, const TFList& points, const PartsCase& c, Chart& chart) {
+    ScopedEnv env("BORVEL_THREADS");
+    env.set(threads);
+    const std::string box = std::to_string(c.box);
+    const std::string reversal = std::to_string(c.reversal);
+    const MethodParams params{c.box, c.reversal, box, reversal};
+    return buildMethodChart(points, c.method, params, true, PointNumbers, chart.grid, chart.columns,
+                            &chart.months)
+        .steppedBack;
+}
+
+class BuildInParts : public testing::TestWithParam<PartsCase> {};
+
+} // namespace
+
+// Each method's chart of a long random walk, built on four threads and on three, equals its
+// build on one: cells, records, their statistics and the month starts.
+TEST_P(BuildInParts, EqualsTheBuildOnOneThread) {
+    const PartsCase& c = GetParam();
+    for (unsigned seed = 1; seed <= 2; ++seed) {
+        const TFList points = randomWalk(seed, c.step, LongSeries);
+        Chart one;
+        const bool steppedBack = buildOn("1", points, c, one);
+        ASSERT_GT(one.columns.Count(), 1000) << "a walk of many columns";
+        for (const char* threads : {"4", "3"}) {
+            Chart parts;
+            EXPECT_EQ(buildOn(threads, points, c, parts), steppedBack);
+            expectSameChart(parts, one,
+                            std::string(threads) + " threads, seed " + std::to_string(seed));
+            EXPECT_EQ(parts.columns.MaxClose, one.columns.MaxClose);
+            EXPECT_EQ(parts.columns.AvgChange, one.columns.AvgChange);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, BuildInParts,
+    testing::Values(
+        PartsCase{"fixed box 1, reversal 3", methodOf(BoxMethod::Fixed), 1, 3, 2.5},
+        PartsCase{"fixed box 0.1, reversal 0.3", methodOf(BoxMethod::Fixed), 0.1, 0.3, 0.35},
+        PartsCase{"reversal below the box", methodOf(BoxMethod::Fixed), 1, 0.5, 3},
+        PartsCase{"percent boxes", methodOf(BoxMethod::Percent), 1, 3, 2.5},
+        PartsCase{"traditional table", methodOf(BoxMethod::Traditional), 1, 3, 2.5},
+        PartsCase{"highs and lows", methodOf(BoxMethod::Fixed, PriceSource::HighLow), 1, 3, 2.5},
+        PartsCase{"one step back", methodOf(BoxMethod::Fixed, PriceSource::Close, true), 1, 3, 1.2},
+        PartsCase{"exact counting", methodOf(BoxMethod::Fixed, PriceSource::Close, false, true),
+                  0.1, 0.3, 0.35}));
+
+// The build kept from a build in parts goes on as the build of one walk does: appends, new
+// highs and lows among them, give the chart of all the points.
+TEST(BuildInPartsKept, ExtendsLikeABuildOfAllThePoints) {
+    ScopedEnv env("BORVEL_THREADS");
+    env.set("4");
+    TFList points = randomWalk(3, 2.5, LongSeries);
+    Chart extended;
+    ChartExtension extension;
+    extension.build(points, 1, 3, extended.grid, extended.columns, &extended.months);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> move(-40, 40);
+    for (int round = 0; round < 6; ++round) {
+        addQuote(points, std::round((points.MaxClose + move(random)) * 100) / 100, 7);
+        addQuote(points, std::round((points.MinClose + 1 + move(random) / 4) * 100) / 100, 7);
+        refreshStats(points);
+        extension.extend(points, extended.grid, extended.columns, &extended.months);
+        Chart full;
+        env.set("1");
+        buildColumns(points, 1, 3, full.grid, full.columns, &full.months);
+        env.set("4");
+        expectSameChart(extended, full, "round " + std::to_string(round));
+    }
+}
+
+// A step that fails late in the series (a volume sum beyond a double) fails the build in parts
+// as it fails the walk: the same error, with the cells written and the records made until then.
+TEST(BuildInPartsKept, AFailingStepLeavesWhatOneWalkLeaves) {
+    TFList points = randomWalk(4, 2.5, LongSeries);
+    for (int i = 0; i < 2; ++i)
+        addQuote(points, points.GetPoint(points.Count() - 1).Close, 1e308);
+    refreshStats(points);
+    Chart one;
+    Chart parts;
+    ScopedEnv env("BORVEL_THREADS");
+    env.set("1");
+    EXPECT_THROW(buildColumns(points, 1, 3, one.grid, one.columns, &one.months), EOverflow);
+    env.set("4");
+    EXPECT_THROW(buildColumns(points, 1, 3, parts.grid, parts.columns, &parts.months), EOverflow);
+    expectSameChart(parts, one, "failed build");
+}
