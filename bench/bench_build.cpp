@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <utility>
 
 using namespace borvel;
@@ -174,9 +176,14 @@ void BM_AnalyzeFile(benchmark::State& state) {
 
 // Both in turn, timed on the wall clock: analysis_share is the analysis time over the build
 // time (the goal is at most 0.2). The build gathers the month starts for the analysis, as the
-// session's does.
+// session's does. The analysis reads the columns on one thread; the build takes all of them
+// (argument 0), or one (argument 1, the build's work as one core does it).
 void BM_AnalysisShare(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
+    const char* const threads = std::getenv("BORVEL_THREADS");
+    const std::string restore = threads != nullptr ? threads : "";
+    if (state.range(0) == 1)
+        ::setenv("BORVEL_THREADS", "1", 1);
     ChartSession& session = *g_file;
     session.withAnalysis = false;
     refreshSession(session, PointNumbers);
@@ -199,6 +206,10 @@ void BM_AnalysisShare(benchmark::State& state) {
     }
     state.counters["analysis_share"] =
         std::chrono::duration<double>(analysis) / std::chrono::duration<double>(build);
+    if (threads != nullptr)
+        ::setenv("BORVEL_THREADS", restore.c_str(), 1);
+    else
+        ::unsetenv("BORVEL_THREADS");
 }
 
 } // namespace
@@ -225,6 +236,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_AnalyzeFile", BM_AnalyzeFile)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_AnalysisShare", BM_AnalysisShare)
+            ->Arg(0)
+            ->Arg(1)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
