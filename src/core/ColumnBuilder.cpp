@@ -163,22 +163,14 @@ public:
     // column start where the walk's state was taken) for length points, and on up to the next
     // column start.
     void runPart(std::int32_t first, std::int32_t length) {
-        walk([this, first, length] {
+        m_partEnd = std::int64_t{first} + length;
+        walk([this, first] {
             std::int32_t from = first;
             if (from == 0) {
                 firstPoint();
                 from = 1;
             }
-            const std::int32_t count = m_points->Count();
-            const auto ahead = static_cast<std::int32_t>(
-                std::min<std::int64_t>(std::int64_t{first} + length, count));
-            walkPoints(from, ahead);
-            for (std::int32_t index = ahead; index < count; ++index) {
-                const TFPoint& point = m_points->GetPoint(index);
-                if (m_walk.turnsAt(point))
-                    break;
-                m_walk.step(index, point, *this);
-            }
+            walkPoints(from, m_points->Count());
         });
     }
 
@@ -188,8 +180,12 @@ public:
         walk([this, from] { walkPoints(from, m_points->Count()); });
     }
 
-    // The part's columns were joined into the chart's grid, whose columns are the walk's.
-    void joined() noexcept { m_colBase = 0; }
+    // The part's columns were joined into the chart's grid, whose columns are the walk's, and
+    // the build goes on past the part's end.
+    void joined() noexcept {
+        m_colBase = 0;
+        m_partEnd = NoPartEnd;
+    }
 
     // The grid's rows have moved by shift, into a grid of rowCount rows: so do the rows of the
     // walk and the computed extents of its records, columns.
@@ -224,8 +220,8 @@ private:
     }
 
     void walkPoints(std::int32_t first, std::int32_t last) {
-        m_points->forEachPointIn(first, last, [this](std::int32_t index, const TFPoint& point) {
-            m_walk.step(index, point, *this);
+        m_points->forEachPointWhile(first, last, [this](std::int32_t index, const TFPoint& point) {
+            return m_walk.step(index, point, *this);
         });
     }
 
@@ -241,7 +237,13 @@ private:
 
     // What the walk tells; see ColumnWalk.
 
-    void closeColumn(std::int32_t) { finishColumn(); }
+    // A part ends before the first column start at or after its end.
+    bool closeColumn(std::int32_t index) {
+        if (index >= m_partEnd)
+            return false;
+        finishColumn();
+        return true;
+    }
 
     void openColumn() {
         m_grid->SetColCount(m_grid->ColCount() + 1);
@@ -335,8 +337,10 @@ private:
     DrawnBoxes* m_drawn = nullptr;
     ClippedCells* m_clipped = nullptr;
     ColumnStage m_stage;
-    std::int32_t m_colBase;           // the walk's column that is the grid's column 0
-    ColumnRecord* m_record = nullptr; // the record of column m_recordCol
+    static constexpr std::int64_t NoPartEnd = INT64_MAX;
+    std::int32_t m_colBase;             // the walk's column that is the grid's column 0
+    std::int64_t m_partEnd = NoPartEnd; // in a part, where a column start ends its walk
+    ColumnRecord* m_record = nullptr;   // the record of column m_recordCol
     std::int32_t m_recordCol = -1; // the walk's column, or the one before while a rising one starts
     const TFPoint* m_latest = nullptr; // its latest point, when not its first
     std::string m_text;
@@ -423,7 +427,10 @@ private:
     struct Sink {
         PartStarts& starts;
         const ColumnWalk<Rule>& walk;
-        void closeColumn(std::int32_t index) const { starts.columnStart(index, walk); }
+        bool closeColumn(std::int32_t index) const {
+            starts.columnStart(index, walk);
+            return true;
+        }
         void openColumn() const noexcept {}
         void newRecord(const TFPoint&) const noexcept {}
         void fold(const TFPoint&) const noexcept {}

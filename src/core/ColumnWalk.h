@@ -22,7 +22,8 @@ inline double firstPrice(const TFPoint& point, PriceSource source) noexcept {
 
 // A Sink hears, in the order of the walk:
 //   closeColumn(index)           a reversal at point index ends the current column (the walk
-//                                still stands where it stood before the point);
+//                                still stands where it stood before the point); false stops
+//                                the walk there, before the point;
 //   openColumn()                 a new column starts (the walk has turned to it);
 //   newRecord(point)             the column's record starts with point;
 //   fold(point)                  point belongs to the current column's record;
@@ -40,7 +41,8 @@ public:
     void start(const TFPoint& point) { m_rule.start(firstPrice(point, m_price)); }
 
     // One later point, at index: exactly one of small move, continue, reverse or hold against.
-    template <class Sink> void step(std::int32_t index, const TFPoint& point, Sink& sink) {
+    // False when the sink stopped the walk before the point.
+    template <class Sink> bool step(std::int32_t index, const TFPoint& point, Sink& sink) {
         std::int32_t boxes = 0;
         switch (classify(point, boxes)) {
         case StepKind::Small:
@@ -56,6 +58,8 @@ public:
             if (stepsBack(boxes)) {
                 stepBack(index, point, sink);
             } else {
+                if (!sink.closeColumn(index))
+                    return false;
                 reverse(index, point, boxes, sink);
                 m_single = boxes == 1;
             }
@@ -65,6 +69,7 @@ public:
             sink.fold(point);
             break;
         }
+        return true;
     }
 
     // Whether point surely leaves the walk where it stands (a small move or a hold, which only
@@ -73,12 +78,6 @@ public:
         if constexpr (requires(const Rule& rule) { rule.inert(0.0, true); })
             return m_price == PriceSource::Close && m_rule.inert(point.Close, m_rising);
         return false;
-    }
-
-    // Whether point starts a new column.
-    bool turnsAt(const TFPoint& point) {
-        std::int32_t boxes = 0;
-        return classify(point, boxes) == StepKind::Reverse && !stepsBack(boxes);
     }
 
     // The rows have moved by shift.
@@ -140,12 +139,12 @@ private:
         sink.extentMoved();
     }
 
-    // A new column beside the current one, in the other direction, starting one row beyond the
-    // current row. A falling column's record is made before its cells and a rising column's after
-    // them: that order is what a build failing in between leaves behind.
+    // A new column beside the current one, which the sink has closed, in the other direction,
+    // starting one row beyond the current row. A falling column's record is made before its
+    // cells and a rising column's after them: that order is what a build failing in between
+    // leaves behind.
     template <class Sink>
     void reverse(std::int32_t index, const TFPoint& point, std::int32_t boxes, Sink& sink) {
-        sink.closeColumn(index);
         ++m_col;
         m_rising = !m_rising;
         m_row += rowStep();

@@ -61,6 +61,14 @@ public:
     }
     // The same for the elements first .. last - 1.
     template <class Visit> void forEachIn(std::size_t first, std::size_t last, Visit visit) const {
+        forEachWhile(first, last, [&visit](std::size_t index, const T& item) {
+            visit(index, item);
+            return true;
+        });
+    }
+    // The same, up to the first element for which visit returns false.
+    template <class Visit>
+    void forEachWhile(std::size_t first, std::size_t last, Visit visit) const {
         for (std::size_t r = 0; r < m_runs.size() && runStart(r) < last; ++r) {
             const Run& run = m_runs[r];
             const std::size_t end = std::min(last, runEnd(r));
@@ -70,7 +78,8 @@ public:
                 const std::size_t chunkEnd = std::min(end, run.start + chunkStart(k + 1));
                 const T* item = m_chunks[run.firstChunk + k].get() + (local - chunkStart(k));
                 for (; index < chunkEnd; ++index, ++item)
-                    visit(index, *item);
+                    if (!visit(index, *item))
+                        return;
             }
         }
     }

@@ -42,15 +42,18 @@ public:
     // Calls visit(index, point) for the points from first on, in order, at less cost a point
     // than GetPoint.
     template <class Visit> void forEachPointFrom(std::int32_t first, Visit visit) const {
-        forEachPointIn(first, Count(), visit);
+        m_points.forEachFrom(static_cast<std::size_t>(first),
+                             [&visit](std::size_t index, const Point& point) {
+                                 visit(static_cast<std::int32_t>(index), point);
+                             });
     }
-    // The same for the points first .. last - 1.
+    // The same for the points first .. last - 1, up to the first for which visit returns false.
     template <class Visit>
-    void forEachPointIn(std::int32_t first, std::int32_t last, Visit visit) const {
-        m_points.forEachIn(static_cast<std::size_t>(first), static_cast<std::size_t>(last),
-                           [&visit](std::size_t index, const Point& point) {
-                               visit(static_cast<std::int32_t>(index), point);
-                           });
+    void forEachPointWhile(std::int32_t first, std::int32_t last, Visit visit) const {
+        m_points.forEachWhile(static_cast<std::size_t>(first), static_cast<std::size_t>(last),
+                              [&visit](std::size_t index, const Point& point) {
+                                  return visit(static_cast<std::int32_t>(index), point);
+                              });
     }
 
     // Moves the points of later to the end of the list, without copying one; later is empty

@@ -113,20 +113,33 @@ INSTANTIATE_TEST_SUITE_P(
         PartsCase{"exact counting", methodOf(BoxMethod::Fixed, PriceSource::Close, false, true),
                   0.1, 0.3, 0.35}));
 
-// The build kept from a build in parts goes on as the build of one walk does: appends, new
-// highs and lows among them, give the chart of all the points.
+// The build kept from a build in parts goes on as the build of one walk does: appends, a long
+// stretch (past where any part ended) and then new highs and lows, give the chart of all the
+// points.
 TEST(BuildInPartsKept, ExtendsLikeABuildOfAllThePoints) {
     ScopedEnv env("BORVEL_THREADS");
     env.set("4");
-    TFList points = randomWalk(3, 2.5, LongSeries);
+    const TFList walk = randomWalk(3, 2.5, LongSeries + LongSeries / 4);
+    TFList points;
+    walk.forEachPointFrom(0, [&points](std::int32_t index, const TFPoint& point) {
+        if (index < LongSeries)
+            points.AddPoint() = point;
+    });
+    refreshStats(points);
     Chart extended;
     ChartExtension extension;
     extension.build(points, 1, 3, extended.grid, extended.columns, &extended.months);
     std::mt19937 random(5);
     std::uniform_real_distribution<double> move(-40, 40);
-    for (int round = 0; round < 6; ++round) {
-        addQuote(points, std::round((points.MaxClose + move(random)) * 100) / 100, 7);
-        addQuote(points, std::round((points.MinClose + 1 + move(random) / 4) * 100) / 100, 7);
+    for (int round = 0; round < 7; ++round) {
+        if (round == 0) {
+            walk.forEachPointFrom(LongSeries, [&points](std::int32_t, const TFPoint& point) {
+                points.AddPoint() = point;
+            });
+        } else {
+            addQuote(points, std::round((points.MaxClose + move(random)) * 100) / 100, 7);
+            addQuote(points, std::round((points.MinClose + 1 + move(random) / 4) * 100) / 100, 7);
+        }
         refreshStats(points);
         extension.extend(points, extended.grid, extended.columns, &extended.months);
         Chart full;
