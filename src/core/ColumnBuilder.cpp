@@ -374,8 +374,10 @@ void recordStats(ColumnList& columns) {
 // each column's come from its own points and the walk's state at its start. Below this many
 // points a build is sequential: the threads would cost more than they save.
 constexpr std::int32_t PartedBuildPoints = 100000;
-// Parts a thread, so that one slow part holds the others up little.
-constexpr unsigned PartsPerThread = 4;
+// Parts a thread, so that one slow part holds the others up little; but no part shorter than
+// this many points, whatever the threads.
+constexpr std::int64_t PartsPerThread = 4;
+constexpr std::int64_t MinPartPoints = 10000;
 
 // The walk's state at a part's first point, a column start: before the reversal there.
 template <typename Rule> struct PartStart {
@@ -546,7 +548,8 @@ std::unique_ptr<ColumnBuild<Rule>> buildInParts(const PartedBuild<Rule>& build) 
     if (threads < 2 || count < PartedBuildPoints)
         return nullptr;
     try {
-        const auto length = static_cast<std::int32_t>(count / (threads * PartsPerThread));
+        const auto length = static_cast<std::int32_t>(
+            std::max(count / (std::int64_t{threads} * PartsPerThread), MinPartPoints));
         const auto most = static_cast<std::size_t>((count - 1) / length) + 1;
         PartStarts<Rule> starts(length, most);
         std::vector<BuildPart<Rule>> parts(most);
