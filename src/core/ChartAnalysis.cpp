@@ -24,6 +24,13 @@ namespace borvel {
 
 namespace {
 
+// Makes room for count elements, at least doubling: a chart that grows a column at a time
+// reallocates now and then, not at every column.
+template <class Vector> void reserveAtLeast(Vector& items, std::size_t count) {
+    if (items.capacity() < count)
+        items.reserve(std::max(count, items.capacity() * 2));
+}
+
 struct PatternInfo {
     std::string_view name;
     Side side;
@@ -108,8 +115,8 @@ public:
     void readFrom(const ColumnList& columns, std::int32_t count) {
         m_top.resize(static_cast<std::size_t>(count));
         m_foot.resize(static_cast<std::size_t>(count));
-        m_top.reserve(static_cast<std::size_t>(columns.Count()));
-        m_foot.reserve(static_cast<std::size_t>(columns.Count()));
+        reserveAtLeast(m_top, static_cast<std::size_t>(columns.Count()));
+        reserveAtLeast(m_foot, static_cast<std::size_t>(columns.Count()));
         columns.forEachPointFrom(count, [this](std::int32_t, const ColumnRecord& record) {
             m_top.push_back(record.topRow);
             m_foot.push_back(record.bottomRow);
@@ -820,6 +827,14 @@ void GrowingAnalysis::Reading::readOn(const ColumnList& columns, const CellStore
                                       const std::vector<MonthStart>& monthStarts) {
     extents.readFrom(columns, finished);
     const std::int32_t count = extents.count();
+    // Room at once for what the columns are likely to give: a vector that doubles its way there
+    // copies its items and touches twice the fresh memory, whose first touch costs more than the
+    // reading. Room that is not used is never touched.
+    const auto columnCount = static_cast<std::size_t>(count);
+    reserveAtLeast(analysis.events, columnCount * 5 / 4 + 16);
+    reserveAtLeast(analysis.verticalCounts, columnCount / 2 + 16);
+    reserveAtLeast(analysis.horizontalCounts, columnCount / 2 + 16);
+    reserveAtLeast(analysis.trendLines, columnCount / 8 + 16);
     for (std::int32_t c = finished; c + 1 < count; ++c)
         readColumn(c, grid, scale);
     finished = count - 1;
