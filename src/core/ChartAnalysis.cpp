@@ -655,7 +655,7 @@ struct GrowingAnalysis::Reading {
 void GrowingAnalysis::Reading::settleReached(std::int32_t c) {
     const std::int64_t top = extents.t(c);
     const std::int64_t foot = extents.b(c);
-    std::vector<VerticalCount>& counts = analysis.verticalCounts;
+    auto& counts = analysis.verticalCounts;
     if (!last) {
         const auto mark = [&counts](std::size_t index) { counts[index].reached = true; };
         openBullish.settle(top, mark);

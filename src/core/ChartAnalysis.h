@@ -6,6 +6,7 @@
 #include "ColumnBuilder.h"
 #include "Extended.h"
 #include "FormatSettings.h"
+#include "HugePages.h"
 #include "PriceScale.h"
 #include "TFList.h"
 
@@ -132,10 +133,11 @@ struct YearMarker {
 struct ChartAnalysis {
     std::int64_t reversalBoxes = 1;
     Signal signal = Signal::None;
-    std::vector<AnalysisEvent> events; // by column, then row, then name
+    // The long ones, of the order of the columns, take huge pages once they are large.
+    std::vector<AnalysisEvent, HugePageAllocator<AnalysisEvent>> events; // by column, row, name
     std::vector<TrendLine> trendLines; // in the order they come into force
-    std::vector<VerticalCount> verticalCounts;
-    std::vector<HorizontalCount> horizontalCounts;
+    std::vector<VerticalCount, HugePageAllocator<VerticalCount>> verticalCounts;
+    std::vector<HorizontalCount, HugePageAllocator<HorizontalCount>> horizontalCounts;
     std::vector<MonthMarker> months; // in the order they were drawn
     std::vector<YearMarker> years;
     std::string status;

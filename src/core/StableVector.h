@@ -13,9 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "HugePages.h"
 #include "ParallelTasks.h"
-
-#include <sys/mman.h>
 
 namespace borvel {
 
@@ -162,7 +161,7 @@ public:
 
 private:
     static constexpr std::size_t FirstChunk = 64;
-    static constexpr std::size_t HugeBytes = std::size_t{2} << 20;
+    static constexpr std::size_t HugeBytes = HugePageBytes;
     static constexpr std::size_t HugeChunk = HugeBytes / sizeof(T);
     // The doubling chunks 0 .. Growing - 1 hold FirstChunk * (2^k - 1) elements before chunk k;
     // the last of them is cut so that together they hold exactly HugeChunk elements.
@@ -243,14 +242,11 @@ private:
     }
 
     static Chunk newChunk(std::size_t length) {
-        const bool huge = length == HugeChunk;
-        void* memory =
-            huge ? std::aligned_alloc(HugeBytes, HugeBytes) : std::malloc(length * sizeof(T));
+        if (length == HugeChunk)
+            return Chunk(static_cast<T*>(allocateHugePages(HugeBytes)));
+        void* memory = std::malloc(length * sizeof(T));
         if (memory == nullptr)
             throw std::bad_alloc();
-        // Only a hint: without transparent huge pages the chunk is made of ordinary pages.
-        if (huge)
-            ::madvise(memory, HugeBytes, MADV_HUGEPAGE);
         return Chunk(static_cast<T*>(memory));
     }
 

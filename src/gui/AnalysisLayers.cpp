@@ -20,8 +20,8 @@ constexpr int TickTextGap = 2;
 
 // The events, markers and lines keep the order of their columns: each paint looks up the visible
 // columns in them instead of walking through the whole chart.
-template <class Item>
-std::span<const Item> inColumns(const std::vector<Item>& items, int first, int last) {
+template <class Item, class Allocator>
+std::span<const Item> inColumns(const std::vector<Item, Allocator>& items, int first, int last) {
     const auto begin = std::partition_point(
         items.begin(), items.end(), [first](const Item& item) { return item.column < first; });
     const auto end = std::partition_point(begin, items.end(),

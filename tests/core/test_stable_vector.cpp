@@ -1,3 +1,4 @@
+#include "HugePages.h"
 #include "StableVector.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +101,25 @@ TEST(StableVector, JoinedSequencesKeepTheirElementsInPlace) {
     EXPECT_EQ(joined[2].id, 3u);
     EXPECT_EQ(joined.emplace_back().id, 0u);
     EXPECT_EQ(&joined[2], addresses[2]);
+}
+
+// A vector on huge pages grows from heap blocks into huge-page blocks and back down (swapped
+// with a short one), keeping its items; each block goes back the way it came, which the
+// sanitizer build checks.
+TEST(HugePageAllocator, VectorsGrowAcrossTheHugePageSize) {
+    struct alignas(16) Item {
+        std::int64_t value;
+        long double weight;
+    };
+    std::vector<Item, HugePageAllocator<Item>> items;
+    const std::size_t count = 3 * HugePageBytes / sizeof(Item);
+    for (std::size_t i = 0; i < count; ++i)
+        items.push_back({static_cast<std::int64_t>(i), static_cast<long double>(i) / 2});
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(items.data()) % HugePageBytes, 0u);
+    for (std::size_t i = 0; i < count; i += count / 7)
+        ASSERT_EQ(items[i].value, static_cast<std::int64_t>(i));
+    std::vector<Item, HugePageAllocator<Item>> few(3, Item{7, 1});
+    items.swap(few);
+    EXPECT_EQ(items.size(), 3u);
+    EXPECT_EQ(few.back().value, static_cast<std::int64_t>(count - 1));
 }
