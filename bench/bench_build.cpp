@@ -176,8 +176,8 @@ void BM_AnalyzeFile(benchmark::State& state) {
 
 // Both in turn, timed on the wall clock: analysis_share is the analysis time over the build
 // time (the goal is at most 0.2). The build gathers the month starts for the analysis, as the
-// session's does. The analysis reads the columns on one thread; the build takes all of them
-// (argument 0), or one (argument 1, the build's work as one core does it).
+// session's does. Both take all the threads (argument 0), or one (argument 1: the work as one
+// core does it).
 void BM_AnalysisShare(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const char* const threads = std::getenv("BORVEL_THREADS");

@@ -3,12 +3,12 @@
 // column that carry the same mark and the same link. Only written cells take storage, and the
 // storage grows with the number of writes, never with the number of marked cells.
 
+#include "HugePages.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace borvel {
@@ -47,21 +47,8 @@ inline bool runsJoin(const CellRun& before, const CellRun& after) noexcept {
            before.link == after.link;
 }
 
-// An allocator that leaves the elements it makes without arguments as `new T` leaves them: a
-// vector of runs resized to be overwritten writes (and first touches) each run once, where the
-// writing is done.
-template <class T> struct UninitializedAllocator : std::allocator<T> {
-    template <class U> struct rebind { using other = UninitializedAllocator<U>; };
-    UninitializedAllocator() = default;
-    template <class U>
-    UninitializedAllocator(const UninitializedAllocator<U>& other) noexcept
-        : std::allocator<T>(other) {}
-    template <class U> void construct(U* place) noexcept { ::new (static_cast<void*>(place)) U; }
-    template <class U, class... Args> void construct(U* place, Args&&... args) {
-        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-    }
-};
-using CellRuns = std::vector<CellRun, UninitializedAllocator<CellRun>>;
+// The runs of a large chart take huge pages; a join resizes them to be overwritten.
+using CellRuns = std::vector<CellRun, HugePageAllocator<CellRun>>;
 
 class CellStore {
 public:

@@ -1,14 +1,17 @@
 #include "ChartAnalysis.h"
 
 #include "NumberText.h"
+#include "ParallelTasks.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <span>
 
 // The grid's conventions. Row 0 is the top row and a higher price has a smaller row number.
@@ -176,10 +179,26 @@ private:
     std::size_t m_size = 0;
 };
 
+// The signal that column c fires: a rising column's double top breakout (a top above the top
+// of the rising column before it), a falling column's double bottom breakdown.
+Signal signalAt(const Extents& e, std::int32_t c) noexcept {
+    if (isRising(c))
+        return c >= 2 && e.t(c) < e.t(c - 2) ? Signal::Buy : Signal::None;
+    return c >= 3 && e.b(c) > e.b(c - 2) ? Signal::Sell : Signal::None;
+}
+
+// The signal state after column c: the signal of the latest column up to c that fired one.
+Signal signalAfter(const Extents& e, std::int32_t c) noexcept {
+    for (; c >= 0; --c)
+        if (const Signal signal = signalAt(e, c); signal != Signal::None)
+            return signal;
+    return Signal::None;
+}
+
 void risingPatterns(const Extents& e, std::int32_t c, Signal before, Firings& out) {
     const auto t = [&e](std::int32_t k) { return e.t(k); };
     const auto b = [&e](std::int32_t k) { return e.b(k); };
-    if (c >= 2 && t(c) < t(c - 2)) {
+    if (signalAt(e, c) == Signal::Buy) {
         const std::int64_t row = t(c - 2) - 1;
         out.push_back({Pattern::DoubleTopBreakout, row});
         if (c >= 4 && t(c - 2) == t(c - 4))
@@ -228,7 +247,7 @@ void risingPatterns(const Extents& e, std::int32_t c, Signal before, Firings& ou
 void fallingPatterns(const Extents& e, std::int32_t c, Firings& out) {
     const auto t = [&e](std::int32_t k) { return e.t(k); };
     const auto b = [&e](std::int32_t k) { return e.b(k); };
-    if (c >= 3 && b(c) > b(c - 2)) {
+    if (signalAt(e, c) == Signal::Sell) {
         const std::int64_t row = b(c - 2) + 1;
         out.push_back({Pattern::DoubleBottomBreakdown, row});
         if (c >= 5 && b(c - 2) == b(c - 4))
@@ -307,6 +326,24 @@ bool breaksLine(const Extents& e, const TrendLine& line, std::int32_t column) {
 // the four queues of extremes once: the cost stays linear however wide the bases grow.
 class BaseWindow {
 public:
+    // A window whose columns are added from column first on.
+    explicit BaseWindow(std::int32_t first = 0) : m_first(first) {}
+
+    // The window after adding the columns up to last, as adding every column from the first one
+    // gives it. Adding from any column at or before the base's first column gives the same
+    // window, so the columns are added from ever farther back until the base starts after the
+    // column they were added from.
+    static BaseWindow endingAt(const Extents& e, std::int32_t last) {
+        for (std::int64_t back = 64;; back *= 2) {
+            const auto from = static_cast<std::int32_t>(std::max<std::int64_t>(0, last - back));
+            BaseWindow window(from);
+            for (std::int32_t c = from; c <= last; ++c)
+                window.add(e, c);
+            if (from == 0 || window.first() > from)
+                return window;
+        }
+    }
+
     void add(const Extents& e, std::int32_t c) {
         const auto push = [c](std::deque<std::int32_t>& queue, auto worse) {
             while (!queue.empty() && worse(queue.back()))
@@ -332,7 +369,7 @@ public:
     std::int64_t highestTopRow(const Extents& e) const { return e.t(m_highestTop.front()); }
 
 private:
-    std::int32_t m_first = 0;
+    std::int32_t m_first;
     // Columns of the window whose extreme no later column beats, the extreme in front: the
     // largest top row (the lowest top), the smallest foot row, the smallest top row and the
     // largest foot row.
@@ -603,6 +640,146 @@ std::int64_t reversalBoxes(double box, double reversal) noexcept {
     return boxes >= INT32_MAX ? INT32_MAX : static_cast<std::int64_t>(boxes);
 }
 
+namespace {
+
+using Events = decltype(ChartAnalysis::events);
+using VerticalCounts = decltype(ChartAnalysis::verticalCounts);
+using HorizontalCounts = decltype(ChartAnalysis::horizontalCounts);
+
+// Where a column's events and counts go.
+struct Findings {
+    Events& events;
+    VerticalCounts& verticalCounts;
+    HorizontalCounts& horizontalCounts;
+};
+
+// The rows of a vertical count.
+struct VerticalTarget {
+    bool bullish;
+    std::int64_t marks;
+    std::int64_t baseRow;
+    std::int64_t targetRow;
+};
+
+// The vertical count that column c makes, firing fired after the signal state previous, with
+// the reversal in n boxes: the first signal of a side after the other side's makes one. It is
+// complete once a column follows, which is so for every column but the last.
+std::optional<VerticalTarget> verticalCountAt(const Extents& e, std::int32_t c, Signal fired,
+                                              Signal previous, std::int64_t n) noexcept {
+    if (n <= 1 || fired == Signal::None || fired == previous)
+        return std::nullopt;
+    const bool buy = fired == Signal::Buy;
+    const std::int64_t marks = e.len(c);
+    const std::int64_t baseRow = buy ? e.b(c) : e.t(c);
+    return VerticalTarget{buy, marks, baseRow, buy ? baseRow - marks * n : baseRow + marks * n};
+}
+
+// What column c finds besides the trend and the targets it reaches: its events, by row and name,
+// and its counts, into out; the signal it fires. before and previous are the signal states after
+// columns c - 2 and c - 1, base the base that ends at c, n the reversal in boxes; a count is
+// complete unless it is the last column's.
+Signal readFindings(const Extents& e, std::int32_t c, Signal before, Signal previous,
+                    const BaseWindow& base, const CellStore& grid, const PriceScale& scale,
+                    std::int64_t n, bool complete, Firings& firings, const Findings& out) {
+    const std::span<const CellRun> runs = grid.runs(c);
+    firings.clear();
+    if (isRising(c))
+        risingPatterns(e, c, before, firings);
+    else
+        fallingPatterns(e, c, firings);
+    // The events of a column come by row, then by name.
+    firings.sortByRowAndName();
+    for (const Firing& firing : firings) {
+        // Filled where it stays: a copy of the whole event would cost a call per event.
+        AnalysisEvent& event = out.events.emplace_back();
+        event.pattern = firing.pattern;
+        event.side = patternSide(firing.pattern);
+        event.column = c;
+        event.row = firing.row;
+        event.level = scale.levelOfRow(firing.row);
+        event.point = linkAt(runs, firing.row);
+    }
+    const Signal fired = signalAt(e, c);
+    if (fired == Signal::None)
+        return fired;
+    const bool buy = fired == Signal::Buy;
+    if (const std::optional<VerticalTarget> count = verticalCountAt(e, c, fired, previous, n))
+        out.verticalCounts.push_back({buy, c, count->marks, count->baseRow,
+                                      scale.levelOfRow(count->baseRow), count->targetRow,
+                                      scale.levelOfRow(count->targetRow), complete, false});
+    // The widest row of the base, unbroken up to the signal column: the columns back from c that
+    // all share one row.
+    const std::int32_t width = c - base.first() + 1;
+    if (width >= MinCountWidth) {
+        const std::int64_t baseRow = buy ? base.lowestFootRow(e) : base.highestTopRow(e);
+        const std::int64_t target = buy ? baseRow - width * n : baseRow + width * n;
+        out.horizontalCounts.push_back({buy, c, width, base.first(), baseRow,
+                                        scale.levelOfRow(baseRow), target,
+                                        scale.levelOfRow(target)});
+    }
+    return fired;
+}
+
+// The trend after column c, which fires fired: the first signal draws the first line; afterwards
+// a column that breaks the line in force ends it and starts the opposite one, anchored since the
+// broken anchor.
+void followTrend(const Extents& e, std::vector<TrendLine>& lines, std::int32_t c, Signal fired) {
+    if (lines.empty()) {
+        if (fired != Signal::None)
+            lines.push_back(lineFrom(e, fired == Signal::Buy, 0, c));
+    } else if (breaksLine(e, lines.back(), c)) {
+        lines.back().endColumn = c;
+        const TrendLine next = lineFrom(e, !lines.back().support, lines.back().anchorColumn, c);
+        lines.push_back(next);
+    }
+}
+
+// A long chart is read in parts on all threads: each part's events and counts depend only on the
+// columns near it, the signal state before it (the latest column that fired) and the base that
+// ends before it, which it finds from a few columns back. The trend is followed meanwhile on one
+// thread, and the targets reached are settled in one pass after the parts are joined. Below this
+// many columns a chart is read in one pass.
+constexpr std::int32_t PartedReadColumns = 8000;
+constexpr std::int64_t ReadPartsPerThread = 4;
+constexpr std::int64_t MinReadPartColumns = 500;
+
+// What a part of the reading finds, and the state after its last column.
+struct ReadPart {
+    Events events;
+    VerticalCounts verticalCounts;
+    HorizontalCounts horizontalCounts;
+    BaseWindow base;
+    Signal before = Signal::None;
+    Signal previous = Signal::None;
+};
+
+// Where a part's findings go among the joined ones.
+struct PartPlace {
+    std::size_t events = 0;
+    std::size_t verticalCounts = 0;
+    std::size_t horizontalCounts = 0;
+};
+
+// Reads columns first .. last - 1 into part, all of them complete.
+void readPart(const Extents& e, std::int32_t first, std::int32_t last, const CellStore& grid,
+              const PriceScale& scale, std::int64_t n, ReadPart& part) {
+    part.before = signalAfter(e, first - 2);
+    part.previous = signalAfter(e, first - 1);
+    part.base = first == 0 ? BaseWindow() : BaseWindow::endingAt(e, first - 1);
+    Firings firings;
+    const Findings out{part.events, part.verticalCounts, part.horizontalCounts};
+    for (std::int32_t c = first; c < last; ++c) {
+        part.base.add(e, c);
+        const Signal fired = readFindings(e, c, part.before, part.previous, part.base, grid, scale,
+                                          n, true, firings, out);
+        part.before = part.previous;
+        if (fired != Signal::None)
+            part.previous = fired;
+    }
+}
+
+} // namespace
+
 // The reading's state after the columns read for good, and what reading the last column on top
 // of it changed, so that it can be undone when the chart grows.
 struct GrowingAnalysis::Reading {
@@ -610,11 +787,9 @@ struct GrowingAnalysis::Reading {
     Extents extents;
     // The columns read for good: all but the last one.
     std::int32_t finished = 0;
-    // The signal state after the column before the previous one, and after the previous one,
-    // and the side of the last vertical count.
+    // The signal state after the column before the previous one, and after the previous one.
     Signal beforePrevious = Signal::None;
     Signal previous = Signal::None;
-    Signal countSide = Signal::None;
     BaseWindow base;
     // The vertical counts of the columns read for good that no column after them has reached.
     OpenTargets openBullish{true};
@@ -628,7 +803,6 @@ struct GrowingAnalysis::Reading {
         Signal beforePrevious;
         Signal previous;
         Signal signal;
-        Signal countSide;
         BaseWindow base;
         std::size_t events;
         std::size_t trendLines;
@@ -640,6 +814,9 @@ struct GrowingAnalysis::Reading {
     std::optional<Last> last;
 
     void readColumn(std::int32_t c, const CellStore& grid, const PriceScale& scale);
+    void readInParts(std::int32_t count, const CellStore& grid, const PriceScale& scale);
+    void openTargets(std::size_t first);
+    void settleTargets(std::int32_t count, std::vector<std::size_t>& reached);
     void settleReached(std::int32_t c);
     void saveLast();
     void undoLast();
@@ -673,78 +850,105 @@ void GrowingAnalysis::Reading::settleReached(std::int32_t c) {
 void GrowingAnalysis::Reading::readColumn(std::int32_t c, const CellStore& grid,
                                           const PriceScale& scale) {
     const Extents& e = extents;
-    const std::int64_t n = analysis.reversalBoxes;
     const bool forGood = !last;
     base.add(e, c);
     // Most columns reach no target: the nearest open ones tell at once.
     if (openBullish.anyReached(e.t(c)) || openBearish.anyReached(e.b(c)))
         settleReached(c);
-    const std::span<const CellRun> runs = grid.runs(c);
-    firings.clear();
-    if (isRising(c))
-        risingPatterns(e, c, beforePrevious, firings);
-    else
-        fallingPatterns(e, c, firings);
-    // The events of a column come by row, then by name.
-    firings.sortByRowAndName();
-    Signal fired = Signal::None;
-    for (const Firing& firing : firings) {
-        const std::int32_t point = linkAt(runs, firing.row);
-        // Filled where it stays: a copy of the whole event would cost a call per event.
-        AnalysisEvent& event = analysis.events.emplace_back();
-        event.pattern = firing.pattern;
-        event.side = patternSide(firing.pattern);
-        event.column = c;
-        event.row = firing.row;
-        event.level = scale.levelOfRow(firing.row);
-        event.point = point;
-        if (firing.pattern == Pattern::DoubleTopBreakout)
-            fired = Signal::Buy;
-        if (firing.pattern == Pattern::DoubleBottomBreakdown)
-            fired = Signal::Sell;
-    }
-
-    // The trend: the first signal draws the first line; afterwards a column that breaks the
-    // line in force ends it and starts the opposite one, anchored since the broken anchor.
-    std::vector<TrendLine>& lines = analysis.trendLines;
-    if (lines.empty()) {
-        if (fired != Signal::None)
-            lines.push_back(lineFrom(e, fired == Signal::Buy, 0, c));
-    } else if (breaksLine(e, lines.back(), c)) {
-        lines.back().endColumn = c;
-        const TrendLine next = lineFrom(e, !lines.back().support, lines.back().anchorColumn, c);
-        lines.push_back(next);
-    }
-
-    if (fired != Signal::None) {
-        const bool buy = fired == Signal::Buy;
-        // The first signal of a side after the other side's makes a vertical count; it is
-        // complete once a column follows, which is so for every column but the last.
-        if (n > 1 && fired != countSide) {
-            countSide = fired;
-            const std::int64_t marks = e.len(c);
-            const std::int64_t baseRow = buy ? e.b(c) : e.t(c);
-            const std::int64_t target = buy ? baseRow - marks * n : baseRow + marks * n;
-            if (forGood)
-                (buy ? openBullish : openBearish).add(target, analysis.verticalCounts.size());
-            analysis.verticalCounts.push_back({buy, c, marks, baseRow, scale.levelOfRow(baseRow),
-                                               target, scale.levelOfRow(target), forGood, false});
-        }
-        // The widest row of the base, unbroken up to the signal column: the columns back from c
-        // that all share one row.
-        const std::int32_t width = c - base.first() + 1;
-        if (width >= MinCountWidth) {
-            const std::int64_t baseRow = buy ? base.lowestFootRow(e) : base.highestTopRow(e);
-            const std::int64_t target = buy ? baseRow - width * n : baseRow + width * n;
-            analysis.horizontalCounts.push_back({buy, c, width, base.first(), baseRow,
-                                                 scale.levelOfRow(baseRow), target,
-                                                 scale.levelOfRow(target)});
-        }
-    }
+    const std::size_t firstCount = analysis.verticalCounts.size();
+    const Signal fired = readFindings(
+        e, c, beforePrevious, previous, base, grid, scale, analysis.reversalBoxes, forGood, firings,
+        Findings{analysis.events, analysis.verticalCounts, analysis.horizontalCounts});
+    if (forGood)
+        openTargets(firstCount);
+    followTrend(e, analysis.trendLines, c, fired);
     beforePrevious = previous;
     if (fired != Signal::None)
         analysis.signal = fired;
     previous = analysis.signal;
+}
+
+// Columns 0 .. count - 1, read for good in parts: the parts on all threads and the trend beside
+// them, then the parts joined, and the targets reached settled in the order one pass settles
+// them.
+void GrowingAnalysis::Reading::readInParts(std::int32_t count, const CellStore& grid,
+                                           const PriceScale& scale) {
+    const Extents& e = extents;
+    const unsigned threads = workerThreads();
+    const auto length = static_cast<std::int32_t>(
+        std::max(count / (std::int64_t{threads} * ReadPartsPerThread), MinReadPartColumns));
+    const auto partCount = static_cast<std::size_t>((count - 1) / length) + 1;
+    std::vector<ReadPart> parts(partCount);
+    std::vector<std::size_t> reached;
+    // Task 0 follows the trend, task 1 settles the targets, task p + 2 reads part p.
+    runTasks(partCount + 2, threads, [&](std::size_t task) {
+        if (task == 0) {
+            for (std::int32_t c = 0; c < count; ++c)
+                followTrend(e, analysis.trendLines, c, signalAt(e, c));
+        } else if (task == 1) {
+            settleTargets(count, reached);
+        } else {
+            const auto first = static_cast<std::int32_t>((task - 2) * length);
+            readPart(e, first, std::min(count, first + length), grid, scale, analysis.reversalBoxes,
+                     parts[task - 2]);
+        }
+    });
+    // The joined findings: each part's go to their place on a thread of their own.
+    std::vector<PartPlace> places(partCount);
+    PartPlace total;
+    for (std::size_t p = 0; p < partCount; ++p) {
+        places[p] = total;
+        total.events += parts[p].events.size();
+        total.verticalCounts += parts[p].verticalCounts.size();
+        total.horizontalCounts += parts[p].horizontalCounts.size();
+    }
+    analysis.events.resize(total.events);
+    analysis.verticalCounts.resize(total.verticalCounts);
+    analysis.horizontalCounts.resize(total.horizontalCounts);
+    runTasks(partCount, threads, [&](std::size_t p) {
+        const auto into = [](const auto& items, auto& joined, std::size_t at) {
+            std::copy(items.begin(), items.end(), joined.begin() + static_cast<std::ptrdiff_t>(at));
+        };
+        into(parts[p].events, analysis.events, places[p].events);
+        into(parts[p].verticalCounts, analysis.verticalCounts, places[p].verticalCounts);
+        into(parts[p].horizontalCounts, analysis.horizontalCounts, places[p].horizontalCounts);
+    });
+    for (const std::size_t index : reached)
+        analysis.verticalCounts[index].reached = true;
+    ReadPart& lastPart = parts.back();
+    base = std::move(lastPart.base);
+    beforePrevious = lastPart.before;
+    previous = lastPart.previous;
+    analysis.signal = previous;
+}
+
+// The vertical counts from index first on are open.
+void GrowingAnalysis::Reading::openTargets(std::size_t first) {
+    for (std::size_t index = first; index < analysis.verticalCounts.size(); ++index) {
+        const VerticalCount& count = analysis.verticalCounts[index];
+        (count.bullish ? openBullish : openBearish).add(count.targetRow, index);
+    }
+}
+
+// The targets of the vertical counts of columns 0 .. count - 1, opened and settled as reading
+// those columns for good one by one opens and settles them: a column settles the open targets it
+// reaches before its own count opens. The counts come from the columns' signals, as the parts
+// find them, and are numbered in column order; the numbers of the counts reached go to reached.
+void GrowingAnalysis::Reading::settleTargets(std::int32_t count,
+                                             std::vector<std::size_t>& reached) {
+    const Extents& e = extents;
+    const auto mark = [&reached](std::size_t index) { reached.push_back(index); };
+    Signal state = Signal::None;
+    std::size_t counts = 0;
+    for (std::int32_t c = 0; c < count; ++c) {
+        openBullish.settle(e.t(c), mark);
+        openBearish.settle(e.b(c), mark);
+        const Signal fired = signalAt(e, c);
+        if (const auto target = verticalCountAt(e, c, fired, state, analysis.reversalBoxes))
+            (target->bullish ? openBullish : openBearish).add(target->targetRow, counts++);
+        if (fired != Signal::None)
+            state = fired;
+    }
 }
 
 void GrowingAnalysis::Reading::saveLast() {
@@ -752,7 +956,6 @@ void GrowingAnalysis::Reading::saveLast() {
         Last{beforePrevious,
              previous,
              analysis.signal,
-             countSide,
              base,
              analysis.events.size(),
              analysis.trendLines.size(),
@@ -768,7 +971,6 @@ void GrowingAnalysis::Reading::undoLast() {
     beforePrevious = last->beforePrevious;
     previous = last->previous;
     analysis.signal = last->signal;
-    countSide = last->countSide;
     base = std::move(last->base);
     analysis.events.resize(last->events);
     analysis.trendLines.resize(last->trendLines);
@@ -835,8 +1037,11 @@ void GrowingAnalysis::Reading::readOn(const ColumnList& columns, const CellStore
     reserveAtLeast(analysis.verticalCounts, columnCount / 2 + 16);
     reserveAtLeast(analysis.horizontalCounts, columnCount / 2 + 16);
     reserveAtLeast(analysis.trendLines, columnCount / 8 + 16);
-    for (std::int32_t c = finished; c + 1 < count; ++c)
-        readColumn(c, grid, scale);
+    if (finished == 0 && count - 1 >= PartedReadColumns && workerThreads() > 1)
+        readInParts(count - 1, grid, scale);
+    else
+        for (std::int32_t c = finished; c + 1 < count; ++c)
+            readColumn(c, grid, scale);
     finished = count - 1;
     saveLast();
     readColumn(count - 1, grid, scale);
@@ -865,9 +1070,6 @@ const ChartAnalysis& GrowingAnalysis::read(const TFList& points, const ColumnLis
     }
     if (const auto* uniform = dynamic_cast<const UniformScale*>(&scale))
         m_reading->levelScale = *uniform;
-    // Most columns fire one pattern or none; the room for them is made at once.
-    const auto count = static_cast<std::size_t>(columns.Count());
-    analysis.events.reserve(count + count / 2);
     m_reading->readOn(columns, grid, scale, settings, monthStarts);
     return analysis;
 }

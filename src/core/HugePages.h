@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -29,11 +30,20 @@ inline void* allocateHugePages(std::size_t bytes) {
 
 // An allocator that takes blocks of a huge page or more in huge pages, and smaller ones from the
 // heap as usual: a long vector's first touch is cheap, a short one's costs no more than before.
+// The elements it makes without arguments it leaves as `new T` leaves them, so that a vector
+// resized to be overwritten (on several threads, say) writes and first touches each one once,
+// where the writing is done.
 template <class T> struct HugePageAllocator {
     using value_type = T;
+    template <class U> struct rebind { using other = HugePageAllocator<U>; };
 
     HugePageAllocator() = default;
     template <class U> HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+
+    template <class U> void construct(U* place) noexcept { ::new (static_cast<void*>(place)) U; }
+    template <class U, class... Args> void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
 
     T* allocate(std::size_t count) {
         if (count > SIZE_MAX / sizeof(T))

@@ -80,6 +80,17 @@ class BuildInParts : public testing::TestWithParam<PartsCase> {};
 
 } // namespace
 
+// The analysis of chart, on the given number of threads.
+ChartAnalysis analysisOn(const char* threads, const TFList& points, const PartsCase& c,
+                         const Chart& chart, const PriceScale& scale) {
+    ScopedEnv env("BORVEL_THREADS");
+    env.set(threads);
+    return analyzeChart(points, chart.columns, chart.grid, scale,
+                        c.method.reversalInBoxes() ? c.method.reversalBoxCount()
+                                                   : reversalBoxes(c.box, c.reversal),
+                        PointNumbers, chart.months.starts());
+}
+
 // Each method's chart of a long random walk, built on four threads and on three, equals its
 // build on one: cells, records, their statistics and the month starts.
 TEST_P(BuildInParts, EqualsTheBuildOnOneThread) {
@@ -100,6 +111,31 @@ TEST_P(BuildInParts, EqualsTheBuildOnOneThread) {
     }
 }
 
+// The analysis of each method's long chart, read in parts on four threads and on three, equals
+// the one read in one pass: events, lines, counts (the targets reached among them), markers and
+// status.
+TEST_P(BuildInParts, AnalysisInPartsEqualsOnePass) {
+    const PartsCase& c = GetParam();
+    const TFList points = randomWalk(5, c.step, 3 * LongSeries);
+    Chart chart;
+    ScopedEnv env("BORVEL_THREADS");
+    env.set("1");
+    const ChartAnalysis noChart = analysisOn("1", points, c, chart, UniformScale(5, 0, 1));
+    const std::string box = std::to_string(c.box);
+    const std::string reversal = std::to_string(c.reversal);
+    const MethodChart built =
+        buildMethodChart(points, c.method, MethodParams{c.box, c.reversal, box, reversal}, true,
+                         PointNumbers, chart.grid, chart.columns, &chart.months);
+    ASSERT_GT(chart.columns.Count(), 9000) << "more columns than a reading in one pass takes";
+    const ChartAnalysis one = analysisOn("1", points, c, chart, *built.scale);
+    ASSERT_GT(one.events.size(), 1000u);
+    ASSERT_GT(one.trendLines.size(), 10u);
+    for (const char* threads : {"4", "3"})
+        expectSameAnalysis(analysisOn(threads, points, c, chart, *built.scale), one,
+                           std::string(threads) + " threads");
+    EXPECT_EQ(noChart.events.size(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Methods, BuildInParts,
     testing::Values(
@@ -113,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         PartsCase{"exact counting", methodOf(BoxMethod::Fixed, PriceSource::Close, false, true),
                   0.1, 0.3, 0.35}));
 
-// The build kept from a build in parts goes on as the build of one walk does: appends, a long
-// stretch (past where any part ended) and then new highs and lows, give the chart of all the
-// points.
+// The build kept from a build in parts, and the analysis read in parts, go on as those of one
+// pass do: appends, a long stretch (past where any part ended) and then new highs and lows, give
+// the chart and the analysis of all the points.
 TEST(BuildInPartsKept, ExtendsLikeABuildOfAllThePoints) {
     ScopedEnv env("BORVEL_THREADS");
     env.set("4");
@@ -129,6 +165,10 @@ TEST(BuildInPartsKept, ExtendsLikeABuildOfAllThePoints) {
     Chart extended;
     ChartExtension extension;
     extension.build(points, 1, 3, extended.grid, extended.columns, &extended.months);
+    GrowingAnalysis analysis;
+    const std::int64_t boxes = reversalBoxes(1, 3);
+    analysis.read(points, extended.columns, extended.grid, chartScale(points, 1), boxes,
+                  PointNumbers, extended.months.starts());
     std::mt19937 random(5);
     std::uniform_real_distribution<double> move(-40, 40);
     for (int round = 0; round < 7; ++round) {
@@ -141,12 +181,22 @@ TEST(BuildInPartsKept, ExtendsLikeABuildOfAllThePoints) {
             addQuote(points, std::round((points.MinClose + 1 + move(random) / 4) * 100) / 100, 7);
         }
         refreshStats(points);
-        extension.extend(points, extended.grid, extended.columns, &extended.months);
+        const std::int64_t shift =
+            extension.extend(points, extended.grid, extended.columns, &extended.months);
+        const UniformScale scale = chartScale(points, 1);
+        const ChartAnalysis& grown =
+            analysis.grow(points, extended.columns, extended.grid, scale, shift, boxes,
+                          PointNumbers, extended.months.starts());
         Chart full;
         env.set("1");
         buildColumns(points, 1, 3, full.grid, full.columns, &full.months);
+        const std::string where = "round " + std::to_string(round);
+        expectSameChart(extended, full, where);
+        expectSameAnalysis(grown,
+                           analyzeChart(points, full.columns, full.grid, scale, boxes, PointNumbers,
+                                        full.months.starts()),
+                           where);
         env.set("4");
-        expectSameChart(extended, full, "round " + std::to_string(round));
     }
 }
 

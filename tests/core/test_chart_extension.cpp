@@ -16,20 +16,6 @@ using namespace borvel;
 
 namespace {
 
-// The analysis kept with the grown chart, compared part by part with one of all the points.
-void expectSameAnalysis(const ChartAnalysis& grown, const ChartAnalysis& full,
-                        const std::string& where) {
-    SCOPED_TRACE(where);
-    EXPECT_TRUE(grown.events == full.events);
-    EXPECT_TRUE(grown.trendLines == full.trendLines);
-    EXPECT_TRUE(grown.verticalCounts == full.verticalCounts);
-    EXPECT_TRUE(grown.horizontalCounts == full.horizontalCounts);
-    EXPECT_TRUE(grown.months == full.months);
-    EXPECT_TRUE(grown.years == full.years);
-    EXPECT_EQ(grown.signal, full.signal);
-    EXPECT_EQ(grown.status, full.status);
-}
-
 struct Case {
     const char* name;
     double box;

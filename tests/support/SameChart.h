@@ -1,6 +1,6 @@
 #pragma once
-// Charts compared as values: a dated series to build, and everything a build makes compared
-// field by field with another build of the same points.
+// Charts compared as values: a dated series to build, everything a build makes compared field
+// by field with another build of the same points, and two analyses compared part by part.
 
 #include "CellStore.h"
 #include "ChartAnalysis.h"
@@ -72,6 +72,21 @@ inline void expectSameChart(const Chart& extended, const Chart& full, const std:
         EXPECT_EQ(extended.months.starts()[i].row, full.months.starts()[i].row);
         EXPECT_EQ(extended.months.starts()[i].month, full.months.starts()[i].month);
     }
+}
+
+// An analysis, compared part by part with another of the same chart (a grown one with one of
+// all the points, say).
+inline void expectSameAnalysis(const ChartAnalysis& grown, const ChartAnalysis& full,
+                               const std::string& where) {
+    SCOPED_TRACE(where);
+    EXPECT_TRUE(grown.events == full.events);
+    EXPECT_TRUE(grown.trendLines == full.trendLines);
+    EXPECT_TRUE(grown.verticalCounts == full.verticalCounts);
+    EXPECT_TRUE(grown.horizontalCounts == full.horizontalCounts);
+    EXPECT_TRUE(grown.months == full.months);
+    EXPECT_TRUE(grown.years == full.years);
+    EXPECT_EQ(grown.signal, full.signal);
+    EXPECT_EQ(grown.status, full.status);
 }
 
 } // namespace borvel
