@@ -47,8 +47,8 @@ inline bool runsJoin(const CellRun& before, const CellRun& after) noexcept {
            before.link == after.link;
 }
 
-// The runs of a large chart take huge pages; a join resizes them to be overwritten.
-using CellRuns = std::vector<CellRun, HugePageAllocator<CellRun>>;
+// A join resizes the runs to be overwritten.
+using CellRuns = std::vector<CellRun, UninitializedAllocator<CellRun>>;
 
 class CellStore {
 public:

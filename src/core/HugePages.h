@@ -28,39 +28,46 @@ inline void* allocateHugePages(std::size_t bytes) {
     return memory;
 }
 
-// An allocator that takes blocks of a huge page or more in huge pages, and smaller ones from the
-// heap as usual: a long vector's first touch is cheap, a short one's costs no more than before.
-// The elements it makes without arguments it leaves as `new T` leaves them, so that a vector
-// resized to be overwritten (on several threads, say) writes and first touches each one once,
-// where the writing is done.
-template <class T> struct HugePageAllocator {
+// An allocator that leaves the elements it makes without arguments as `new T` leaves them, so
+// that a vector resized to be overwritten (on several threads, say) writes and first touches
+// each one once, where the writing is done. With Huge, it takes blocks of a huge page or more in
+// huge pages: a long vector's first touch is cheap, a short one's costs no more than before.
+// (A vector that grows by doubling through huge-page blocks pays for every fresh one, so the
+// vectors that grow that way keep to ordinary pages.)
+template <class T, bool Huge> struct RawAllocator {
     using value_type = T;
-    template <class U> struct rebind { using other = HugePageAllocator<U>; };
+    template <class U> struct rebind { using other = RawAllocator<U, Huge>; };
 
-    HugePageAllocator() = default;
-    template <class U> HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+    RawAllocator() = default;
+    template <class U> RawAllocator(const RawAllocator<U, Huge>&) noexcept {}
+
+    T* allocate(std::size_t count) {
+        if (count > SIZE_MAX / sizeof(T))
+            throw std::bad_array_new_length();
+        const std::size_t bytes = count * sizeof(T);
+        if (!inHugePages(bytes))
+            return static_cast<T*>(::operator new (bytes, std::align_val_t{alignof(T)}));
+        return static_cast<T*>(allocateHugePages(bytes));
+    }
+    void deallocate(T* items, std::size_t count) noexcept {
+        if (inHugePages(count * sizeof(T)))
+            std::free(items);
+        else
+            ::operator delete (items, std::align_val_t{alignof(T)});
+    }
 
     template <class U> void construct(U* place) noexcept { ::new (static_cast<void*>(place)) U; }
     template <class U, class... Args> void construct(U* place, Args&&... args) {
         ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
     }
 
-    T* allocate(std::size_t count) {
-        if (count > SIZE_MAX / sizeof(T))
-            throw std::bad_array_new_length();
-        const std::size_t bytes = count * sizeof(T);
-        if (bytes < HugePageBytes)
-            return static_cast<T*>(::operator new (bytes, std::align_val_t{alignof(T)}));
-        return static_cast<T*>(allocateHugePages(bytes));
-    }
-    void deallocate(T* items, std::size_t count) noexcept {
-        if (count * sizeof(T) < HugePageBytes)
-            ::operator delete (items, std::align_val_t{alignof(T)});
-        else
-            std::free(items);
-    }
+    template <class U> bool operator==(const RawAllocator<U, Huge>&) const noexcept { return true; }
 
-    template <class U> bool operator==(const HugePageAllocator<U>&) const noexcept { return true; }
+private:
+    static bool inHugePages(std::size_t bytes) noexcept { return Huge && bytes >= HugePageBytes; }
 };
+
+template <class T> using HugePageAllocator = RawAllocator<T, true>;
+template <class T> using UninitializedAllocator = RawAllocator<T, false>;
 
 } // namespace borvel
