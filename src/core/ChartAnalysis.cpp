@@ -736,9 +736,9 @@ void followTrend(const Extents& e, std::vector<TrendLine>& lines, std::int32_t c
 
 // A long chart is read in parts on all threads: each part's events and counts depend only on the
 // columns near it, the signal state before it (the latest column that fired) and the base that
-// ends before it, which it finds from a few columns back. The trend is followed meanwhile on one
-// thread, and the targets reached are settled in one pass after the parts are joined. Below this
-// many columns a chart is read in one pass.
+// ends before it, which it finds from a few columns back. Meanwhile one thread follows the trend
+// and another opens and settles the targets, column by column, as one pass does. Below this many
+// columns a chart is read in one pass.
 constexpr std::int32_t PartedReadColumns = 8000;
 constexpr std::int64_t ReadPartsPerThread = 4;
 constexpr std::int64_t MinReadPartColumns = 500;
