@@ -187,12 +187,14 @@ Signal signalAt(const Extents& e, std::int32_t c) noexcept {
     return c >= 3 && e.b(c) > e.b(c - 2) ? Signal::Sell : Signal::None;
 }
 
-// The signal state after column c: the signal of the latest column up to c that fired one.
-Signal signalAfter(const Extents& e, std::int32_t c) noexcept {
-    for (; c >= 0; --c)
+// The signal state after column c: the signal of the latest column up to c that fired one,
+// looked for at most reach columns back; none when it would lie farther back.
+std::optional<Signal> signalAfter(const Extents& e, std::int32_t c, std::int32_t reach) noexcept {
+    const std::int64_t stop = std::int64_t{c} - reach;
+    for (; c >= 0 && c > stop; --c)
         if (const Signal signal = signalAt(e, c); signal != Signal::None)
             return signal;
-    return Signal::None;
+    return c < 0 ? std::optional(Signal::None) : std::nullopt;
 }
 
 void risingPatterns(const Extents& e, std::int32_t c, Signal before, Firings& out) {
@@ -330,17 +332,22 @@ public:
     explicit BaseWindow(std::int32_t first = 0) : m_first(first) {}
 
     // The window after adding the columns up to last, as adding every column from the first one
-    // gives it. Adding from any column at or before the base's first column gives the same
-    // window, so the columns are added from ever farther back until the base starts after the
-    // column they were added from.
-    static BaseWindow endingAt(const Extents& e, std::int32_t last) {
+    // gives it, found from at most reach columns back; none when the base reaches farther back.
+    // Adding from any column at or before the base's first column gives the same window, so the
+    // columns are added from ever farther back until the base starts after the column they were
+    // added from.
+    static std::optional<BaseWindow> endingAt(const Extents& e, std::int32_t last,
+                                              std::int32_t reach) {
         for (std::int64_t back = 64;; back *= 2) {
+            back = std::min<std::int64_t>(back, reach);
             const auto from = static_cast<std::int32_t>(std::max<std::int64_t>(0, last - back));
             BaseWindow window(from);
             for (std::int32_t c = from; c <= last; ++c)
                 window.add(e, c);
             if (from == 0 || window.first() > from)
                 return window;
+            if (back == reach)
+                return std::nullopt;
         }
     }
 
@@ -751,6 +758,7 @@ struct ReadPart {
     BaseWindow base;
     Signal before = Signal::None;
     Signal previous = Signal::None;
+    bool read = false;
 };
 
 // Where a part's findings go among the joined ones.
@@ -760,12 +768,28 @@ struct PartPlace {
     std::size_t horizontalCounts = 0;
 };
 
-// Reads columns first .. last - 1 into part, all of them complete.
+// The state before column first of a part: the signal states and the base, found from at most
+// reach columns back. False when one of them lies farther back (a base as wide as the part, or
+// no signal for as long): the part is then read after the part before it, from where it ended,
+// so that the cost stays linear however wide the bases grow.
+bool startPart(const Extents& e, std::int32_t first, std::int32_t reach, ReadPart& part) {
+    if (first == 0)
+        return true;
+    const std::optional<Signal> before = signalAfter(e, first - 2, reach);
+    const std::optional<Signal> previous = signalAfter(e, first - 1, reach);
+    std::optional<BaseWindow> base = BaseWindow::endingAt(e, first - 1, reach);
+    if (!before || !previous || !base)
+        return false;
+    part.before = *before;
+    part.previous = *previous;
+    part.base = std::move(*base);
+    return true;
+}
+
+// Reads columns first .. last - 1 into part, which holds the state before first; all of them
+// complete.
 void readPart(const Extents& e, std::int32_t first, std::int32_t last, const CellStore& grid,
               const PriceScale& scale, std::int64_t n, ReadPart& part) {
-    part.before = signalAfter(e, first - 2);
-    part.previous = signalAfter(e, first - 1);
-    part.base = first == 0 ? BaseWindow() : BaseWindow::endingAt(e, first - 1);
     Firings firings;
     const Findings out{part.events, part.verticalCounts, part.horizontalCounts};
     for (std::int32_t c = first; c < last; ++c) {
@@ -776,6 +800,7 @@ void readPart(const Extents& e, std::int32_t first, std::int32_t last, const Cel
         if (fired != Signal::None)
             part.previous = fired;
     }
+    part.read = true;
 }
 
 } // namespace
@@ -889,10 +914,23 @@ void GrowingAnalysis::Reading::readInParts(std::int32_t count, const CellStore& 
             settleTargets(count, reached);
         } else {
             const auto first = static_cast<std::int32_t>((task - 2) * length);
-            readPart(e, first, std::min(count, first + length), grid, scale, analysis.reversalBoxes,
-                     parts[task - 2]);
+            if (startPart(e, first, length, parts[task - 2]))
+                readPart(e, first, std::min(count, first + length), grid, scale,
+                         analysis.reversalBoxes, parts[task - 2]);
         }
     });
+    // The parts that could not start on their own go on from the part before them.
+    for (std::size_t p = 1; p < partCount; ++p) {
+        ReadPart& part = parts[p];
+        if (part.read)
+            continue;
+        part.base = parts[p - 1].base;
+        part.before = parts[p - 1].before;
+        part.previous = parts[p - 1].previous;
+        const auto first = static_cast<std::int32_t>(p * length);
+        readPart(e, first, std::min(count, first + length), grid, scale, analysis.reversalBoxes,
+                 part);
+    }
     // The joined findings: each part's go to their place on a thread of their own.
     std::vector<PartPlace> places(partCount);
     PartPlace total;

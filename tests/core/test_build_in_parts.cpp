@@ -136,6 +136,36 @@ TEST_P(BuildInParts, AnalysisInPartsEqualsOnePass) {
     EXPECT_EQ(noChart.events.size(), 0u);
 }
 
+// A chart with a base as wide as many parts and no signal for as long, between two random walks:
+// the parts that cannot find their start a part's length back are read after the part before
+// them, with the same analysis as one pass.
+TEST(AnalysisInPartsWide, AWideFlatBaseReadsLikeOnePass) {
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> move(-2.5, 2.5);
+    TFList points;
+    double close = 100;
+    const auto walk = [&](int count) {
+        for (int i = 0; i < count; ++i, close = std::max(1.0, close + move(random)))
+            addQuote(points, std::round(close * 100) / 100, 5);
+    };
+    walk(40000);
+    // Tops and feet of equal rows: every column shares them, and none breaks out.
+    const double low = std::round(close);
+    for (int i = 0; i < 30000; ++i)
+        addQuote(points, low + (i % 2 == 0 ? 4 : 0), 5);
+    walk(40000);
+    refreshStats(points);
+    const PartsCase c{"wide base", methodOf(BoxMethod::Fixed), 1, 3, 2.5};
+    Chart chart;
+    ScopedEnv env("BORVEL_THREADS");
+    env.set("1");
+    buildColumns(points, 1, 3, chart.grid, chart.columns, &chart.months);
+    ASSERT_GT(chart.columns.Count(), 30000);
+    const UniformScale scale = chartScale(points, 1);
+    const ChartAnalysis one = analysisOn("1", points, c, chart, scale);
+    expectSameAnalysis(analysisOn("4", points, c, chart, scale), one, "4 threads");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Methods, BuildInParts,
     testing::Values(
