@@ -394,15 +394,15 @@ public:
         m_starts.reserve(most);
     }
 
-    // The walk alone, from walk at the first point; it tells the threads that wait when it ends,
-    // also by an error.
-    void walk(const TFList& points, ColumnWalk<Rule> walk) {
+    // The walk alone, from state at the first point; it tells the threads that wait when it
+    // ends, also by an error.
+    void walk(const TFList& points, ColumnWalk<Rule> state) {
         try {
-            walk.start(points.GetPoint(0));
-            const Sink sink{*this, walk};
-            points.forEachPointFrom(1, [&walk, &sink](std::int32_t index, const TFPoint& point) {
-                if (!walk.inert(point))
-                    walk.step(index, point, sink);
+            state.start(points.GetPoint(0));
+            const Sink sink{*this, state};
+            points.forEachPointFrom(1, [&state, &sink](std::int32_t index, const TFPoint& point) {
+                if (!state.inert(point))
+                    state.step(index, point, sink);
             });
         } catch (...) {
             finish();

@@ -56,16 +56,12 @@ public:
     // instead of looking each element up, which a pass over a long sequence would spend most of
     // its time on.
     template <class Visit> void forEachFrom(std::size_t first, Visit visit) const {
-        forEachIn(first, m_size, visit);
-    }
-    // The same for the elements first .. last - 1.
-    template <class Visit> void forEachIn(std::size_t first, std::size_t last, Visit visit) const {
-        forEachWhile(first, last, [&visit](std::size_t index, const T& item) {
+        forEachWhile(first, m_size, [&visit](std::size_t index, const T& item) {
             visit(index, item);
             return true;
         });
     }
-    // The same, up to the first element for which visit returns false.
+    // The same for the elements first .. last - 1, up to the first for which visit returns false.
     template <class Visit>
     void forEachWhile(std::size_t first, std::size_t last, Visit visit) const {
         for (std::size_t r = 0; r < m_runs.size() && runStart(r) < last; ++r) {

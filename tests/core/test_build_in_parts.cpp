@@ -25,18 +25,24 @@ constexpr int LongSeries = 130000;
 
 const FormatSettings PointNumbers{'.', ""};
 
-// A random walk of closes from 100, in cents, with random volumes; the moves are large enough
-// for many columns and a range that the walk leaves again and again.
-TFList randomWalk(unsigned seed, double step, int count) {
-    std::mt19937 random(seed);
+// Appends count quotes of a random walk of closes from close on, in cents, with random volumes,
+// and leaves close where the walk ends; the moves are large enough for many columns and a range
+// that the walk leaves again and again.
+void appendWalk(TFList& points, std::mt19937& random, double step, int count, double& close) {
     std::uniform_real_distribution<double> move(-step, step);
     std::uniform_real_distribution<double> volume(1, 1000);
-    TFList points;
-    double close = 100.0;
     for (int i = 0; i < count; ++i) {
         addQuote(points, std::round(close * 100) / 100, std::round(volume(random)));
         close = std::max(1.0, close + move(random));
     }
+}
+
+// A random walk of count quotes from 100, with its statistics.
+TFList randomWalk(unsigned seed, double step, int count) {
+    std::mt19937 random(seed);
+    TFList points;
+    double close = 100.0;
+    appendWalk(points, random, step, count, close);
     refreshStats(points);
     return points;
 }
@@ -141,19 +147,14 @@ TEST_P(BuildInParts, AnalysisInPartsEqualsOnePass) {
 // them, with the same analysis as one pass.
 TEST(AnalysisInPartsWide, AWideFlatBaseReadsLikeOnePass) {
     std::mt19937 random(9);
-    std::uniform_real_distribution<double> move(-2.5, 2.5);
     TFList points;
     double close = 100;
-    const auto walk = [&](int count) {
-        for (int i = 0; i < count; ++i, close = std::max(1.0, close + move(random)))
-            addQuote(points, std::round(close * 100) / 100, 5);
-    };
-    walk(40000);
+    appendWalk(points, random, 2.5, 40000, close);
     // Tops and feet of equal rows: every column shares them, and none breaks out.
     const double low = std::round(close);
     for (int i = 0; i < 30000; ++i)
         addQuote(points, low + (i % 2 == 0 ? 4 : 0), 5);
-    walk(40000);
+    appendWalk(points, random, 2.5, 40000, close);
     refreshStats(points);
     const PartsCase c{"wide base", methodOf(BoxMethod::Fixed), 1, 3, 2.5};
     Chart chart;
