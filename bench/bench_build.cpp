@@ -6,6 +6,7 @@
 //   bench_build [QUOTE_FILE] [benchmark options]
 
 #include "ChartAnalysis.h"
+#include "ChartParams.h"
 #include "ChartSession.h"
 
 #include <benchmark/benchmark.h>

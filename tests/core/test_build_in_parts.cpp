@@ -3,6 +3,7 @@
 
 #include "ChartAnalysis.h"
 #include "ChartExtension.h"
+#include "ChartParams.h"
 #include "ColumnBuilder.h"
 #include "Errors.h"
 #include "FormatSettings.h"

@@ -1,4 +1,5 @@
 #include "ChartAnalysis.h"
+#include "ChartParams.h"
 #include "ColumnBuilder.h"
 #include "ColumnStep.h"
 

@@ -1,5 +1,6 @@
 #include "ChartAnalysis.h"
 #include "ChartExtension.h"
+#include "ChartParams.h"
 #include "ColumnBuilder.h"
 #include "SameChart.h"
 

@@ -3,6 +3,7 @@
 
 #include "CellStore.h"
 #include "ChartMethod.h"
+#include "DrawnBoxes.h"
 #include "FormatSettings.h"
 #include "PriceScale.h"
 #include "TFList.h"
@@ -22,21 +23,6 @@ inline constexpr std::string_view FailedLoadMessage =
 // while the list holds points (the last load failed, FailedLoadMessage), or when the range needs
 // more rows than a signed 32-bit count.
 UniformScale chartScale(const TFList& points, double box);
-
-// Told, in the order of the walk, of each point that draws new boxes: the point, its column and
-// the computed row of the first new box it draws, also where that row lies outside the grid.
-// The build has each point at hand, so what follows the points box by box (the month markers)
-// costs nothing beyond the walk; the cells' links would tell it only by reading the points again.
-// A build in parts walks stretches of the points apart, each telling a fresh object of the
-// same kind (forLaterStretch); join then takes in what such an object found, after all that this
-// one was told.
-class DrawnBoxes {
-public:
-    virtual ~DrawnBoxes() = default;
-    virtual void firstNewBox(const TFPoint& point, std::int32_t column, std::int64_t row) = 0;
-    virtual std::unique_ptr<DrawnBoxes> forLaterStretch() const = 0;
-    virtual void join(DrawnBoxes& later) = 0;
-};
 
 // Builds the chart of points with box and reversal (both price units, at least 0.01) into grid,
 // a fresh grid of 5 x 5 empty cells, and into columns, one record per chart column; then

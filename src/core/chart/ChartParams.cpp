@@ -2,6 +2,9 @@
 
 #include "NumberText.h"
 
+#include <climits>
+#include <cmath>
+
 namespace borvel {
 
 namespace {
@@ -92,6 +95,15 @@ std::vector<std::string> statsReport(const TFList& points, double box, double re
         "Auto box = " + number(box),
         "Auto reversal = " + number(reversal),
     };
+}
+
+std::int64_t reversalBoxes(double box, double reversal) noexcept {
+    const Extended boxes = std::floor(Extended{reversal} / box + 0.5L + 1e-9L);
+    // A reversal beyond any grid's height reverses nothing; the bound keeps the counts' products
+    // inside 64 bits.
+    if (!(boxes >= 1))
+        return 1;
+    return boxes >= INT32_MAX ? INT32_MAX : static_cast<std::int64_t>(boxes);
 }
 
 } // namespace borvel

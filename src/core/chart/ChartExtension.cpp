@@ -1,6 +1,6 @@
 #include "ChartExtension.h"
 
-#include "ChartAnalysis.h"
+#include "MonthStarts.h"
 
 namespace borvel {
 

@@ -6,6 +6,7 @@
 #include "FormatSettings.h"
 #include "TFList.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +48,9 @@ ParamCheck checkParamText(std::string_view text, const FormatSettings& settings)
 // The twelve lines of the statistics report.
 std::vector<std::string> statsReport(const TFList& points, double box, double reversal,
                                      const FormatSettings& settings);
+
+// The reversal read in boxes: the quotient rounded half up, at least 1. The 1e-9 lets a decimal
+// half such as 0.25 / 0.1 (2.4999999999999998 in binary) round as the 2.5 it stands for.
+std::int64_t reversalBoxes(double box, double reversal) noexcept;
 
 } // namespace borvel

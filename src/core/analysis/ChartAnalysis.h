@@ -7,6 +7,7 @@
 #include "Extended.h"
 #include "FormatSettings.h"
 #include "HugePages.h"
+#include "MonthStarts.h"
 #include "PriceScale.h"
 #include "TFList.h"
 
@@ -144,32 +145,6 @@ struct ChartAnalysis {
     friend bool operator==(const ChartAnalysis&, const ChartAnalysis&) = default;
 };
 
-// Where a month starts on the chart: the first new box (column and computed row, which may lie
-// outside the grid) of a point that draws in another month than the last point that drew, and
-// that month as year * 12 + month - 1.
-struct MonthStart {
-    std::int32_t column;
-    std::int64_t row;
-    std::int64_t month;
-};
-
-// Gathers the month starts while buildColumns walks the points. Only stamps that begin with a
-// YYYYMMDD date have a month; the others leave the month as it is.
-class MonthStarts final : public DrawnBoxes {
-public:
-    void firstNewBox(const TFPoint& point, std::int32_t column, std::int64_t row) override;
-    std::unique_ptr<DrawnBoxes> forLaterStretch() const override;
-    void join(DrawnBoxes& later) override;
-    const std::vector<MonthStart>& starts() const noexcept { return m_starts; }
-    // The chart's cells moved down by shift rows (a grown grid's new rows at the top).
-    void shiftRows(std::int64_t shift) noexcept;
-
-private:
-    std::vector<MonthStart> m_starts;
-    std::int64_t m_current = -1; // the month of the last point that drew, -1 before any
-    std::array<char, 6> m_currentDigits{};
-};
-
 // The event that names the latest signal (the latest double top breakout or double bottom
 // breakdown): the most specific pattern of the signal's column, in the order the status line
 // prefers; nullptr while there is no signal.
@@ -177,10 +152,6 @@ const AnalysisEvent* latestSignal(const ChartAnalysis& analysis);
 
 // The objective in force: the latest complete vertical count; nullptr while there is none.
 const VerticalCount* latestObjective(const ChartAnalysis& analysis);
-
-// The reversal read in boxes: the quotient rounded half up, at least 1. The 1e-9 lets a decimal
-// half such as 0.25 / 0.1 (2.4999999999999998 in binary) round as the 2.5 it stands for.
-std::int64_t reversalBoxes(double box, double reversal) noexcept;
 
 // The analysis of the chart that the builder made from points into grid and columns (whose
 // records carry each column's computed top and foot rows), on scale, with the reversal read as

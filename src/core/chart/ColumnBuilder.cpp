@@ -1,6 +1,5 @@
 #include "ColumnBuilder.h"
 
-#include "ChartAnalysis.h"
 #include "ChartParams.h"
 #include "ClippedCells.h"
 #include "ColumnStage.h"
