@@ -5,11 +5,11 @@
 
 #include "AnalysisLayers.h"
 #include "CellColors.h"
+#include "FakeDialogs.h"
 #include "HoverText.h"
 #include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "TForm1.h"
-#include "UserDialogs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -29,17 +29,6 @@ Q_DECLARE_METATYPE(TrendLine)
 Q_DECLARE_METATYPE(std::optional<LineSegment>)
 
 namespace {
-
-class FakeDialogs : public UserDialogs {
-public:
-    QStringList openAnswers;
-    QStringList errors;
-    QString getOpenFileName(QWidget*) override {
-        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
-    }
-    void showMessage(QWidget*, const QString& text) override { errors << text; }
-    void showError(QWidget*, const QString&, const QString& text) override { errors << text; }
-};
 
 FormatSettings pointSettings() {
     FormatSettings settings;
@@ -136,11 +125,11 @@ void TestAnalysisLayers::cleanup() {
 void TestAnalysisLayers::open(const QString& path, int cellSize, const char* box,
                               const char* reversal) {
     m_form->findChild<QSpinBox*>("SpinEdit1")->setValue(cellSize);
-    m_dialogs->openAnswers << path;
+    m_dialogs->answerOpenWith(path);
     action("Action1")->trigger();
     if (box)
         refresh(box, reversal);
-    QVERIFY2(m_dialogs->errors.isEmpty(), qPrintable(m_dialogs->errors.join(u'\n')));
+    QVERIFY2(m_dialogs->texts().isEmpty(), qPrintable(m_dialogs->texts().join(u'\n')));
     QVERIFY(m_form->analysis());
 }
 
@@ -335,10 +324,10 @@ void TestAnalysisLayers::statusLineFollowsTheBuilds() {
     refresh("0", "3"); // no build: the chart and its status stay
     QCOMPARE(statusLine()->text(), QStringLiteral("No signal | Trend: none | Objective: none"));
 
-    m_dialogs->errors.clear();
-    m_dialogs->openAnswers << QStringLiteral(BORVEL_GUI_FIXTURES "/bad-number.txt");
+    m_dialogs->shown.clear();
+    m_dialogs->answerOpenWith(QStringLiteral(BORVEL_GUI_FIXTURES "/bad-number.txt"));
     action("Action1")->trigger();
-    QCOMPARE(m_dialogs->errors.size(), 1);
+    QCOMPARE(m_dialogs->texts().size(), 1);
     QVERIFY(statusLine()->text().isEmpty());
     QVERIFY(!m_form->analysis());
 }

@@ -4,10 +4,10 @@
 #include "BoxMethodDialog.h"
 #include "ChartCells.h"
 #include "ChartSession.h"
+#include "FakeDialogs.h"
 #include "MemoryStream.h"
 #include "StringGrid.h"
 #include "TForm1.h"
-#include "UserDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,15 +23,6 @@
 using namespace borvel;
 
 namespace {
-
-class SampleDialogs : public UserDialogs {
-public:
-    QStringList messages;
-    QString path = QStringLiteral(BORVEL_SAMPLE);
-    QString getOpenFileName(QWidget*) override { return path; }
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
-    void showError(QWidget*, const QString&, const QString& text) override { messages << text; }
-};
 
 const FormatSettings PointNumbers{'.', ""};
 
@@ -86,11 +77,12 @@ void TestBoxMethod::dialogMakesTheMethod() {
 }
 
 void TestBoxMethod::refreshAppliesTheMethod() {
-    SampleDialogs dialogs;
+    FakeDialogs dialogs;
+    dialogs.answerOpenWith(QStringLiteral(BORVEL_SAMPLE));
     TForm1 form(dialogs, PointNumbers);
     form.show();
     form.findChild<QAction*>(QStringLiteral("Action1"))->trigger();
-    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'\n')));
+    QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
     auto* label = form.findChild<QLabel*>(QStringLiteral("lMethod"));
     QVERIFY(label && !label->isVisible());
     const std::int32_t fixedRows = form.cells().store().RowCount();
@@ -110,7 +102,7 @@ void TestBoxMethod::refreshAppliesTheMethod() {
     QVERIFY(!label->isVisible());
 
     form.findChild<QAction*>(QStringLiteral("aRefresh"))->trigger();
-    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'\n')));
+    QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
     ChartSession session;
     session.method = form.chartMethod();
     runSession(session, MemoryStream::loadFromFile(BORVEL_SAMPLE), {}, PointNumbers);
@@ -152,8 +144,8 @@ void TestBoxMethod::refusalIsNamedInTheStatusBar() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("h\nd;0;1;1;1;5;1\n");
     file.close();
-    SampleDialogs dialogs;
-    dialogs.path = path;
+    FakeDialogs dialogs;
+    dialogs.answerOpenWith(path);
     TForm1 form(dialogs, PointNumbers);
     form.show();
     QTimer::singleShot(0, [] {
@@ -164,7 +156,7 @@ void TestBoxMethod::refusalIsNamedInTheStatusBar() {
     });
     form.findChild<QAction*>(QStringLiteral("aBoxMethod"))->trigger();
     form.findChild<QAction*>(QStringLiteral("Action1"))->trigger();
-    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'\n')));
+    QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
     QCOMPARE(form.findChild<QLabel*>(QStringLiteral("lMethod"))->text(),
              QStringLiteral("Box method: atr 20, reversal 3 boxes | No chart: the average true "
                             "range needs at least two quotes."));

@@ -7,9 +7,9 @@
 #include "ColumnBuilder.h"
 #include "ColumnCsv.h"
 #include "Errors.h"
+#include "FakeDialogs.h"
 #include "StringGrid.h"
 #include "TForm1.h"
-#include "UserDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,30 +32,6 @@
 using namespace borvel;
 
 namespace {
-
-class FakeDialogs : public UserDialogs {
-public:
-    QString saveAnswer; // empty cancels the save dialog
-    TooLargeChoice tooLargeAnswer = TooLargeChoice::Cancel;
-    QStringList questions;
-    QList<int> offeredMagnitudes;
-    QStringList errors;
-    QStringList proposals; // the file name each save dialog proposed
-
-    QString getOpenFileName(QWidget*) override { return {}; }
-    QString chooseSaveFile(QWidget*, const QString&, const QString&,
-                           const QString& proposal) override {
-        proposals << proposal;
-        return saveAnswer;
-    }
-    TooLargeChoice askTooLarge(QWidget*, const QString& text, int magnitude) override {
-        questions << text;
-        offeredMagnitudes << magnitude;
-        return tooLargeAnswer;
-    }
-    void showMessage(QWidget*, const QString& text) override { errors << text; }
-    void showError(QWidget*, const QString&, const QString& text) override { errors << text; }
-};
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -295,7 +271,7 @@ void TestChartExport::csvReadsBackAsTheColumns() {
     openSample();
     m_dialogs->saveAnswer = path("columns.csv");
     m_form->findChild<QAction*>("aExportCsv")->trigger();
-    QVERIFY2(m_dialogs->errors.isEmpty(), qPrintable(m_dialogs->errors.join('\n')));
+    QVERIFY2(m_dialogs->texts().isEmpty(), qPrintable(m_dialogs->texts().join('\n')));
     const QList<QByteArray> lines = readAll(path("columns.csv")).split('\n');
     const ColumnList& columns = m_form->columns();
     QCOMPARE(lines.size(), columns.Count() + 2); // the header, a line per column, the last end
@@ -366,11 +342,12 @@ void TestChartExport::tooLargeChartAsksAndExportsWhatWasChosen() {
     m_dialogs->saveAnswer = path("chart.png");
     m_dialogs->tooLargeAnswer = TooLargeChoice(answer);
     m_form->findChild<QAction*>("aExportImage")->trigger();
-    QCOMPARE(m_dialogs->questions.size(), 1);
-    QVERIFY2(m_dialogs->questions.front().contains("16384"), qPrintable(m_dialogs->questions[0]));
+    QCOMPARE(m_dialogs->tooLargeQuestions.size(), 1);
+    QVERIFY2(m_dialogs->tooLargeQuestions.front().contains("16384"),
+             qPrintable(m_dialogs->tooLargeQuestions[0]));
     QCOMPARE(m_dialogs->offeredMagnitudes.front(), offered);
     QCOMPARE(QFile::exists(path("chart.png")), written);
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->texts().isEmpty());
     if (!written)
         return;
     const QImage image(path("chart.png"));
@@ -416,8 +393,8 @@ void TestChartExport::failedWritesLeaveNoHalfFile() {
     const QStringList before = leftovers();
     m_dialogs->saveAnswer = m_dir->filePath(target);
     m_form->findChild<QAction*>("aExportImage")->trigger();
-    QCOMPARE(m_dialogs->errors.size(), 1);
-    const QString& error = m_dialogs->errors.front();
+    QCOMPARE(m_dialogs->texts().size(), 1);
+    const QString error = m_dialogs->texts().front();
     QVERIFY2(error.startsWith(QStringLiteral("Cannot write \"%1\": ").arg(m_dir->filePath(target))),
              qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
@@ -460,9 +437,10 @@ void TestChartExport::cancelledDialogWritesNothing() {
     openSample();
     for (const char* name : {"aExportImage", "aExportCsv"})
         m_form->findChild<QAction*>(name)->trigger();
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->texts().isEmpty());
     const QString sample = QFileInfo(QStringLiteral(BORVEL_SAMPLE)).absolutePath();
-    QCOMPARE(m_dialogs->proposals, QStringList({sample + "/quotes.png", sample + "/quotes.csv"}));
+    QCOMPARE(m_dialogs->saveProposals,
+             QStringList({sample + "/quotes.png", sample + "/quotes.csv"}));
     QVERIFY(leftovers().isEmpty());
 }
 
@@ -470,8 +448,8 @@ void TestChartExport::nothingToExportSaysSo() {
     m_dialogs->saveAnswer = path("chart.png");
     for (const char* name : {"aExportImage", "aExportCsv", "aCopyChart"})
         m_form->findChild<QAction*>(name)->trigger();
-    QCOMPARE(m_dialogs->errors.size(), 3);
-    QVERIFY(m_dialogs->errors.front().startsWith("There is no chart to export"));
+    QCOMPARE(m_dialogs->texts().size(), 3);
+    QVERIFY(m_dialogs->texts().front().startsWith("There is no chart to export"));
     QVERIFY(leftovers().isEmpty());
 }
 

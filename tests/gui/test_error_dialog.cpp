@@ -2,9 +2,9 @@
 // into that dialog.
 
 #include "ErrorDialog.h"
-#include "UserDialogs.h"
 
 #include "Errors.h"
+#include "FakeDialogs.h"
 
 #include <QTest>
 #include <QWidget>
@@ -19,26 +19,6 @@ using Command = std::function<void()>;
 Q_DECLARE_METATYPE(Command)
 
 namespace {
-
-// Records the error dialogs instead of showing them.
-class FakeDialogs : public UserDialogs {
-public:
-    struct Error {
-        QWidget* parent;
-        QString caption;
-        QString text;
-        bool cleanupDone; // whether the command's cleanup had run when the dialog came up
-    };
-
-    QString getOpenFileName(QWidget*) override { return {}; }
-    void showMessage(QWidget*, const QString&) override {}
-    void showError(QWidget* parent, const QString& caption, const QString& text) override {
-        errors.append({parent, caption, text, cleanupDone});
-    }
-
-    QList<Error> errors;
-    bool cleanupDone = false;
-};
 
 // Marks its cleanup done when it leaves scope, like a command's restore-on-every-path helper.
 class Cleanup {
@@ -130,19 +110,23 @@ void TestErrorDialog::errorLeavingCommand() {
     QFETCH(QString, text);
 
     FakeDialogs dialogs;
+    bool cleanupDone = false;
+    bool cleanupDoneAtDialog = false;
+    dialogs.onModal = [&] { cleanupDoneAtDialog = cleanupDone; };
     CommandGuard guard(dialogs, "Borvel");
     QWidget parent;
     guard.run(&parent, [&] {
-        Cleanup cleanup(dialogs.cleanupDone);
+        Cleanup cleanup(cleanupDone);
         command();
     });
 
-    QCOMPARE(dialogs.errors.size(), 1);
-    const FakeDialogs::Error& error = dialogs.errors.first();
+    QCOMPARE(dialogs.shown.size(), 1);
+    const FakeDialogs::ShownBox& error = dialogs.shown.first();
+    QVERIFY(error.isError);
     QCOMPARE(error.parent, &parent);
     QCOMPARE(error.caption, QString("Borvel"));
     QCOMPARE(error.text, text);
-    QVERIFY2(error.cleanupDone, "the dialog came up before the command's cleanup had run");
+    QVERIFY2(cleanupDoneAtDialog, "the dialog came up before the command's cleanup had run");
 }
 
 void TestErrorDialog::commandWithoutError() {
@@ -151,7 +135,7 @@ void TestErrorDialog::commandWithoutError() {
     bool ran = false;
     guard.run(nullptr, [&] { ran = true; });
     QVERIFY(ran);
-    QVERIFY(dialogs.errors.isEmpty());
+    QVERIFY(dialogs.errors().isEmpty());
 }
 
 QTEST_MAIN(TestErrorDialog)

@@ -1,6 +1,7 @@
 // Files and settings: a dropped file opens as Open opens it, the recent files, and what the
 // window remembers between runs (in a settings file of the test's own).
 
+#include "FakeDialogs.h"
 #include "TForm1.h"
 #include "UserDialogs.h"
 
@@ -21,25 +22,6 @@
 #include <memory>
 
 using namespace borvel;
-
-namespace {
-
-class FakeDialogs : public UserDialogs {
-public:
-    QList<QByteArray> openAnswers;
-    QStringList folders; // the folder each open dialog started in
-    QStringList errors;
-
-    QString getOpenFileName(QWidget*) override { return {}; }
-    QByteArray chooseQuoteFile(QWidget*, const QString& folder) override {
-        folders << folder;
-        return openAnswers.isEmpty() ? QByteArray() : openAnswers.takeFirst();
-    }
-    void showMessage(QWidget*, const QString& text) override { errors << text; }
-    void showError(QWidget*, const QString&, const QString& text) override { errors << text; }
-};
-
-} // namespace
 
 class TestFilesSettings : public QObject {
     Q_OBJECT
@@ -124,14 +106,14 @@ void TestFilesSettings::dropOpensTheFileAsOpenDoes() {
     QTRY_COMPARE(m_form->windowTitle(), QStringLiteral("Borvel file: dropped.txt"));
     QVERIFY(m_form->columns().Count() > 10);
     QCOMPARE(m_form->recentFiles(), QList<QByteArray>{QFile::encodeName(path)});
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->texts().isEmpty());
 }
 
 void TestFilesSettings::dropOfAMissingFileShowsTheOpenError() {
     const QString path = m_dir->filePath(QStringLiteral("gone.txt"));
     QVERIFY(drop({QUrl::fromLocalFile(path)}));
-    QTRY_COMPARE(m_dialogs->errors.size(), 1);
-    QVERIFY2(m_dialogs->errors.front().contains("gone.txt"), qPrintable(m_dialogs->errors[0]));
+    QTRY_COMPARE(m_dialogs->texts().size(), 1);
+    QVERIFY2(m_dialogs->texts().front().contains("gone.txt"), qPrintable(m_dialogs->texts()[0]));
     QVERIFY(m_form->recentFiles().isEmpty());
 }
 
@@ -147,7 +129,7 @@ void TestFilesSettings::dragOfNoSingleLocalFileIsRefused() {
     QVERIFY(!drop(urls));
     QTest::qWait(10);
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Borvel"));
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->texts().isEmpty());
 }
 
 // Newest first, at most eight, a file opened again moves to the front; an entry opens its file,
@@ -192,7 +174,7 @@ void TestFilesSettings::settingsRoundTrip() {
         QVERIFY(m_form);
         m_dialogs->openAnswers << QFile::encodeName(sample);
         m_form->findChild<QAction*>("Action1")->trigger();
-        QCOMPARE(m_dialogs->folders, QStringList{QString()});
+        QCOMPARE(m_dialogs->openFolders, QStringList{QString()});
         m_form->setGeometry(40, 60, 800, 600);
         auto* splitter = m_form->findChild<QSplitter*>("Splitter1");
         splitter->setSizes({250, 540});
@@ -218,7 +200,7 @@ void TestFilesSettings::settingsRoundTrip() {
     QCOMPARE(m_form->findChild<QWidget*>("pbc")->width(), rulerWidth);
     QCOMPARE(m_form->recentFiles(), QList<QByteArray>{QFile::encodeName(sample)});
     m_form->findChild<QAction*>("Action1")->trigger();
-    QCOMPARE(m_dialogs->folders.back(), m_dir->path());
+    QCOMPARE(m_dialogs->openFolders.back(), m_dir->path());
 }
 
 // The real open dialog, answered as soon as it shows.
@@ -263,7 +245,7 @@ void TestFilesSettings::unreadableSettingsFallBackSilently() {
     QVERIFY(m_form);
     QCOMPARE(m_form->frameGeometry().size(), QSize(696, 480));
     QCOMPARE(recentMenu(), QStringList({"-", "&Clear"}));
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->texts().isEmpty());
     m_form->close();
 }
 

@@ -4,10 +4,11 @@
 #include "AboutBox.h"
 #include "CursorImage.h"
 #include "CursorMargin.h"
+#include "FakeDialogs.h"
 #include "HintWindow.h"
+#include "PaintCounter.h"
 #include "StringGrid.h"
 #include "TForm1.h"
-#include "UserDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,53 +28,13 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <functional>
+#include <deque>
 #include <memory>
 #include <sys/stat.h>
 
 using namespace borvel;
 
 namespace {
-
-// Answers the open dialog from a queue and records every message and error.
-class FakeDialogs : public UserDialogs {
-public:
-    QStringList openAnswers; // an empty queue cancels the dialog
-    QStringList messages;
-    QStringList errorCaptions;
-    QStringList errors;
-    std::function<void()> onModal; // runs as each dialog would open
-
-    QString getOpenFileName(QWidget*) override {
-        modal();
-        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
-    }
-    void showMessage(QWidget*, const QString& text) override {
-        modal();
-        messages << text;
-    }
-    void showError(QWidget*, const QString& caption, const QString& text) override {
-        modal();
-        errorCaptions << caption;
-        errors << text;
-    }
-
-private:
-    void modal() {
-        if (onModal)
-            onModal();
-    }
-};
-
-class PaintCounter : public QObject {
-public:
-    QHash<QObject*, int> counts;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++counts[watched];
-        return false;
-    }
-};
 
 QString fixture(const char* name) {
     return QStringLiteral(BORVEL_GUI_FIXTURES "/") + QString::fromLatin1(name);
@@ -182,7 +143,7 @@ void TestMainWindow::cleanup() {
 }
 
 void TestMainWindow::open(const QString& path) {
-    m_dialogs->openAnswers << path;
+    m_dialogs->answerOpenWith(path);
     action("Action1")->trigger();
 }
 
@@ -386,7 +347,7 @@ void TestMainWindow::openShowsReportCaptionAndChart() {
     }
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(child<QStatusBar>("stb")->currentMessage().isEmpty());
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->errors().isEmpty());
 }
 
 void TestMainWindow::openShowsBusyWhileLoadingAndBuilding() {
@@ -438,13 +399,13 @@ void TestMainWindow::failedOpenKeepsMarksButNoLinks() {
     const QPointer<StringGrid> before = grid();
 
     open(path);
-    QCOMPARE(m_dialogs->errors.size(), 1);
-    QCOMPARE(m_dialogs->errorCaptions.first(), QStringLiteral("Borvel"));
+    QCOMPARE(m_dialogs->errors().size(), 1);
+    QCOMPARE(m_dialogs->errorCaptions().first(), QStringLiteral("Borvel"));
     if (error.isEmpty())
-        QVERIFY2(m_dialogs->errors.first().contains(QStringLiteral("missing.txt")),
-                 qPrintable(m_dialogs->errors.first()));
+        QVERIFY2(m_dialogs->errors().first().contains(QStringLiteral("missing.txt")),
+                 qPrintable(m_dialogs->errors().first()));
     else
-        QCOMPARE(m_dialogs->errors.first(), error);
+        QCOMPARE(m_dialogs->errors().first(), error);
     QCOMPARE(m_form->points().Count(), pointsLeft);
     QCOMPARE(m_form->columns().Count(), 0);
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Borvel file: worked.txt"));
@@ -480,10 +441,10 @@ void TestMainWindow::refreshWithUnusableParameters() {
     child<QLineEdit>("eBox")->setText(box);
     action("aRefresh")->trigger();
     QCOMPARE(grid(), before.data());
-    QCOMPARE(m_dialogs->errors, error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(m_dialogs->errors(), error.isEmpty() ? QStringList() : QStringList{error});
     if (!error.isEmpty())
-        QCOMPARE(m_dialogs->errorCaptions, QStringList{"Borvel"});
-    QVERIFY(m_dialogs->messages.isEmpty());
+        QCOMPARE(m_dialogs->errorCaptions(), QStringList{"Borvel"});
+    QVERIFY(m_dialogs->messages().isEmpty());
 }
 
 void TestMainWindow::tallestGridScrollsToItsLastRow() {
@@ -492,7 +453,7 @@ void TestMainWindow::tallestGridScrollsToItsLastRow() {
     child<QLineEdit>("eBox")->setText(QStringLiteral("0,01"));
     child<QLineEdit>("eReverse")->setText(QStringLiteral("0,03"));
     action("aRefresh")->trigger();
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->errors().isEmpty());
     QCOMPARE(grid()->RowCount(), 2147483602);
 
     grid()->setTopLeft(0, grid()->RowCount());
@@ -509,14 +470,14 @@ void TestMainWindow::tallestGridScrollsToItsLastRow() {
 
 void TestMainWindow::buildErrorRestoresCursorAndStatus() {
     open(fixture("wide-range.txt"));
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->errors().isEmpty());
     QCOMPARE(m_form->columns().Count(), 1);
 
     // 30 million in boxes of 0.01 needs more rows than the grid can count.
     child<QLineEdit>("eBox")->setText(QStringLiteral("0,01"));
     child<QLineEdit>("eReverse")->setText(QStringLiteral("0,03"));
     action("aRefresh")->trigger();
-    QCOMPARE(m_dialogs->errors.size(), 1);
+    QCOMPARE(m_dialogs->errors().size(), 1);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(child<QStatusBar>("stb")->currentMessage().isEmpty());
     QCOMPARE(grid()->ColCount(), 5);
@@ -580,10 +541,10 @@ void TestMainWindow::leavingAnEditChecksIt() {
     const double field = edit == "eBox" ? m_form->box() : m_form->reversal();
     QCOMPARE(field, stored);
     if (message.isEmpty()) {
-        QVERIFY(m_dialogs->messages.isEmpty());
+        QVERIFY(m_dialogs->messages().isEmpty());
         QVERIFY(other->hasFocus());
     } else {
-        QCOMPARE(m_dialogs->messages, QStringList{message});
+        QCOMPARE(m_dialogs->messages(), QStringList{message});
         QVERIFY(left->hasFocus());
     }
 }
@@ -600,7 +561,7 @@ void TestMainWindow::focusLeavingTheWindowIsNoExit() {
     box->setText(QStringLiteral("1.5"));
     QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
     QApplication::sendEvent(box, &out);
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY(m_dialogs->messages().isEmpty());
 }
 
 void TestMainWindow::hoverShowsHint_data() {
@@ -636,10 +597,10 @@ void TestMainWindow::hoverShowsHint() {
     QFETCH(QString, text);
     if (withChart)
         openWorked();
-    PaintCounter painted;
     const char* strips[] = {"pb", "pb1", "pbc", "pbc1"};
+    std::deque<PaintCounter> painted;
     for (const char* strip : strips)
-        child<QWidget>(strip)->installEventFilter(&painted);
+        painted.emplace_back(child<QWidget>(strip));
 
     hover(col, row);
     QCOMPARE(m_form->hotPoint(), point < 0 ? nullptr : &m_form->points().GetPoint(point));
@@ -649,8 +610,8 @@ void TestMainWindow::hoverShowsHint() {
     QCOMPARE(grid()->Row(), row);
     QCOMPARE(m_form->crossX(), grid()->CellRect(col, row).left());
     QCOMPARE(m_form->crossY(), grid()->CellRect(col, row).top());
-    for (const char* strip : strips)
-        QTRY_VERIFY2(painted.counts.value(child<QWidget>(strip)) > 0, strip);
+    for (std::size_t i = 0; i < std::size(strips); ++i)
+        QTRY_VERIFY2(painted[i].count() > 0, strips[i]);
 
     if (text.isEmpty()) {
         QVERIFY(!m_form->hintWnd());
@@ -780,7 +741,7 @@ void TestMainWindow::hintDestroyedOrKept() {
         QTRY_VERIFY(box->hasFocus());
         box->setText(QStringLiteral("1.5"));
         child<QLineEdit>("eReverse")->setFocus(Qt::TabFocusReason);
-        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->messages().size(), 1);
         QVERIFY2(!hintAtDialog, "the hint must go before the message box shows");
     } else if (how == "Memo1") {
         QTest::mouseMove(child<QPlainTextEdit>("Memo1")->viewport());

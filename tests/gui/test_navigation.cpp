@@ -1,10 +1,11 @@
 // Moving about the chart and the keyboard: Go to latest, the zoom that keeps the user's place,
 // Fit chart, the shortcuts, Enter in the edits, and the current cell read from the keyboard.
 
+#include "FakeDialogs.h"
 #include "HintWindow.h"
+#include "PaintCounter.h"
 #include "StringGrid.h"
 #include "TForm1.h"
-#include "UserDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,32 +21,6 @@
 #include <memory>
 
 using namespace borvel;
-
-namespace {
-
-class FakeDialogs : public UserDialogs {
-public:
-    int openDialogs = 0;
-    QStringList messages;
-
-    QString getOpenFileName(QWidget*) override {
-        ++openDialogs;
-        return {};
-    }
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
-    void showError(QWidget*, const QString&, const QString& text) override { messages << text; }
-};
-
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-} // namespace
 
 class TestNavigation : public QObject {
     Q_OBJECT
@@ -328,7 +303,7 @@ void TestNavigation::enterInAnEditRefreshes() {
     field->setText(text);
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(grid() != before, built);
-    QCOMPARE(m_dialogs->messages.isEmpty(), built);
+    QCOMPARE(m_dialogs->texts().isEmpty(), built);
     if (built)
         QCOMPARE(name == "eBox" ? m_form->box() : m_form->reversal(), text.toDouble());
 }
@@ -345,8 +320,7 @@ void TestNavigation::keyedCellShowsHintAndStrips() {
     grid()->setFocus();
     grid()->setCol(3);
     grid()->setRow(row);
-    PaintCounter strip;
-    m_form->findChild<QWidget*>("pbc")->installEventFilter(&strip);
+    const PaintCounter strip(m_form->findChild<QWidget*>("pbc"));
     QTest::keyClick(grid(), Qt::Key_Right);
     QCOMPARE(grid()->Col(), 4);
     QVERIFY(m_form->hotPoint() != nullptr);
@@ -354,7 +328,7 @@ void TestNavigation::keyedCellShowsHintAndStrips() {
     QCOMPARE(m_form->crossY(), grid()->CellRect(4, row).top());
     QVERIFY(m_form->Hint().startsWith("Cell: "));
     QVERIFY(m_form->hintWnd() && m_form->hintWnd()->isVisible());
-    QTRY_VERIFY(strip.count > 0);
+    QTRY_VERIFY(strip.count() > 0);
     m_form->Timer1Timer();
     QVERIFY(m_form->hintWnd() != nullptr);
 

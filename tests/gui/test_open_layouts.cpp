@@ -1,8 +1,8 @@
 // The viewer's Open over files of other layouts: the status bar says which layout was read, or
 // why a file gave no quotes, and the chart is that of the quotes.
 
+#include "FakeDialogs.h"
 #include "TForm1.h"
-#include "UserDialogs.h"
 
 #include <QAction>
 #include <QStatusBar>
@@ -10,22 +10,6 @@
 #include <QtTest>
 
 using namespace borvel;
-
-namespace {
-
-class AnsweringDialogs : public UserDialogs {
-public:
-    QStringList openAnswers;
-    QStringList errors;
-    QStringList messages;
-    QString getOpenFileName(QWidget*) override {
-        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
-    }
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
-    void showError(QWidget*, const QString&, const QString& text) override { errors << text; }
-};
-
-} // namespace
 
 class TestOpenLayouts : public QObject {
     Q_OBJECT
@@ -62,13 +46,13 @@ void TestOpenLayouts::statusBarTellsWhatWasRead() {
     quotes.write(file);
     quotes.close();
 
-    AnsweringDialogs dialogs;
+    FakeDialogs dialogs;
     TForm1 form(dialogs, FormatSettings{',', "."});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    dialogs.openAnswers << quotes.fileName();
+    dialogs.answerOpenWith(quotes.fileName());
     form.findChild<QAction*>("Action1")->trigger();
-    QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
+    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join('\n')));
     QCOMPARE(form.points().Count(), points);
     QCOMPARE(form.findChild<QStatusBar*>("stb")->currentMessage(), status);
 }

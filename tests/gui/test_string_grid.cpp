@@ -5,6 +5,7 @@
 
 #include "ChartCells.h"
 #include "Errors.h"
+#include "PaintCounter.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -41,19 +42,6 @@ void writeCells(ChartCells& cells, const std::function<void(CellStore&)>& write)
     write(store);
     cells.replace(std::move(store));
 }
-
-// Counts the paint events that reach a widget: what it shows was painted after an event only if
-// one arrived after it.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 // A grid of 10-pixel cells over a model of its own, shown; its draw handler records each call and
 // paints the cell white, so that cells and the area outside them differ.
@@ -444,9 +432,9 @@ void TestStringGrid::modelChangesRepaintTheGrid() {
     const auto change = [&](const std::function<void()>& body) {
         QCoreApplication::processEvents(); // the paints that were due already
         shown.calls.clear();
-        const int before = paints.count;
+        const int before = paints.count();
         body();
-        QTRY_VERIFY2(paints.count > before, "the grid is repainted after the change");
+        QTRY_VERIFY2(paints.count() > before, "the grid is repainted after the change");
     };
 
     change([&] {

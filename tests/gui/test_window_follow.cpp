@@ -3,10 +3,11 @@
 // showed the last one; a replaced file is opened again.
 
 #include "ChartSession.h"
+#include "FakeDialogs.h"
 #include "FileFollower.h"
+#include "PaintCounter.h"
 #include "StringGrid.h"
 #include "TForm1.h"
-#include "UserDialogs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -22,24 +23,6 @@
 using namespace borvel;
 
 namespace {
-
-class FakeDialogs : public UserDialogs {
-public:
-    QStringList errors;
-    QString getOpenFileName(QWidget*) override { return {}; }
-    void showMessage(QWidget*, const QString&) override {}
-    void showError(QWidget*, const QString&, const QString& text) override { errors << text; }
-};
-
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 QList<QByteArray> sampleLines() {
     QFile sample(BORVEL_SAMPLE);
@@ -168,19 +151,18 @@ void TestWindowFollow::growthExtendsPointsReportAndChart() {
     follow()->setChecked(true);
     openPart(1500);
     const QString box = edit("eBox")->text();
-    PaintCounter painted;
-    m_form->grid()->viewport()->installEventFilter(&painted);
+    const PaintCounter painted(m_form->grid()->viewport());
     append(1500, 2200);
     QTRY_COMPARE(m_form->points().Count(), 2199);
     expectWholeFileChart();
     // The box and reversal in force stay: no new proposal.
     QCOMPARE(edit("eBox")->text(), box);
     // The grown chart is on the screen: the grid painted after the growth.
-    QTRY_VERIFY(painted.count > 0);
+    QTRY_VERIFY(painted.count() > 0);
     append(2200, m_lines.size());
     QTRY_COMPARE(m_form->points().Count(), m_lines.size() - 1);
     expectWholeFileChart();
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->errors().isEmpty());
 }
 
 void TestWindowFollow::theViewFollowsOnlyFromTheLastColumn_data() {
@@ -247,7 +229,7 @@ void TestWindowFollow::aTextOnItsWayInTheEditsIsLeftAlone() {
     edit("eBox")->setText(QStringLiteral("12x"));
     append(1500, 1700);
     QTRY_COMPARE(m_form->points().Count(), 1699);
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->errors().isEmpty());
     QCOMPARE(edit("eBox")->text(), QStringLiteral("12x"));
     edit("eBox")->setText(box);
     expectWholeFileChart();
@@ -258,14 +240,14 @@ void TestWindowFollow::aLineThatDoesNotReadOpensTheFileAgain() {
     openPart(1500);
     // The Open again fails as Open fails, with the reader's message.
     writeFile(m_path, "20240102;100000;1;1;1;1x;1\n", QIODevice::Append);
-    QTRY_COMPARE(m_dialogs->errors.size(), 1);
-    QVERIFY2(m_dialogs->errors.front().contains(
+    QTRY_COMPARE(m_dialogs->errors().size(), 1);
+    QVERIFY2(m_dialogs->errors().front().contains(
                  QStringLiteral("'1x' is not a valid floating point value")),
-             qPrintable(m_dialogs->errors.front()));
+             qPrintable(m_dialogs->errors().front()));
     // The file stays followed: once it is whole again, it opens.
     writeFile(m_path, joined(m_lines, 0, 1800), QIODevice::WriteOnly);
     QTRY_COMPARE(m_form->points().Count(), 1799);
-    QCOMPARE(m_dialogs->errors.size(), 1);
+    QCOMPARE(m_dialogs->errors().size(), 1);
     expectWholeFileChart();
 }
 

@@ -2,10 +2,11 @@
 // cancel it, and keeps the sequence of Open (the hour-glass and the status text, then the
 // report, the proposal and the chart).
 
+#include "FakeDialogs.h"
 #include "LoadProgressBar.h"
+#include "PaintCounter.h"
 #include "StringGrid.h"
 #include "TForm1.h"
-#include "UserDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,27 +29,6 @@ namespace {
 
 // Lines of the large file: some megabytes, so that the load reports its progress a few times.
 constexpr int LargeLines = 80000;
-
-class FakeDialogs : public UserDialogs {
-public:
-    QStringList openAnswers;
-    QStringList errors;
-    QString getOpenFileName(QWidget*) override {
-        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
-    }
-    void showMessage(QWidget*, const QString&) override {}
-    void showError(QWidget*, const QString&, const QString& text) override { errors << text; }
-};
-
-class PaintCounter : public QObject {
-public:
-    std::atomic<int> count{0};
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 // A quote file whose closes walk up and down between 100 and 120.
 QString writeLargeFile(const QTemporaryDir& dir, int lines) {
@@ -145,7 +125,7 @@ void TestWindowLoad::cleanup() {
 }
 
 void TestWindowLoad::openHeld() {
-    m_dialogs->openAnswers << m_large;
+    m_dialogs->answerOpenWith(m_large);
     action("Action1")->trigger();
     QTRY_VERIFY(m_gate->held());
     QVERIFY(m_form->loading());
@@ -172,20 +152,18 @@ void TestWindowLoad::windowLivesWhileALargeFileLoads() {
         QVERIFY2(menu->isEnabled(), qPrintable(menu->text()));
 
     // The window repaints: what is asked to paint is painted while the load waits.
-    PaintCounter painted;
-    m_form->grid()->viewport()->installEventFilter(&painted);
+    const PaintCounter painted(m_form->grid()->viewport());
     m_form->grid()->viewport()->update();
-    QTRY_VERIFY(painted.count > 0);
+    QTRY_VERIFY(painted.count() > 0);
 
     // After a quarter second the progress bar shows the bytes read so far, a part of the file,
     // and it is painted.
     LoadProgressBar* bar = m_form->loadProgressBar();
-    PaintCounter barPainted;
-    bar->installEventFilter(&barPainted);
+    const PaintCounter barPainted(bar);
     QTRY_VERIFY(bar->isVisible());
     QVERIFY2(bar->permille() > 0 && bar->permille() < 1000,
              qPrintable(QString::number(bar->permille())));
-    QTRY_VERIFY(barPainted.count > 0);
+    QTRY_VERIFY(barPainted.count() > 0);
 
     // A second Open meanwhile is no Open.
     m_form->openFile(QFile::encodeName(m_large));
@@ -198,7 +176,7 @@ void TestWindowLoad::windowLivesWhileALargeFileLoads() {
     QVERIFY(action("Action1")->isEnabled());
     QVERIFY(child<QGroupBox>("GroupBox1")->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->errors().isEmpty());
 }
 
 void TestWindowLoad::openKeepsItsSequence() {
@@ -240,7 +218,7 @@ void TestWindowLoad::cancelLeavesTheWindowAsAFailedOpen() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("H\nd;t;10;10;10;10;1\nd;t;13;13;13;13;1\nd;t;9;9;9;9;1\n");
     }
-    m_dialogs->openAnswers << small;
+    m_dialogs->answerOpenWith(small);
     action("Action1")->trigger();
     QVERIFY(!m_form->loading());
     const int colCount = m_form->grid()->ColCount();
@@ -256,7 +234,7 @@ void TestWindowLoad::cancelLeavesTheWindowAsAFailedOpen() {
         QTest::keyClick(m_form.get(), Qt::Key_Escape);
     finishLoad();
 
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->errors().isEmpty());
     QVERIFY(!m_form->loadProgressBar()->isVisible());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(child<QStatusBar>("stb")->currentMessage(), QString());
@@ -275,9 +253,9 @@ void TestWindowLoad::cancelLeavesTheWindowAsAFailedOpen() {
     QCOMPARE(report(), shownReport);
     // And Refresh says so, as after a failed load.
     action("aRefresh")->trigger();
-    QCOMPARE(m_dialogs->errors.size(), 1);
-    QVERIFY(
-        m_dialogs->errors.front().startsWith(QStringLiteral("The last file could not be loaded")));
+    QCOMPARE(m_dialogs->errors().size(), 1);
+    QVERIFY(m_dialogs->errors().front().startsWith(
+        QStringLiteral("The last file could not be loaded")));
 }
 
 void TestWindowLoad::closingTheWindowStopsTheLoad() {

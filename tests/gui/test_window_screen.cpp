@@ -6,12 +6,12 @@
 // names that are not UTF-8 and long refused texts.
 
 #include "ErrorDialog.h"
+#include "FakeDialogs.h"
 #include "HintWindow.h"
 #include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "StripPainter.h"
 #include "TForm1.h"
-#include "UserDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,24 +33,6 @@
 using namespace borvel;
 
 namespace {
-
-// Answers the open dialog from a queue of paths (bytes, as the system names files) and records
-// every message and error.
-class FakeDialogs : public UserDialogs {
-public:
-    QList<QByteArray> openAnswers; // an empty queue cancels the dialog
-    QStringList messages;
-    QStringList errors;
-
-    QString getOpenFileName(QWidget*) override {
-        return openAnswers.isEmpty() ? QString() : QFile::decodeName(openAnswers.takeFirst());
-    }
-    QByteArray getOpenFilePath(QWidget*) override {
-        return openAnswers.isEmpty() ? QByteArray() : openAnswers.takeFirst();
-    }
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
-    void showError(QWidget*, const QString&, const QString& text) override { errors << text; }
-};
 
 // A point and a thousands comma: a price such as 12719.09 reads "12,719.090".
 FormatSettings pointSettings() {
@@ -193,7 +175,7 @@ void TestWindowScreen::openSeries(const std::vector<double>& closes, int cellSiz
     showForm();
     child<QSpinBox>("SpinEdit1")->setValue(cellSize);
     m_form->openFile(quoteFile("series.txt", closes));
-    QVERIFY(m_dialogs->errors.isEmpty());
+    QVERIFY(m_dialogs->errors().isEmpty());
     QVERIFY(m_form->columns().Count() > 0);
 }
 
@@ -290,7 +272,7 @@ void TestWindowScreen::refreshRepaintsTheHistogram() {
         child<QLineEdit>("eBox")->setText(QString::fromLatin1(box));
         child<QLineEdit>("eReverse")->setText(QString::fromLatin1(reversal));
         m_form->findChild<QAction*>("aRefresh")->trigger();
-        QVERIFY(m_dialogs->errors.isEmpty());
+        QVERIFY(m_dialogs->errors().isEmpty());
     };
     refresh("10", "30");
     QCOMPARE(m_form->columns().Count(), 3);
@@ -327,9 +309,9 @@ void TestWindowScreen::openDiscardingThePointsRepaintsTheStrips() {
     const QImage ruler = onScreen(widget("pbc"));
 
     m_dialogs->openAnswers << QFile::encodeName(m_dir.path()) + "/none.txt";
-    m_dialogs->errors.clear();
+    m_dialogs->shown.clear();
     m_form->findChild<QAction*>("Action1")->trigger();
-    QCOMPARE(m_dialogs->errors.size(), 1);
+    QCOMPARE(m_dialogs->errors().size(), 1);
     QVERIFY(!m_form->hotPoint());
     VERIFY_FRESH_PAINT({"pb", "pb1", "pbc", "pbc1"});
     QVERIFY2(onScreen(widget("pbc")) != ruler, "the close has gone from the ruler");
@@ -436,7 +418,7 @@ void TestWindowScreen::keyboardMenuIsNoExit() {
         QTest::keyClick(box, Qt::Key_Alt);
     else
         QTest::keyClick(box, Qt::Key(key), Qt::AltModifier);
-    QVERIFY2(m_dialogs->messages.isEmpty(), qPrintable(m_dialogs->messages.join(' ')));
+    QVERIFY2(m_dialogs->messages().isEmpty(), qPrintable(m_dialogs->messages().join(' ')));
     QCOMPARE(QApplication::focusWidget(), m_form->menuBar());
     if (!menu.isEmpty()) {
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -459,12 +441,12 @@ void TestWindowScreen::menuBarOnToAnotherControlChecksTheEdit() {
     QCOMPARE(QApplication::focusWidget(), m_form->menuBar());
     QTest::keyClick(m_form->menuBar(), Qt::Key_Escape);
     QTRY_VERIFY(box->hasFocus());
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QVERIFY(m_dialogs->messages().isEmpty());
 
     QTest::keyClick(box, Qt::Key_Alt);
     QCOMPARE(QApplication::focusWidget(), m_form->menuBar());
     reverse->setFocus(Qt::MouseFocusReason);
-    QCOMPARE(m_dialogs->messages, QStringList{QStringLiteral("Неверный формат <1,5>")});
+    QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Неверный формат <1,5>")});
     QVERIFY(box->hasFocus());
 }
 
@@ -507,7 +489,7 @@ void TestWindowScreen::opensAFileWhoseNameIsNotUtf8() {
     } else {
         m_form->openFile(path);
     }
-    QCOMPARE(m_dialogs->errors, QStringList());
+    QCOMPARE(m_dialogs->errors(), QStringList());
     QCOMPARE(m_form->points().Count(), 10);
     QCOMPARE(m_form->columns().Count(), 3);
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Borvel file: \uFFFD\uFFFD-quotes.txt"));
@@ -526,8 +508,8 @@ void TestWindowScreen::longRefusedTextIsShortened() {
     box->setText(typed);
     QCOMPARE(box->text().size(), 32767);
     child<QLineEdit>("eReverse")->setFocus(Qt::TabFocusReason);
-    QCOMPARE(m_dialogs->messages.size(), 1);
-    const QString& message = m_dialogs->messages.first();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    const QString message = m_dialogs->messages().first();
     QCOMPARE(message, shortenedMessage(QStringLiteral("Неверный формат <") + typed + u'>'));
     QVERIFY2(message.size() < 1100, qPrintable(QString::number(message.size())));
     QVERIFY(message.startsWith(QStringLiteral("Неверный формат <a555")));

@@ -4,9 +4,9 @@
 
 #include "ChartCells.h"
 #include "ChartSession.h"
+#include "FakeDialogs.h"
 #include "MemoryStream.h"
 #include "TForm1.h"
-#include "UserDialogs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -19,17 +19,6 @@
 using namespace borvel;
 
 namespace {
-
-// Answers the open dialog with one path; no message is expected.
-class OneFileDialogs : public UserDialogs {
-public:
-    QString path;
-    QStringList messages;
-
-    QString getOpenFileName(QWidget*) override { return std::exchange(path, QString()); }
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
-    void showError(QWidget*, const QString&, const QString& text) override { messages << text; }
-};
 
 FormatSettings separators(char decimal) {
     FormatSettings settings;
@@ -99,12 +88,12 @@ void TestWindowSession::windowChartEqualsSession() {
     QFETCH(char, decimal);
     const FormatSettings settings = separators(decimal);
 
-    OneFileDialogs dialogs;
+    FakeDialogs dialogs;
     TForm1 form(dialogs, settings);
     form.show();
-    dialogs.path = path;
+    dialogs.answerOpenWith(path);
     form.findChild<QAction*>(QStringLiteral("Action1"))->trigger();
-    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(u'\n')));
+    QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
 
     ChartSession session;
     runSession(session, MemoryStream::loadFromFile(QFile::encodeName(path).toStdString()), {},
