@@ -127,7 +127,9 @@ void TestFilesSettings::dragOfNoSingleLocalFileIsRefused_data() {
 void TestFilesSettings::dragOfNoSingleLocalFileIsRefused() {
     QFETCH(QList<QUrl>, urls);
     QVERIFY(!drop(urls));
-    QTest::qWait(10);
+    // A drop opens its file in a queued call: delivering the posted events runs any such call
+    // now, so what shows after them is all that the refused drag ever does.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Borvel"));
     QVERIFY(m_dialogs->texts().isEmpty());
 }

@@ -157,7 +157,9 @@ void TestNavigation::wheelStepsAddUp() {
     sendWheel(pointer, 120, Qt::ControlModifier);
     sendWheel(pointer, 120, Qt::ControlModifier);
     QTRY_COMPARE(magnitude()->value(), 8);
-    QTest::qWait(10);
+    // Each notch zooms in a queued call: once the posted events are delivered, no third step
+    // can follow.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(magnitude()->value(), 8);
     QCOMPARE(grid()->MouseToCell(pointer).col, before.col);
     QCOMPARE(grid()->MouseToCell(pointer).row, before.row);
@@ -166,7 +168,8 @@ void TestNavigation::wheelStepsAddUp() {
 void TestNavigation::plainWheelDoesNotZoom() {
     openSample(6);
     sendWheel(QPoint(100, 100), -120, Qt::NoModifier);
-    QTest::qWait(10);
+    // A zoom would come in a queued call, which the posted events would have delivered.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(magnitude()->value(), 6);
 }
 

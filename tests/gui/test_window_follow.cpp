@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,6 +78,7 @@ private:
     void append(qsizetype from, qsizetype to);
     // The window equals Open and Refresh of the whole file with the box and reversal shown.
     void expectWholeFileChart();
+    bool viewSettled() const;
 
     QList<QByteArray> m_lines;
     QTemporaryDir m_dir;
@@ -147,6 +149,19 @@ void TestWindowFollow::expectWholeFileChart() {
              QString::fromStdString(whole.analysis->status));
 }
 
+// The grid's view has its final size: the rulers' width is laid out (the right strip ends at the
+// edge of the grid's area), and each scroll bar shows exactly where the chart is larger than the
+// view. A bar that appears or goes resizes the viewport in a later event.
+bool TestWindowFollow::viewSettled() const {
+    const auto* strip = m_form->findChild<QWidget*>("pbc1");
+    const auto showsAsNeeded = [](const QScrollBar* bar) {
+        return bar->isVisible() == (bar->maximum() > bar->minimum());
+    };
+    const StringGrid* grid = m_form->grid();
+    return strip->geometry().right() == strip->parentWidget()->rect().right() &&
+           showsAsNeeded(grid->horizontalScrollBar()) && showsAsNeeded(grid->verticalScrollBar());
+}
+
 void TestWindowFollow::growthExtendsPointsReportAndChart() {
     follow()->setChecked(true);
     openPart(1500);
@@ -178,11 +193,11 @@ void TestWindowFollow::theViewFollowsOnlyFromTheLastColumn() {
     openPart(2000);
     StringGrid* grid = m_form->grid();
     // The window settles first: the rulers fit the closes, the scroll bars show.
-    QTest::qWait(50);
+    QTRY_VERIFY(viewSettled());
     QVERIFY(grid->ColCount() > grid->VisibleColCount());
     const int left = atLastColumn ? grid->ColCount() - grid->VisibleColCount() : 1;
     grid->setTopLeft(left, grid->TopRow());
-    QTest::qWait(50);
+    QTRY_VERIFY(viewSettled());
     QCOMPARE(grid->LeftCol(), left);
     QCOMPARE(grid->LeftCol() + grid->VisibleColCount() >= grid->ColCount(), atLastColumn);
     const int columns = grid->ColCount();
