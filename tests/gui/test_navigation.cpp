@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QWheelEvent>
@@ -207,10 +208,10 @@ void TestNavigation::zoomStaysInTheMagnitudeRange() {
     QFETCH(int, start);
     QFETCH(QString, action);
     openSample(start);
-    StringGrid* before = grid();
+    const QPointer<StringGrid> before = grid();
     m_form->findChild<QAction*>(action)->trigger();
     QCOMPARE(magnitude()->value(), start);
-    QCOMPARE(grid(), before); // no rebuild
+    QCOMPARE(grid(), before.data()); // no rebuild
 }
 
 void TestNavigation::fitChartPicksTheLargestMagnitudeThatFits() {
@@ -251,10 +252,12 @@ void TestNavigation::shortcutsRunTheirCommands() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, effect);
-    const StringGrid* before = grid();
+    // A build deletes the grid before it makes the new one, which may take the same address:
+    // only a guarded pointer tells the two apart.
+    const QPointer<StringGrid> before = grid();
     QTest::keyClick(m_form.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m_dialogs->openDialogs, effect == "open" ? 1 : 0);
-    QCOMPARE(grid() != before, effect == "refresh"); // every build brings a new grid
+    QCOMPARE(before.isNull(), effect == "refresh"); // every build brings a new grid
     QCOMPARE(m_form->isVisible(), effect != "exit");
     auto* help = m_form->findChild<QDialog*>("HelpWindow");
     QCOMPARE(help && help->isVisible(), effect == "help");
@@ -300,12 +303,12 @@ void TestNavigation::enterInAnEditRefreshes() {
     QFETCH(QString, text);
     QFETCH(bool, built);
     openSample(3);
-    const StringGrid* before = grid();
+    const QPointer<StringGrid> before = grid();
     QLineEdit* field = edit(name.toLatin1().constData());
     field->setFocus();
     field->setText(text);
     QTest::keyClick(field, Qt::Key_Return);
-    QCOMPARE(grid() != before, built);
+    QCOMPARE(before.isNull(), built);
     QCOMPARE(m_dialogs->texts().isEmpty(), built);
     if (built)
         QCOMPARE(name == "eBox" ? m_form->box() : m_form->reversal(), text.toDouble());
