@@ -1,7 +1,8 @@
 // The column builder over series at its limits, built as Refresh builds them (the session's
 // read-back of the parameter texts, the report and the build): a million steps in one rising
 // column, and two quotes whose chart has about 2.1 billion marks. Given a quote file, also the
-// analysis of its chart against the build, with the proposed box and reversal.
+// analysis of its chart against the build, with the proposed box and reversal, and the append
+// of one quote after another to it, as a followed file grows.
 //
 //   bench_build [QUOTE_FILE] [benchmark options]
 
@@ -213,6 +214,27 @@ void BM_AnalysisShare(benchmark::State& state) {
         ::unsetenv("BORVEL_THREADS");
 }
 
+// A followed file that grows by one quote at a time: the append, as borvel-print --follow and
+// the window make it (the statistics, the report, the chart extended and its analysis), on the
+// file's session built with its analysis. The quotes go up and down a box around the last close.
+void BM_AppendToFile(benchmark::State& state) {
+    ChartSession& session = *g_file;
+    session.withAnalysis = true;
+    refreshSession(session, PointNumbers);
+    double close = session.points.GetPoint(session.points.Count() - 1).Close;
+    std::int64_t appended = 0;
+    for (auto _ : state) {
+        close += (appended % 4 < 2 ? 1 : -1) * session.box;
+        char line[96];
+        std::snprintf(line, sizeof line, "20400101;%06lld;%.2f;%.2f;%.2f;%.2f;100\n",
+                      static_cast<long long>(appended % 1000000), close, close, close, close);
+        appendToSession(session, line, PointNumbers);
+        benchmark::DoNotOptimize(session.analysis->status.data());
+        ++appended;
+    }
+    state.counters["points"] = session.points.Count();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +257,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("BM_BuildFileExact", BM_BuildFileMethod, exact)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_AnalyzeFile", BM_AnalyzeFile)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_AppendToFile", BM_AppendToFile)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_AnalysisShare", BM_AnalysisShare)
             ->Arg(0)

@@ -3,16 +3,12 @@
 // parameter texts and values, the report and, when the parameters are valid, the chart.
 
 #include "CellStore.h"
-#include "ChartAnalysis.h"
-#include "ChartExtension.h"
-#include "ChartMethod.h"
+#include "ChartState.h"
 #include "FormatSettings.h"
 #include "MemoryStream.h"
-#include "PriceScale.h"
 #include "QuoteLoader.h"
 #include "TFList.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +16,8 @@
 
 namespace borvel {
 
-struct ChartSession {
+// The session's chart is its ChartState, built into the session's own grid and records.
+struct ChartSession : ChartState {
     TFList points;
     ColumnList columns;
     CellStore grid;
@@ -34,28 +31,7 @@ struct ChartSession {
     // The layout the file was read by, when it was not the seven ";"-separated fields, and the
     // sentence for a file that gave no quotes.
     LoadOutcome loaded;
-    // The analysis of the chart, made after every build while withAnalysis holds; empty when
-    // there is no chart (the parameters are not valid, the method refused the series, or the
-    // series holds no quotes), when a column took a step back (its columns do not alternate in
-    // kind), or when it was not asked for.
-    bool withAnalysis = true;
-    std::optional<ChartAnalysis> analysis;
 
-    // The way the chart is counted; none for the fixed box on closes with the reversal in price,
-    // whose results carry no report of the method. What the method found, refusal included.
-    std::optional<ChartMethod> method;
-    MethodOutcome methodOutcome;
-    // The map between prices and rows of the grid and the row of the first point, as the last
-    // refresh built them (meaningful when it built a chart of a series that holds points).
-    std::shared_ptr<const PriceScale> priceScale;
-    std::int64_t firstRow = 0;
-
-    // The build of the fixed chart in force and the month starts of the chart, kept so that
-    // quotes appended to the file extend the chart (a chart by a method is built again).
-    ChartExtension extension;
-    MonthStarts months;
-
-    const PriceScale& scale() const;
     // The parameters are valid and the method took the series.
     bool charted() const noexcept { return valid && methodOutcome.refusal == Refusal::None; }
 };
@@ -80,10 +56,10 @@ void refreshSession(ChartSession& session, const FormatSettings& settings);
 
 // Follow: appends the quotes of lines, the whole lines of the seven fields that the file has
 // grown by, to the points; brings the statistics and the report up to date; and extends the
-// chart, when there is one, with the box and reversal in force (no new proposal), then analyses
-// it again. A chart by a method other than the fixed box is built again from all the points. A
-// malformed number propagates, with the quotes before its line appended and the chart not extended:
-// the file is then for reading again from the start.
+// chart, when there is one, with the box and reversal in force (no new proposal), and its
+// analysis from the columns that changed on. A chart by a method is built again from all the
+// points. A malformed number propagates, with the quotes before its line appended and the chart
+// not extended: the file is then for reading again from the start.
 void appendToSession(ChartSession& session, std::string_view lines, const FormatSettings& settings);
 
 // Open, then the overrides in place of the proposal, then Refresh. Errors of the engine
