@@ -1,7 +1,6 @@
 #include "LoadTask.h"
 
 #include "ChartParams.h"
-#include "ColumnBuilder.h"
 #include "MemoryStream.h"
 
 #include <utility>
@@ -54,13 +53,12 @@ void LoadTask::prebuild() {
     auto chart = std::make_unique<PrebuiltChart>();
     try {
         const ParamTexts proposal = ProposeParams(m_points.AvgChange, m_settings);
-        if (!ReadParams(proposal.box, proposal.reversal, chart->box, chart->reversal, m_settings))
+        double box = 0.0;
+        double reversal = 0.0;
+        if (!ReadParams(proposal.box, proposal.reversal, box, reversal, m_settings))
             return;
-        chart->extension.build(m_points, chart->box, chart->reversal, chart->grid, chart->columns,
-                               &chart->months);
-        chart->analysis.read(
-            m_points, chart->columns, chart->grid, chartScale(m_points, chart->box),
-            reversalBoxes(chart->box, chart->reversal), m_settings, chart->months.starts());
+        chart->state.build(m_points, {box, reversal, proposal.box, proposal.reversal}, true,
+                           m_settings, chart->grid, chart->columns);
     } catch (const BorvelError&) {
         // The window's own Refresh meets the same error and reports it.
         return;

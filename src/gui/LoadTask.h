@@ -3,8 +3,7 @@
 // progress in bytes, a cancel, and the points handed over to the window's thread at the end.
 
 #include "CellStore.h"
-#include "ChartAnalysis.h"
-#include "ChartExtension.h"
+#include "ChartState.h"
 #include "FollowedFile.h"
 #include "FormatSettings.h"
 #include "LoadProgress.h"
@@ -27,15 +26,12 @@ namespace borvel {
 
 // The chart of the proposed box and reversal, built and analysed on the loading thread: the
 // build and the analysis of a long series take long enough to freeze the window's thread. The
-// window takes them when its Refresh reads the same box and reversal.
+// window takes the state with its cells and records when its Refresh reads the same box and
+// reversal.
 struct PrebuiltChart {
-    double box = 0.0;
-    double reversal = 0.0;
     CellStore grid;
     ColumnList columns;
-    ChartExtension extension;
-    MonthStarts months;
-    GrowingAnalysis analysis;
+    ChartState state;
 };
 
 class LoadTask final : public QObject, private LoadProgress {

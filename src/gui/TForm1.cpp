@@ -792,12 +792,12 @@ void TForm1::BuildChart() {
 // True when the chart came with its analysis.
 bool TForm1::buildFixedChart(CellStore& chart) {
     if (const std::unique_ptr<PrebuiltChart> built = std::move(m_prebuilt);
-        built && FPoints.Count() > 0 && built->box == FBox && built->reversal == FReversal) {
+        built && FPoints.Count() > 0 && built->state.keeps(FBox, FReversal)) {
         chart = std::move(built->grid);
         FColumns = std::move(built->columns);
-        m_extension = std::move(built->extension);
-        m_months = std::move(built->months);
-        m_analysis = std::move(built->analysis);
+        m_extension = std::move(built->state.extension);
+        m_months = std::move(built->state.months);
+        m_analysis = std::move(built->state.analysis);
         return m_analysis.result() != nullptr;
     }
     m_extension.build(FPoints, FBox, FReversal, chart, FColumns, &m_months);
