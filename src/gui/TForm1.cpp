@@ -387,8 +387,7 @@ void TForm1::openQuoteFile(const QByteArray& path) {
     FPoints.Clear();
     FColumns.Clear();
     forgetChartLinks();
-    m_extension.reset();
-    m_methodChart = false;
+    m_chart = ChartState();
     m_follower->setFile(nullptr);
     startLoad(path);
 }
@@ -406,7 +405,7 @@ void TForm1::forgetChartLinks() {
 
 // The analysis names points and columns of the chart it read: it goes with them.
 void TForm1::forgetAnalysis() {
-    m_analysis.clear();
+    m_chart.analysis.clear();
     showAnalysisStatus(QString());
 }
 
@@ -622,28 +621,23 @@ void TForm1::followLinesAdded(const QByteArray& lines) {
     }
     // The edits may hold a text on its way: the report keeps the values last read from them.
     writeReport();
-    if (m_methodChart) {
+    if (m_chart.method) {
         rebuildByMethod();
         return;
     }
-    if (!m_extension.built())
+    if (!m_chart.extension.built())
         return;
     const auto rulers = qScopeGuard([this] { updateObjectiveRulers(); });
     // A chart that fails to grow has no analysis.
     auto forget = qScopeGuard([this] { forgetAnalysis(); });
     std::int64_t shift = 0;
+    const ParamTexts texts = paramTexts();
     m_cells.edit([&, this](CellStore& cells) {
-        shift = m_extension.extend(FPoints, cells, FColumns, &m_months);
+        shift = m_chart.extend(FPoints, {FBox, FReversal, texts.box, texts.reversal}, true,
+                               m_settings, cells, FColumns);
     });
-    const UniformScale scale = chartScale(FPoints, m_extension.box());
-    m_chartScale = std::make_shared<UniformScale>(scale);
-    m_reversalBoxCount = reversalBoxes(m_extension.box(), m_extension.reversal());
-    // Only the columns that the new quotes changed are read again.
-    showAnalysisStatus(fromCore(m_analysis
-                                    .grow(FPoints, FColumns, m_cells.store(), scale, shift,
-                                          *m_reversalBoxCount, m_settings, m_months.starts())
-                                    .status));
     forget.dismiss();
+    showChartState();
     // Rows added at the top move the cells down: the view moves with them, to the same prices.
     const int left =
         showsLastColumn ? std::max(0, sg->ColCount() - sg->VisibleColCount()) : sg->LeftCol();
@@ -666,12 +660,11 @@ void TForm1::rebuildByMethod() {
     // The build replaces the column records, which the list destroys.
     FHotColumn = nullptr;
     FColumns.Clear();
-    m_months = MonthStarts();
     CellStore chart;
     {
         const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
-        m_reversalBoxCount = buildByMethod(chart, m_months);
-        analyzeChartOf(chart);
+        buildChartBy(m_method, chart);
+        showChartState();
     }
     sg->setTopLeft(std::min(left, std::max(0, sg->ColCount() - 1)),
                    std::min(top, std::max(0, sg->RowCount() - 1)));
@@ -762,78 +755,55 @@ void TForm1::BuildChart() {
     const QString method = methodStatusText(m_method);
     m_methodLabel->setText(method);
     m_methodLabel->setVisible(!method.isEmpty());
-    m_months = MonthStarts();
-    m_methodChart = false;
-    std::optional<std::int64_t> reversalBoxCount;
-    bool analysed = false;
-    if (method.isEmpty()) {
-        analysed = buildFixedChart(chart);
-        if (FPoints.Count() > 0) {
-            m_chartScale = std::make_shared<UniformScale>(chartScale(FPoints, FBox));
-            reversalBoxCount = reversalBoxes(FBox, FReversal);
-        }
-    } else {
-        // The build of a method is not kept: a followed file's growth charts the series afresh.
-        m_methodChart = true;
-        m_extension.reset();
-        m_prebuilt.reset();
-        reversalBoxCount = buildByMethod(chart, m_months);
-    }
-    m_reversalBoxCount = reversalBoxCount;
-    if (analysed)
-        showAnalysisStatus(fromCore(analysis()->status));
+    const std::unique_ptr<PrebuiltChart> built = std::move(m_prebuilt);
+    if (method.isEmpty())
+        buildFixedChart(chart, built.get());
     else
-        analyzeChartOf(chart);
+        buildChartBy(m_method, chart);
+    showChartState();
     fitRulersToCloses();
 }
 
 // The chart of the fixed box: the one the load built and analysed, when it was built from these
 // points with this box and reversal, or a build kept for the lines a followed file grows by.
-// True when the chart came with its analysis.
-bool TForm1::buildFixedChart(CellStore& chart) {
-    if (const std::unique_ptr<PrebuiltChart> built = std::move(m_prebuilt);
-        built && FPoints.Count() > 0 && built->state.keeps(FBox, FReversal)) {
+void TForm1::buildFixedChart(CellStore& chart, PrebuiltChart* built) {
+    if (built && FPoints.Count() > 0 && built->state.keeps(FBox, FReversal)) {
         chart = std::move(built->grid);
         FColumns = std::move(built->columns);
-        m_extension = std::move(built->state.extension);
-        m_months = std::move(built->state.months);
-        m_analysis = std::move(built->state.analysis);
-        return m_analysis.result() != nullptr;
-    }
-    m_extension.build(FPoints, FBox, FReversal, chart, FColumns, &m_months);
-    return false;
-}
-
-// The analysis of the chart just built or extended, and the status line that tells it. An empty
-// series, and a chart whose columns do not alternate, have no chart to read.
-void TForm1::analyzeChartOf(const CellStore& chart) {
-    if (!m_reversalBoxCount || FPoints.Count() == 0 || !m_chartScale)
+        m_chart = std::move(built->state);
         return;
-    showAnalysisStatus(fromCore(m_analysis
-                                    .read(FPoints, FColumns, chart, *m_chartScale,
-                                          *m_reversalBoxCount, m_settings, m_months.starts())
-                                    .status));
+    }
+    buildChartBy(std::nullopt, chart);
 }
 
-// A build by another method than the fixed box on closes; a series that the method refuses gets
-// the empty grid, and the status bar's note of the method says why.
-// The build by the method in force; the reversal in boxes when the chart can be analysed.
-std::optional<std::int64_t> TForm1::buildByMethod(CellStore& chart, MonthStarts& months) {
-    const std::string boxText = toCore(eBox->text());
-    const std::string reversalText = toCore(eReverse->text());
-    const MethodChart built =
-        buildMethodChart(FPoints, m_method, {FBox, FReversal, boxText, reversalText}, true,
-                         m_settings, chart, FColumns, &months);
-    if (built.outcome.refusal != Refusal::None)
-        m_methodLabel->setText(m_methodLabel->text() + QStringLiteral(" | ") +
-                               fromCore(refusalSentence(built.outcome.refusal)));
-    m_chartScale = built.scale;
+// The chart of the parameters last read and the edits' texts, counted by method (none: the
+// fixed box on closes), into chart and the records, with its analysis.
+void TForm1::buildChartBy(const std::optional<ChartMethod>& method, CellStore& chart) {
+    m_chart.method = method;
+    const ParamTexts texts = paramTexts();
+    m_chart.build(FPoints, {FBox, FReversal, texts.box, texts.reversal}, true, m_settings, chart,
+                  FColumns);
+}
+
+// The texts of the edits, which the exact counting of a method reads beside the values.
+ParamTexts TForm1::paramTexts() const {
+    return {toCore(eBox->text()), toCore(eReverse->text())};
+}
+
+// What the window shows of the chart just built or grown: the scale that the rulers and the
+// export read, the levels of rows that are not uniform, why the method refused the series, and
+// the analysis' status line (an empty series, and a chart whose columns do not alternate, have
+// none).
+void TForm1::showChartState() {
+    m_chartScale = m_chart.priceScale;
     // Uniform rows need no level of their own: the window shows them as it always has.
-    if (!dynamic_cast<const UniformScale*>(built.scale.get()))
-        m_methodScale = built.scale;
-    if (!built.scale || built.steppedBack)
-        return std::nullopt;
-    return built.reversalBoxes;
+    m_methodScale =
+        dynamic_cast<const UniformScale*>(m_chartScale.get()) != nullptr ? nullptr : m_chartScale;
+    if (m_chart.methodOutcome.refusal != Refusal::None)
+        m_methodLabel->setText(m_methodLabel->text() + QStringLiteral(" | ") +
+                               fromCore(refusalSentence(m_chart.methodOutcome.refusal)));
+    if (m_chart.analysis)
+        showAnalysisStatus(fromCore(m_chart.analysis->status));
 }
 
 // The hint, and the level of the hovered row when the rows have levels of their own.

@@ -5,9 +5,10 @@
 #include "AnalysisLayers.h"
 #include "ChartAnalysis.h"
 #include "ChartCells.h"
-#include "ChartExtension.h"
 #include "ChartMethod.h"
+#include "ChartParams.h"
 #include "ChartPicture.h"
+#include "ChartState.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
 #include "GridGeometry.h"
@@ -111,7 +112,7 @@ public:
     const ChartCells& cells() const { return m_cells; }
     // The analysis of the chart shown, made at every build; none without a chart.
     // The analysis of the chart shown; nullptr while there is none.
-    const ChartAnalysis* analysis() const noexcept { return m_analysis.result(); }
+    const ChartAnalysis* analysis() const noexcept { return m_chart.analysis.result(); }
     // The layers that the View menu shows; setting them checks its items.
     AnalysisLayers layers() const;
     void setLayers(const AnalysisLayers& layers);
@@ -196,10 +197,11 @@ private:
     void ShowStats();
     void writeReport();
     void BuildChart();
-    bool buildFixedChart(CellStore& chart);
-    void analyzeChartOf(const CellStore& chart);
+    void buildFixedChart(CellStore& chart, PrebuiltChart* built);
+    void buildChartBy(const std::optional<ChartMethod>& method, CellStore& chart);
+    ParamTexts paramTexts() const;
+    void showChartState();
     void rebuildByMethod();
-    std::optional<std::int64_t> buildByMethod(CellStore& chart, MonthStarts& months);
     QString withRowLevel(const QString& hint) const;
     void paintRowLevelIn(QPainter& painter, int stripWidth) const;
     void forgetChartLinks();
@@ -265,7 +267,8 @@ private:
     const ColumnRecord* FHotColumn = nullptr;
     // The cells of the chart, which every new grid shows; their links index FPoints.
     ChartCells m_cells;
-    GrowingAnalysis m_analysis;
+    // The chart's state beside its cells: its scale, analysis and kept build.
+    ChartState m_chart;
     QString m_hint;
 
     // The Open whose file is being read, and what shows it.
@@ -275,9 +278,8 @@ private:
     QTimer* m_loadTimer = nullptr;
     std::function<void(std::uint64_t)> m_loadHook;
 
-    // The chart's build, kept for the lines the file grows by, and what follows the file.
-    ChartExtension m_extension;
-    // The chart the load built for its proposal, until the Refresh after it takes it.
+    // The chart the load built for its proposal, until the Refresh after it takes it, and what
+    // follows the file.
     std::unique_ptr<PrebuiltChart> m_prebuilt;
     QAction* aFollow = nullptr;
     FileFollower* m_follower = nullptr;
@@ -300,11 +302,6 @@ private:
     ChartMethod m_method;
     std::shared_ptr<const PriceScale> m_methodScale;
     QLabel* m_methodLabel = nullptr;
-    // The month starts of the chart on screen and its reversal in boxes when it can be analysed;
-    // the chart was built by a method (not kept, a followed file's growth builds it again).
-    MonthStarts m_months;
-    std::optional<std::int64_t> m_reversalBoxCount;
-    bool m_methodChart = false;
 };
 
 } // namespace borvel
