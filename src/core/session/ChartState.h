@@ -20,7 +20,8 @@
 namespace borvel {
 
 // The analysis of the chart in force, read so that it can grow with the chart. Its readers take
-// it as an optional analysis, so it answers as std::optional does.
+// it as an optional analysis, so it answers by std::optional's names (has_value included), and
+// code written against an optional analysis reads it unchanged.
 class KeptAnalysis : public GrowingAnalysis {
 public:
     bool has_value() const noexcept { return result() != nullptr; }
@@ -31,9 +32,10 @@ public:
 
 // The state of one chart. The grid and the column records are the caller's, given to every
 // operation (the window's views show its grid while the chart grows in it); the state keeps the
-// rest of the chart, which its readers read from the members below and only the operations
-// write. A series of the fixed box on closes keeps its build, so that appended points extend the
-// chart and its analysis; a chart by a method is built again from all the points.
+// rest of the chart. The caller sets method and withAnalysis; the other members are what the
+// operations made, for the caller to read. A series of the fixed box on closes keeps its build,
+// so that appended points extend the chart and its analysis; a chart by a method is built again
+// from all the points.
 struct ChartState {
     // The way the chart is counted; none for the fixed box on closes with the reversal in price,
     // the one build that is kept. Every build and extension reads it as it is then.
