@@ -133,7 +133,7 @@ void writeChart(JsonWriter& json, const ChartSession& session) {
         }
     }
     json.raw(R"(],"columns":[)");
-    const bool extents = session.analysis.has_value();
+    const bool extents = static_cast<bool>(session.analysis);
     for (int i = 0; i < session.columns.Count(); ++i) {
         if (i > 0)
             json.raw(",");

@@ -81,7 +81,7 @@ void writeChart(std::ostream& out, const ChartSession& session) {
         }
     }
     out << R"(],"columns":[)";
-    const bool extents = session.analysis.has_value();
+    const bool extents = static_cast<bool>(session.analysis);
     for (int i = 0; i < session.columns.Count(); ++i) {
         out << (i > 0 ? "," : "");
         const ColumnRecord& record = session.columns.GetPoint(i);

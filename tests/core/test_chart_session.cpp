@@ -83,21 +83,21 @@ TEST(ChartSession, RefreshAfterAFailedLoadSaysTheLoadFailed) {
 TEST(ChartSession, RefreshAnalysesTheChartItBuilt) {
     ChartSession session;
     runSession(session, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
-    ASSERT_TRUE(session.analysis.has_value());
+    ASSERT_TRUE(session.analysis);
     EXPECT_EQ(session.analysis->reversalBoxes, 3);
     EXPECT_EQ(session.analysis->status, "No signal | Trend: none | Objective: none");
     // Parameters that build no chart leave no analysis of the chart before.
     session.boxText = "0";
     refreshSession(session, PointLocale);
-    EXPECT_FALSE(session.analysis.has_value());
+    EXPECT_FALSE(session.analysis);
     // Nor does a new file before its refresh.
     runSession(session, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
     openSession(session, MemoryStream(FourQuotes), PointLocale);
-    EXPECT_FALSE(session.analysis.has_value());
+    EXPECT_FALSE(session.analysis);
 
     ChartSession plain;
     plain.withAnalysis = false;
     runSession(plain, MemoryStream(FourQuotes), {"1", "3"}, PointLocale);
     EXPECT_TRUE(plain.valid);
-    EXPECT_FALSE(plain.analysis.has_value());
+    EXPECT_FALSE(plain.analysis);
 }

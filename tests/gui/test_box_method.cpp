@@ -122,7 +122,7 @@ void TestBoxMethod::refreshAppliesTheMethod() {
     QCOMPARE(label->text(), QStringLiteral("Box method: percent 0.5%, reversal 3 boxes"));
 
     // The analysis reads the method's chart as the session does.
-    QVERIFY(form.analysis() && session.analysis.has_value());
+    QVERIFY(form.analysis() && session.analysis);
     QCOMPARE(form.analysis()->status, session.analysis->status);
     QVERIFY(form.analysis()->months == session.analysis->months);
 

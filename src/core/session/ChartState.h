@@ -19,13 +19,11 @@
 
 namespace borvel {
 
-// The analysis of the chart in force, read so that it can grow with the chart. Its readers take
-// it as an optional analysis, so it answers by std::optional's names (has_value included), and
-// code written against an optional analysis reads it unchanged.
+// The analysis of the chart in force, read so that it can grow with the chart. Its readers
+// take it as they would a pointer to the analysis: true while there is one, and * or -> reach it.
 class KeptAnalysis : public GrowingAnalysis {
 public:
-    bool has_value() const noexcept { return result() != nullptr; }
-    explicit operator bool() const noexcept { return has_value(); }
+    explicit operator bool() const noexcept { return result() != nullptr; }
     const ChartAnalysis& operator*() const noexcept { return *result(); }
     const ChartAnalysis* operator->() const noexcept { return result(); }
 };
