@@ -1,0 +1,568 @@
+// Decides a quote file's layout from its first bytes: separator, columns, dates and numbers.
+#include "QuoteLayout.h"
+#include "TrimBlanks.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+
+namespace borvel {
+
+namespace {
+
+enum class Role {
+    Other,
+    Date,
+    Time,
+    DateTime,
+    Open,
+    High,
+    Low,
+    Close,
+    AdjClose,
+    Volume,
+    TickVolume
+};
+
+// A header name made comparable: ASCII and the German umlauts in lower case, angle brackets,
+// quotes and the marks around words dropped, runs of blanks and "_" made one blank.
+std::string normalName(std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c == '\xC3' && i + 1 < name.size()) {
+            // UTF-8 capital umlauts (Ä Ö Ü) become the small ones.
+            char next = name[i + 1];
+            if (next == '\x84' || next == '\x96' || next == '\x9C')
+                next = static_cast<char>(next + 0x20);
+            out += c;
+            out += next;
+            ++i;
+            continue;
+        }
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c == '<' || c == '>' || c == '"' || c == '\'' || c == '.' || c == '(' || c == ')' ||
+            c == '[' || c == ']' || c == '*' || c == '#')
+            continue;
+        if (c == '_' || c == '-' || c == ' ' || c == '\t') {
+            if (!out.empty() && out.back() != ' ')
+                out += ' ';
+            continue;
+        }
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+Role roleOf(std::string_view name) {
+    static const std::map<std::string, Role, std::less<>> Roles = {
+        {"date", Role::Date},
+        {"day", Role::Date},
+        {"datum", Role::Date},
+        {"tag", Role::Date},
+        {"trade date", Role::Date},
+        {"time", Role::Time},
+        {"zeit", Role::Time},
+        {"uhrzeit", Role::Time},
+        {"timestamp", Role::DateTime},
+        {"datetime", Role::DateTime},
+        {"date time", Role::DateTime},
+        {"date/time", Role::DateTime},
+        {"open", Role::Open},
+        {"opening", Role::Open},
+        {"open price", Role::Open},
+        {"er\xC3\xB6"
+         "ffnung",
+         Role::Open},
+        {"eroeffnung", Role::Open},
+        {"erster", Role::Open},
+        {"high", Role::High},
+        {"high price", Role::High},
+        {"hoch", Role::High},
+        {"h\xC3\xB6"
+         "chst",
+         Role::High},
+        {"hoechst", Role::High},
+        {"max", Role::High},
+        {"low", Role::Low},
+        {"low price", Role::Low},
+        {"tief", Role::Low},
+        {"tiefst", Role::Low},
+        {"min", Role::Low},
+        {"close", Role::Close},
+        {"closing", Role::Close},
+        {"close price", Role::Close},
+        {"close/last", Role::Close},
+        {"last", Role::Close},
+        {"price", Role::Close},
+        {"schluss", Role::Close},
+        {"schlusskurs", Role::Close},
+        {"letzter", Role::Close},
+        {"kurs", Role::Close},
+        {"adj close", Role::AdjClose},
+        {"adjclose", Role::AdjClose},
+        {"adjusted close", Role::AdjClose},
+        {"adj", Role::AdjClose},
+        {"volume", Role::Volume},
+        {"vol", Role::Volume},
+        {"volumen", Role::Volume},
+        {"umsatz", Role::Volume},
+        {"real volume", Role::Volume},
+        {"tickvol", Role::TickVolume},
+        {"tick volume", Role::TickVolume},
+        {"tickvolume", Role::TickVolume},
+    };
+    const auto found = Roles.find(normalName(name));
+    return found == Roles.end() ? Role::Other : found->second;
+}
+
+// The lines of the window, without empty ones; a line cut by the window's end is left out.
+std::vector<std::string_view> windowLines(std::string_view text) {
+    const bool cut = text.size() > LayoutWindow;
+    std::string_view window = text.substr(0, LayoutWindow);
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < window.size()) {
+        std::size_t end = window.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            if (!cut)
+                lines.push_back(window.substr(start));
+            break;
+        }
+        lines.push_back(window.substr(start, end - start));
+        start = end + 1;
+        if (window[end] == '\r' && start < window.size() && window[start] == '\n')
+            ++start;
+    }
+    std::erase_if(lines, [](std::string_view line) { return trimBlanks(line).empty(); });
+    return lines;
+}
+
+// Two values in three decide a column or a separator: a footer, a stray line or a malformed
+// field does not hide the layout, and the reader then names the line that does not fit it.
+bool mostly(std::size_t fitting, std::size_t all) noexcept {
+    return fitting > 0 && fitting * 3 >= all * 2;
+}
+
+// The separator that cuts the lines into one number of fields (two or more) most often: tab,
+// ";" and "|" before ",", since a decimal comma inside a ";" or tab file would also cut it.
+std::optional<char> chooseSeparator(const std::vector<std::string_view>& lines) {
+    for (const char separator : {'\t', ';', '|', ','}) {
+        FieldSplitter splitter(separator);
+        std::map<std::size_t, std::size_t> counts;
+        for (const std::string_view line : lines)
+            ++counts[splitter.split(line).size()];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](auto& a, auto& b) { return a.second < b.second; });
+        if (most->first >= 2 && mostly(most->second, lines.size()))
+            return separator;
+    }
+    return std::nullopt;
+}
+
+struct DateGuess {
+    DateForm form = DateForm::Compact;
+    bool withTime = false;
+    bool dayFirst = false;
+    bool dayOrderKnown = true;
+};
+
+// The date form that reads every value, or nothing.
+std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values) {
+    if (values.empty())
+        return std::nullopt;
+    static constexpr std::array<DateForm, 10> Forms = {
+        DateForm::Compact,    DateForm::DashYmd, DateForm::DotYmd,   DateForm::SlashYmd,
+        DateForm::DotDmy,     DateForm::DashDmy, DateForm::SlashMdy, DateForm::UnixSeconds,
+        DateForm::UnixMillis, DateForm::SlashDmy};
+    for (const bool withTime : {false, true}) {
+        for (const DateForm form : Forms) {
+            if (form == DateForm::SlashDmy)
+                continue; // the slash order is decided below
+            const bool unix = form == DateForm::UnixSeconds || form == DateForm::UnixMillis;
+            if (unix && withTime)
+                continue;
+            std::size_t fitting = 0;
+            bool firstAbove12 = false;
+            bool secondAbove12 = false;
+            for (const std::string_view value : values) {
+                const std::string_view v = trimBlanks(value);
+                if (unix) {
+                    // Seconds have 9 to 11 digits for the years 1973 to 5138, milliseconds 12
+                    // or 13; an eight-digit number is a YYYYMMDD date.
+                    const std::size_t digits = v.size();
+                    const bool fits = form == DateForm::UnixSeconds ? digits >= 9 && digits <= 11
+                                                                    : digits >= 12 && digits <= 13;
+                    if (!fits)
+                        continue;
+                }
+                StampValue stamp = 0;
+                SlashParts slash;
+                // Day-first reading accepts what either order accepts, when the parts allow it.
+                const bool read =
+                    readDate(v, form, false, withTime, stamp, slash) ||
+                    (form == DateForm::SlashMdy && readDate(v, form, true, withTime, stamp, slash));
+                if (!read)
+                    continue;
+                ++fitting;
+                firstAbove12 = firstAbove12 || slash.first > 12;
+                secondAbove12 = secondAbove12 || slash.second > 12;
+            }
+            if (!mostly(fitting, values.size()))
+                continue;
+            DateGuess guess{form, withTime, false, true};
+            if (form == DateForm::SlashMdy) {
+                if (firstAbove12 && secondAbove12)
+                    continue; // neither order reads every value
+                guess.dayFirst = firstAbove12;
+                guess.form = firstAbove12 ? DateForm::SlashDmy : DateForm::SlashMdy;
+                guess.dayOrderKnown = firstAbove12 || secondAbove12;
+            }
+            return guess;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TimeForm> guessTimes(const std::vector<std::string_view>& values) {
+    if (values.empty())
+        return std::nullopt;
+    for (const TimeForm form : {TimeForm::Compact, TimeForm::Colon}) {
+        int hhmmss = 0;
+        const auto fitting = std::count_if(values.begin(), values.end(), [&](std::string_view v) {
+            return readTime(v, form, hhmmss);
+        });
+        if (mostly(static_cast<std::size_t>(fitting), values.size()))
+            return form;
+    }
+    return std::nullopt;
+}
+
+// A field that looks like a number in some writing: digits with signs, points, commas,
+// blanks, apostrophes or an exponent, and at least one digit.
+bool looksNumeric(std::string_view field) {
+    field = trimBlanks(field);
+    bool digit = false;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '\xC2' && i + 1 < field.size() && field[i + 1] == '\xA0')
+            ++i;
+        else if (!std::strchr("+-.,' eE", c))
+            return false;
+    }
+    return digit;
+}
+
+struct NumberFormat {
+    char decimal = '.';
+    std::string grouping;
+};
+
+// Decides the decimal separator and the grouping from the number fields: a mark that occurs
+// twice in a number or before the other mark groups digits; a single mark with other than
+// three digits after it separates decimals; blanks, no-break spaces and apostrophes between
+// digits group them. Where nothing decides, the mark that occurs is the decimal separator.
+std::optional<NumberFormat> guessNumbers(const std::vector<std::string_view>& values) {
+    bool pointDecimal = false;
+    bool commaDecimal = false;
+    bool pointGroups = false;
+    bool commaGroups = false;
+    bool pointSeen = false;
+    bool commaSeen = false;
+    std::string blankGrouping;
+    for (std::string_view v : values) {
+        v = trimBlanks(v);
+        const std::size_t points = static_cast<std::size_t>(std::count(v.begin(), v.end(), '.'));
+        const std::size_t commas = static_cast<std::size_t>(std::count(v.begin(), v.end(), ','));
+        pointSeen = pointSeen || points > 0;
+        commaSeen = commaSeen || commas > 0;
+        if (points > 0 && commas > 0) {
+            (v.rfind('.') > v.rfind(',') ? pointDecimal : commaDecimal) = true;
+            (v.rfind('.') > v.rfind(',') ? commaGroups : pointGroups) = true;
+        } else if (points > 1) {
+            pointGroups = true;
+        } else if (commas > 1) {
+            commaGroups = true;
+        } else if (points + commas == 1) {
+            const char mark = points == 1 ? '.' : ',';
+            const std::size_t at = v.find(mark);
+            std::size_t digitsAfter = 0;
+            while (at + 1 + digitsAfter < v.size() && v[at + 1 + digitsAfter] >= '0' &&
+                   v[at + 1 + digitsAfter] <= '9')
+                ++digitsAfter;
+            if (digitsAfter != 3)
+                (mark == '.' ? pointDecimal : commaDecimal) = true;
+        }
+        for (std::size_t i = 1; i + 1 < v.size(); ++i) {
+            if (v[i] == ' ' || v[i] == '\'')
+                blankGrouping = std::string(1, v[i]);
+            else if (v[i] == '\xC2' && v[i + 1] == '\xA0')
+                blankGrouping = "\xC2\xA0";
+        }
+    }
+    NumberFormat format;
+    if ((pointDecimal && commaDecimal) || (pointDecimal && pointGroups) ||
+        (commaDecimal && commaGroups) || (pointGroups && commaGroups))
+        return std::nullopt;
+    if (commaDecimal || pointGroups || (commaSeen && !pointSeen && !commaGroups))
+        format.decimal = ',';
+    if (format.decimal == ',' && (pointGroups || pointSeen))
+        format.grouping = ".";
+    else if (format.decimal == '.' && (commaGroups || commaSeen))
+        format.grouping = ",";
+    if (!blankGrouping.empty()) {
+        if (!format.grouping.empty())
+            return std::nullopt;
+        format.grouping = blankGrouping;
+    }
+    return format;
+}
+
+std::vector<std::string_view> column(const std::vector<std::vector<std::string>>& rows,
+                                     std::size_t index) {
+    std::vector<std::string_view> values;
+    for (const auto& row : rows) {
+        if (index < row.size())
+            values.push_back(row[index]);
+    }
+    return values;
+}
+
+// Columns mapped from a header's names; false unless a date and a close are among them.
+bool mapHeader(const std::vector<std::string>& names, QuoteLayout& layout) {
+    int date = -1;
+    int dateTime = -1;
+    int time = -1;
+    int close = -1;
+    int adjClose = -1;
+    int volume = -1;
+    int tickVolume = -1;
+    const auto first = [](int& slot, int index) {
+        if (slot < 0)
+            slot = index;
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int index = static_cast<int>(i);
+        switch (roleOf(names[i])) {
+        case Role::Date:
+            first(date, index);
+            break;
+        case Role::DateTime:
+            first(dateTime, index);
+            break;
+        case Role::Time:
+            first(time, index);
+            break;
+        case Role::Open:
+            first(layout.openColumn, index);
+            break;
+        case Role::High:
+            first(layout.highColumn, index);
+            break;
+        case Role::Low:
+            first(layout.lowColumn, index);
+            break;
+        case Role::Close:
+            first(close, index);
+            break;
+        case Role::AdjClose:
+            first(adjClose, index);
+            break;
+        case Role::Volume:
+            first(volume, index);
+            break;
+        case Role::TickVolume:
+            first(tickVolume, index);
+            break;
+        case Role::Other:
+            break;
+        }
+    }
+    if (date < 0 && dateTime < 0 && time >= 0) {
+        // "time" alone names the moment of a bar: a date-time or Unix seconds.
+        dateTime = time;
+        time = -1;
+    }
+    layout.dateColumn = date >= 0 ? date : dateTime;
+    layout.timeColumn = date >= 0 ? time : -1;
+    // The plain close is the price the chart follows; the adjusted one only stands in for it.
+    layout.closeColumn = close >= 0 ? close : adjClose;
+    layout.volumeColumn = volume >= 0 ? volume : tickVolume;
+    // Open, high and low come together or not at all: a price list has only the close.
+    if (layout.openColumn < 0 || layout.highColumn < 0 || layout.lowColumn < 0)
+        layout.openColumn = layout.highColumn = layout.lowColumn = -1;
+    return layout.dateColumn >= 0 && layout.closeColumn >= 0;
+}
+
+// Columns mapped by what the data lines hold: the first column of dates, a column of times
+// right after it, then the numbers: open, high, low, close and volume, or open to close, or
+// close and volume, or the close alone.
+bool mapByValues(const std::vector<std::vector<std::string>>& rows, std::size_t fieldCount,
+                 QuoteLayout& layout) {
+    for (std::size_t c = 0; c < fieldCount; ++c) {
+        if (!guessDates(column(rows, c)))
+            continue;
+        layout.dateColumn = static_cast<int>(c);
+        std::size_t next = c + 1;
+        if (next < fieldCount && guessTimes(column(rows, next))) {
+            layout.timeColumn = static_cast<int>(next);
+            ++next;
+        }
+        std::vector<int> numbers;
+        for (std::size_t n = next; n < fieldCount; ++n) {
+            const auto values = column(rows, n);
+            if (!mostly(static_cast<std::size_t>(
+                            std::count_if(values.begin(), values.end(), looksNumeric)),
+                        values.size()))
+                break;
+            numbers.push_back(static_cast<int>(n));
+        }
+        if (numbers.size() >= 4) {
+            layout.openColumn = numbers[0];
+            layout.highColumn = numbers[1];
+            layout.lowColumn = numbers[2];
+            layout.closeColumn = numbers[3];
+            if (numbers.size() >= 5)
+                layout.volumeColumn = numbers[4];
+        } else if (numbers.size() == 2 || numbers.size() == 1) {
+            layout.closeColumn = numbers[0];
+            if (numbers.size() == 2)
+                layout.volumeColumn = numbers[1];
+        } else {
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<QuoteLayout> detectLayout(std::string_view text) {
+    const std::vector<std::string_view> lines = windowLines(text);
+    if (lines.empty())
+        return std::nullopt;
+    const std::optional<char> separator = chooseSeparator(lines);
+    if (!separator)
+        return std::nullopt;
+    QuoteLayout layout;
+    layout.separator = *separator;
+    FieldSplitter splitter(*separator);
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string_view line : lines) {
+        std::vector<std::string> row;
+        for (const std::string_view field : splitter.split(line))
+            row.emplace_back(field);
+        rows.push_back(std::move(row));
+    }
+    std::map<std::size_t, std::size_t> counts;
+    for (const auto& row : rows)
+        ++counts[row.size()];
+    const std::size_t fieldCount =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+            return a.second < b.second;
+        })->first;
+
+    QuoteLayout byHeader = layout;
+    if (mapHeader(rows.front(), byHeader)) {
+        layout = byHeader;
+        layout.header = true;
+    }
+    // The data lines: those of the usual field count after a header.
+    std::vector<std::vector<std::string>> data;
+    for (std::size_t i = layout.header ? 1 : 0; i < rows.size(); ++i) {
+        if (rows[i].size() == fieldCount)
+            data.push_back(rows[i]);
+    }
+    if (!layout.header) {
+        // A first line that the columns found in the others do not read is a header of names
+        // that are not known: it is skipped, and the columns go by position.
+        QuoteLayout byValues = layout;
+        if (!mapByValues(data, fieldCount, byValues))
+            return std::nullopt;
+        const auto firstDate = guessDates({rows.front().size() > std::size_t(byValues.dateColumn)
+                                               ? rows.front()[byValues.dateColumn]
+                                               : std::string_view()});
+        if (!firstDate && data.size() > 1 && rows.front().size() == fieldCount) {
+            data.erase(data.begin());
+            byValues.header = true;
+        }
+        layout = byValues;
+        if (layout.header)
+            layout.headerNames = rows.front();
+    } else {
+        layout.headerNames = rows.front();
+    }
+    if (data.empty())
+        return std::nullopt;
+    if (layout.header && layout.volumeColumn >= 0) {
+        // A terminal's export of currency pairs has a real volume column of zeros beside the
+        // tick volume: the tick volume is then the one that says something.
+        const auto volumes = column(data, static_cast<std::size_t>(layout.volumeColumn));
+        const bool allZero = std::all_of(volumes.begin(), volumes.end(), [](std::string_view v) {
+            v = trimBlanks(v);
+            return !v.empty() && v.find_first_not_of("0.,") == std::string_view::npos;
+        });
+        for (std::size_t i = 0; allZero && i < layout.headerNames.size(); ++i) {
+            if (roleOf(layout.headerNames[i]) == Role::TickVolume) {
+                layout.volumeColumn = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    const std::optional<DateGuess> dates = guessDates(column(data, layout.dateColumn));
+    if (!dates)
+        return std::nullopt;
+    layout.dateForm = dates->form;
+    layout.dateHasTime = dates->withTime;
+    layout.dayOrderKnown = dates->dayOrderKnown;
+    if (layout.timeColumn >= 0) {
+        const std::optional<TimeForm> times = guessTimes(column(data, layout.timeColumn));
+        if (!times)
+            return std::nullopt;
+        layout.timeForm = *times;
+    }
+    std::vector<std::string_view> numbers;
+    for (const int c : {layout.openColumn, layout.highColumn, layout.lowColumn, layout.closeColumn,
+                        layout.volumeColumn}) {
+        if (c < 0)
+            continue;
+        for (const std::string_view value : column(data, static_cast<std::size_t>(c)))
+            numbers.push_back(value);
+    }
+    const std::optional<NumberFormat> format = guessNumbers(numbers);
+    if (!format)
+        return std::nullopt;
+    layout.decimalSeparator = format->decimal;
+    layout.grouping = format->grouping;
+    return layout;
+}
+
+bool isForeignHeaderLayout(const QuoteLayout& layout) {
+    // Only a ";" file can be read by position as date;time;open;high;low;close;volume; the
+    // others give that reader no quote at all, and come to the detector anyway.
+    if (!layout.header || layout.headerNames.empty() || layout.separator != ';')
+        return false;
+    const auto& names = layout.headerNames;
+    static constexpr std::array<Role, 7> PartOrder = {
+        Role::Date, Role::Time, Role::Open, Role::High, Role::Low, Role::Close, Role::Volume};
+    // The order is that one when no known name stands at another column's place: a header of
+    // six names over seven-field lines, or with a name of its own, is still read by position.
+    bool partOrder = true;
+    for (std::size_t i = 0; partOrder && i < std::min(names.size(), PartOrder.size()); ++i) {
+        const Role role = roleOf(names[i]);
+        partOrder =
+            role == Role::Other || role == PartOrder[i] || (i == 6 && role == Role::TickVolume);
+    }
+    // Only a header of known names counts: one the detector skipped as unknown says nothing.
+    QuoteLayout mapped;
+    return !partOrder && mapHeader(names, mapped);
+}
+
+} // namespace borvel
