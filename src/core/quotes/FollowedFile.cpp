@@ -1,5 +1,7 @@
 #include "FollowedFile.h"
 
+#include "LineCursor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,7 +23,7 @@ void keepTail(std::string& tail, std::string_view added) {
 }
 
 bool endsWithBreak(std::string_view text) {
-    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+    return !text.empty() && isLineBreak(text.back());
 }
 
 class Descriptor {
@@ -104,7 +106,7 @@ FollowedFile::Look FollowedFile::look() {
         return {};
     // Only whole lines: a CR or LF ends each. A CR LF cut between two looks reads as a break
     // and an empty line, which the reader skips as it skips every line of fewer fields.
-    const std::size_t lastBreak = added.find_last_of("\r\n");
+    const std::size_t lastBreak = added.find_last_of(LineBreakChars);
     if (lastBreak == std::string::npos)
         return {};
     added.resize(lastBreak + 1);

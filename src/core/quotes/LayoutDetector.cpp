@@ -1,5 +1,7 @@
 // Decides a quote file's layout from its first bytes: separator, columns, dates and numbers.
 #include "QuoteLayout.h"
+
+#include "LineCursor.h"
 #include "TrimBlanks.h"
 
 #include <algorithm>
@@ -122,22 +124,13 @@ Role roleOf(std::string_view name) {
 
 // The lines of the window, without empty ones; a line cut by the window's end is left out.
 std::vector<std::string_view> windowLines(std::string_view text) {
-    const bool cut = text.size() > LayoutWindow;
-    std::string_view window = text.substr(0, LayoutWindow);
+    const std::string_view window = text.substr(0, LayoutWindow);
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < window.size()) {
-        std::size_t end = window.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            if (!cut)
-                lines.push_back(window.substr(start));
-            break;
-        }
-        lines.push_back(window.substr(start, end - start));
-        start = end + 1;
-        if (window[end] == '\r' && start < window.size() && window[start] == '\n')
-            ++start;
-    }
+    LineCursor cursor(window);
+    for (std::string_view line; cursor.next(line);)
+        lines.push_back(line);
+    if (text.size() > window.size() && !lines.empty() && !isLineBreak(window.back()))
+        lines.pop_back();
     std::erase_if(lines, [](std::string_view line) { return trimBlanks(line).empty(); });
     return lines;
 }

@@ -9,6 +9,13 @@
 
 namespace borvel {
 
+// The characters that end a line, for a search of either.
+inline constexpr std::string_view LineBreakChars = "\r\n";
+
+inline constexpr bool isLineBreak(char c) noexcept {
+    return c == '\n' || c == '\r';
+}
+
 // The high bit of every byte of word that is zero, and no other bit: the low seven bits of a
 // byte plus 0x7F reach the high bit unless they are all zero, without a carry into the next
 // byte, and the byte's own high bit is added by the OR.
@@ -35,7 +42,7 @@ inline const char* findLineBreak(const char* cursor, const char* const end) noex
         }
         cursor += 8;
     }
-    while (cursor != end && *cursor != '\n' && *cursor != '\r')
+    while (cursor != end && !isLineBreak(*cursor))
         ++cursor;
     return cursor;
 }
