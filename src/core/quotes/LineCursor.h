@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace borvel {
 
 // The characters that end a line, for a search of either.
@@ -26,8 +30,21 @@ inline constexpr std::uint64_t zeroBytes(std::uint64_t word) noexcept {
 
 // The first CR or LF in [cursor, end), or end. One pass over the bytes, whatever the line ends:
 // searching the rest of the text for an LF before looking for a CR would cost the whole rest of
-// the text for every line of a file with CR-only breaks. Eight bytes are tested at a time.
+// the text for every line of a file with CR-only breaks. Sixteen bytes are tested at a time
+// where the processor has SSE2 (every x86-64 one), eight elsewhere, then one by one.
 inline const char* findLineBreak(const char* cursor, const char* const end) noexcept {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - cursor >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cursor));
+        const auto marks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+        if (marks != 0)
+            return cursor + std::countr_zero(marks);
+        cursor += 16;
+    }
+#endif
     constexpr std::uint64_t Ones = 0x0101010101010101;
     while (end - cursor >= 8) {
         std::uint64_t word = 0;
