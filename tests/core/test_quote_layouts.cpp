@@ -252,6 +252,17 @@ TEST(QuoteLayouts, EveryFamilyGivesTheSeriesOfTheSevenFieldFile) {
     }
 }
 
+// A file whose line ends were converted twice (CR CR LF): the detector and the reader both end
+// a line at every CR, so the empty lines between are passed over, not read into the last field.
+TEST(QuoteLayouts, EveryCarriageReturnEndsALineForTheReaderToo) {
+    const ChartSession plain = sessionOf(terminalHistory("\n"));
+    const ChartSession twice = sessionOf(terminalHistory("\r\r\n"));
+    ASSERT_TRUE(twice.loaded.layout);
+    EXPECT_EQ(twice.points.Count(), plain.points.Count());
+    EXPECT_EQ(twice.report, plain.report);
+    EXPECT_EQ(runsOf(twice.grid), runsOf(plain.grid));
+}
+
 TEST(QuoteLayouts, TheLayoutLineSaysWhatWasRead) {
     const ChartSession web = sessionOf(yahoo());
     EXPECT_EQ(describeLayout(*web.loaded.layout),

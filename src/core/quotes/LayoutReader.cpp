@@ -1,10 +1,11 @@
 #include "LayoutReader.h"
 
 #include "Errors.h"
+#include "LineCursor.h"
 #include "NumberText.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <vector>
 
 namespace borvel {
@@ -50,23 +51,14 @@ StampValue swapDayAndMonth(StampValue stamp) {
     return (year * 10000 + day * 100 + month) * 1000000 + time;
 }
 
-// Calls take(line, lineNumber) for every data line of text: lines end at LF (a CR before it is
-// dropped), or at CR in a text without LF (the old Mac files); blank lines are passed over, and
-// the first other line when the file has a header.
+// Calls take(line, lineNumber) for every data line of text, whose lines end as LineCursor ends
+// them; blank lines are passed over, and the first other line when the file has a header.
 template <class Take> void forEachDataLine(std::string_view text, bool header, Take&& take) {
-    const char lineEnd = text.empty() || std::memchr(text.data(), '\n', text.size()) ? '\n' : '\r';
     bool headerPending = header;
     std::size_t lineNumber = 0;
-    const char* cursor = text.data();
-    const char* const end = text.data() + text.size();
-    while (cursor < end) {
-        const void* found = std::memchr(cursor, lineEnd, static_cast<std::size_t>(end - cursor));
-        const char* stop = found ? static_cast<const char*>(found) : end;
-        std::string_view line(cursor, static_cast<std::size_t>(stop - cursor));
-        cursor = stop + 1;
+    LineCursor lines(text);
+    for (std::string_view line; lines.next(line);) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos)
             continue;
         if (headerPending) {
