@@ -75,6 +75,9 @@ struct AnalysisEvent {
     friend bool operator==(const AnalysisEvent&, const AnalysisEvent&) = default;
 };
 
+// The events of a chart, of the order of its columns: they take huge pages once they are large.
+using AnalysisEvents = std::vector<AnalysisEvent, HugePageAllocator<AnalysisEvent>>;
+
 // A 45-degree line: a support line rises one row per column from the cell below its anchor's
 // foot, a resistance line falls one row per column from the cell above its anchor's top.
 struct TrendLine {
@@ -104,6 +107,9 @@ struct VerticalCount {
     friend bool operator==(const VerticalCount&, const VerticalCount&) = default;
 };
 
+// The vertical counts of a chart, in huge pages once they are large.
+using VerticalCounts = std::vector<VerticalCount, HugePageAllocator<VerticalCount>>;
+
 struct HorizontalCount {
     bool bullish;
     std::int32_t column;
@@ -115,6 +121,9 @@ struct HorizontalCount {
     Extended targetLevel;
     friend bool operator==(const HorizontalCount&, const HorizontalCount&) = default;
 };
+
+// The horizontal counts of a chart, in huge pages once they are large.
+using HorizontalCounts = std::vector<HorizontalCount, HugePageAllocator<HorizontalCount>>;
 
 // The first box drawn in a month shows the month's character, '1'..'9', 'A'..'C'.
 struct MonthMarker {
@@ -134,11 +143,10 @@ struct YearMarker {
 struct ChartAnalysis {
     std::int64_t reversalBoxes = 1;
     Signal signal = Signal::None;
-    // The long ones, of the order of the columns, take huge pages once they are large.
-    std::vector<AnalysisEvent, HugePageAllocator<AnalysisEvent>> events; // by column, row, name
+    AnalysisEvents events;             // by column, row, name
     std::vector<TrendLine> trendLines; // in the order they come into force
-    std::vector<VerticalCount, HugePageAllocator<VerticalCount>> verticalCounts;
-    std::vector<HorizontalCount, HugePageAllocator<HorizontalCount>> horizontalCounts;
+    VerticalCounts verticalCounts;
+    HorizontalCounts horizontalCounts;
     std::vector<MonthMarker> months; // in the order they were drawn
     std::vector<YearMarker> years;
     std::string status;

@@ -13,13 +13,9 @@
 
 namespace borvel {
 
-using Events = decltype(ChartAnalysis::events);
-using VerticalCounts = decltype(ChartAnalysis::verticalCounts);
-using HorizontalCounts = decltype(ChartAnalysis::horizontalCounts);
-
 // Where a column's events and counts go.
 struct Findings {
-    Events& events;
+    AnalysisEvents& events;
     VerticalCounts& verticalCounts;
     HorizontalCounts& horizontalCounts;
 };

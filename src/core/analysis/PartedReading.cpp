@@ -24,7 +24,7 @@ constexpr std::int64_t MinReadPartColumns = 500;
 
 // What a part of the reading finds, and the state after its last column.
 struct ReadPart {
-    Events events;
+    AnalysisEvents events;
     VerticalCounts verticalCounts;
     HorizontalCounts horizontalCounts;
     BaseWindow base;
