@@ -198,8 +198,6 @@ QByteArray fileNameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-constexpr int MinMagnitude = 1;
-constexpr int MaxMagnitude = 12;
 constexpr qsizetype RecentFileCount = 8;
 
 // The keys of the remembered settings.
@@ -208,18 +206,6 @@ const QString OpenFolderKey = QStringLiteral("openFolder");
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
 const QString RulerWidthKey = QStringLiteral("window/rulerWidth");
-
-const QString HelpText = QStringLiteral(
-    "<p><b>BOX</b> is the price amount of one cell of the chart, <b>REVERSAL</b> the price "
-    "amount by which the price must turn against a column to start the next one. Refersh "
-    "(F5, Ctrl+R, or Enter in BOX or REVERSAL) builds the chart with them.</p>"
-    "<p><b>Magnitude</b> is the size of a cell in pixels, 1 to 12: Ctrl+wheel, Ctrl++ and "
-    "Ctrl+- zoom, keeping the cell under the pointer in its place.</p>"
-    "<p>Green cells (x) make the rising columns, red cells (0) the falling ones; the red bars "
-    "at the bottom are the columns' volumes. Hover a cell, or move to it with the arrow keys, "
-    "to read its point or column in the hint and the strips.</p>"
-    "<p>End goes to the latest quotes, Ctrl+O opens a file (or drop one on the window), Ctrl+C "
-    "copies the chart, Ctrl+Q quits.</p>");
 
 } // namespace
 
@@ -308,10 +294,6 @@ void TForm1::connectControls() {
 
     stb->installEventFilter(this);
     connect(stb, &QStatusBar::messageChanged, this, [this] { fitAnalysisStatus(); });
-    m_methodLabel = new QLabel(stb);
-    m_methodLabel->setObjectName(QStringLiteral("lMethod"));
-    stb->addPermanentWidget(m_methodLabel);
-    m_methodLabel->hide();
     connect(Timer1, &QTimer::timeout, this, handler(&TForm1::Timer1Timer));
 
     m_rulerWidth = LeftRulerWidth;
@@ -484,9 +466,6 @@ struct TForm1::PendingOpen {
 };
 
 void TForm1::setupLoadView() {
-    m_loadBar = new LoadProgressBar(stb);
-    stb->addPermanentWidget(m_loadBar);
-    m_loadBar->hide();
     connect(m_loadBar, &LoadProgressBar::cancelClicked, this, [this] { cancelLoad(); });
     m_cancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_cancelKey->setEnabled(false);
@@ -575,17 +554,6 @@ void TForm1::cancelLoad() {
 // ---- Follow mode ----
 
 void TForm1::setupFollow() {
-    aFollow = new QAction(QStringLiteral("&Follow file"), this);
-    aFollow->setObjectName(QStringLiteral("aFollow"));
-    aFollow->setCheckable(true);
-    // In the File menu, right below Open.
-    for (QAction* item : ActionMainMenuBar1->actions()) {
-        if (QMenu* menu = item->menu(); menu != nullptr && menu->actions().contains(Action1)) {
-            const QList<QAction*> items = menu->actions();
-            const qsizetype at = items.indexOf(Action1) + 1;
-            menu->insertAction(at < items.size() ? items[at] : nullptr, aFollow);
-        }
-    }
     m_follower = new FileFollower(this);
     connect(aFollow, &QAction::toggled, this, [this](bool on) { m_follower->setActive(on); });
     connect(m_follower, &FileFollower::linesAdded, this,
@@ -1313,19 +1281,6 @@ void TForm1::aFitChartExecute() {
 }
 
 void TForm1::aHelpExecute() {
-    if (!m_helpWindow) {
-        m_helpWindow = new QDialog(this);
-        m_helpWindow->setObjectName(QStringLiteral("HelpWindow"));
-        m_helpWindow->setWindowTitle(QStringLiteral("Borvel keys and controls"));
-        auto* layout = new QVBoxLayout(m_helpWindow);
-        auto* text = new QLabel(HelpText, m_helpWindow);
-        text->setWordWrap(true);
-        text->setMinimumWidth(420);
-        layout->addWidget(text);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, m_helpWindow);
-        connect(buttons, &QDialogButtonBox::rejected, m_helpWindow, &QDialog::close);
-        layout->addWidget(buttons);
-    }
     FormDeactivate();
     m_helpWindow->show();
     m_helpWindow->raise();

@@ -270,7 +270,6 @@ private:
 
     // The Open whose file is being read, and what shows it.
     std::unique_ptr<PendingOpen> m_open;
-    LoadProgressBar* m_loadBar = nullptr;
     QShortcut* m_cancelKey = nullptr;
     QTimer* m_loadTimer = nullptr;
     std::function<void(std::uint64_t)> m_loadHook;
@@ -279,7 +278,6 @@ private:
     ChartExtension m_extension;
     // The chart the load built for its proposal, until the Refresh after it takes it.
     std::unique_ptr<PrebuiltChart> m_prebuilt;
-    QAction* aFollow = nullptr;
     FileFollower* m_follower = nullptr;
     QByteArray m_followedPath;
 
@@ -289,17 +287,15 @@ private:
     bool m_paintingPicture = false;
     // The hint shows the current cell that a key moved to, not the cell under the pointer.
     bool m_hintByKeys = false;
-    QDialog* m_helpWindow = nullptr;
     QSettings* m_store = nullptr;
     QList<QByteArray> m_recentFiles; // newest first
     QString m_openFolder;
     QString m_chartFile; // the quote file last opened
     bool m_geometryRestored = false;
-    // The way Refresh counts the chart, the rows it built when not by the default method, and
-    // the status bar's note of that method.
+    // The way Refresh counts the chart and the rows it built when not by the default method; the
+    // form's m_methodLabel notes that method in the status bar.
     ChartMethod m_method;
     std::shared_ptr<const PriceScale> m_methodScale;
-    QLabel* m_methodLabel = nullptr;
     // The month starts of the chart on screen and its reversal in boxes when it can be analysed;
     // the chart was built by a method (not kept, a followed file's growth builds it again).
     MonthStarts m_months;
