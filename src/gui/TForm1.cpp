@@ -19,6 +19,7 @@
 #include "MemoryStream.h"
 #include "MessageText.h"
 #include "PaintBox.h"
+#include "PendingOpen.h"
 #include "QuoteLoader.h"
 #include "StringGrid.h"
 #include "StripPainter.h"
@@ -124,75 +125,6 @@ private:
     std::function<void()> m_beforeModal;
 };
 
-// The hour-glass and the status text of a long operation, restored on every way out.
-class BusyIndicator {
-public:
-    explicit BusyIndicator(QStatusBar& statusBar) : m_statusBar(statusBar) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_statusBar.showMessage(QStringLiteral("Ждите..."));
-        // The work that follows runs without the event loop, so nothing half-done is ever
-        // painted; the status bar alone is painted now, so that its text shows meanwhile.
-        m_statusBar.repaint();
-    }
-    ~BusyIndicator() {
-        m_statusBar.clearMessage();
-        QApplication::restoreOverrideCursor();
-    }
-    BusyIndicator(const BusyIndicator&) = delete;
-    BusyIndicator& operator=(const BusyIndicator&) = delete;
-
-private:
-    QStatusBar& m_statusBar;
-};
-
-// A file this small is read in a moment: Open waits for its load, so that a small file never
-// shows the window half-opened. A larger one loads while the window lives.
-constexpr qint64 SmallFileBytes = qint64{1} << 20;
-// The progress bar shows for loads that take longer than this, and is updated this often.
-constexpr qint64 ProgressDelayMs = 250;
-constexpr int ProgressTickMs = 50;
-
-// The action that opens a menu of the menu bar.
-bool opensMenu(const QAction* action) {
-    const auto* menu = qobject_cast<const QMenu*>(action->parent());
-    return menu != nullptr && menu->menuAction() == action;
-}
-
-// The window's commands, disabled while a file is read so that nothing else changes the points,
-// and given back as they were. Exit and About touch no points and stay, and so do the menus
-// that hold them.
-class CommandLock {
-public:
-    CommandLock(QWidget& window, std::initializer_list<const QAction*> free,
-                std::initializer_list<QWidget*> controls) {
-        for (QAction* action : window.findChildren<QAction*>()) {
-            if (action->isEnabled() && !opensMenu(action) &&
-                std::find(free.begin(), free.end(), action) == free.end())
-                m_actions.push_back(action);
-        }
-        for (QWidget* control : controls) {
-            if (control->isEnabled())
-                m_controls.push_back(control);
-        }
-        for (QAction* action : m_actions)
-            action->setEnabled(false);
-        for (QWidget* control : m_controls)
-            control->setEnabled(false);
-    }
-    ~CommandLock() {
-        for (QAction* action : m_actions)
-            action->setEnabled(true);
-        for (QWidget* control : m_controls)
-            control->setEnabled(true);
-    }
-    CommandLock(const CommandLock&) = delete;
-    CommandLock& operator=(const CommandLock&) = delete;
-
-private:
-    std::vector<QAction*> m_actions;
-    std::vector<QWidget*> m_controls;
-};
-
 // The last part of a path, the file's name without its directory.
 QByteArray fileNameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -217,7 +149,6 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     m_cells.setCounts(1, 1);
     setupUi(this);
     connectControls();
-    setupLoadView();
     setupFollow();
 }
 
@@ -450,46 +381,15 @@ void TForm1::SpinEdit1Change() {
 
 // ---- Open on a worker thread ----
 
-// An Open whose file is being read: its task, the hour-glass and the status text, and the
-// commands disabled; all of it ends with this object, on every way out.
-struct TForm1::PendingOpen {
-    PendingOpen(TForm1& window, const QByteArray& path)
-        : path(path), busy(*window.stb),
-          lock(window, {window.aExit, window.aAbout}, {window.GroupBox1}) {
-        started.start();
-    }
-    QByteArray path;
-    BusyIndicator busy;
-    CommandLock lock;
-    QElapsedTimer started;
-    std::unique_ptr<LoadTask> task;
-};
-
-void TForm1::setupLoadView() {
-    connect(m_loadBar, &LoadProgressBar::cancelClicked, this, [this] { cancelLoad(); });
-    m_cancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_cancelKey->setEnabled(false);
-    connect(m_cancelKey, &QShortcut::activated, this, [this] { cancelLoad(); });
-    m_loadTimer = new QTimer(this);
-    m_loadTimer->setInterval(ProgressTickMs);
-    connect(m_loadTimer, &QTimer::timeout, this, [this] { showLoadProgress(); });
-}
-
 void TForm1::startLoad(const QByteArray& path) {
-    auto open = std::make_unique<PendingOpen>(*this, path);
-    open->task = std::make_unique<LoadTask>(path.toStdString(), m_settings);
-    open->task->onProgress = m_loadHook;
-    connect(open->task.get(), &LoadTask::finished, this,
+    // Exit and About touch no points and stay usable while the file is read.
+    m_open = std::make_unique<PendingOpen>(
+        PendingOpen::View{*this, *stb, *m_loadBar, {aExit, aAbout}, {GroupBox1}}, path, m_settings,
+        m_loadHook);
+    connect(m_open.get(), &PendingOpen::finished, this,
             [this] { runHandler(&TForm1::loadFinished); });
-    open->task->start();
-    m_open = std::move(open);
-    if (QFileInfo(QFile::decodeName(path)).size() <= SmallFileBytes) {
-        m_open->task->wait();
+    if (m_open->start())
         loadFinished();
-        return;
-    }
-    m_cancelKey->setEnabled(true);
-    m_loadTimer->start();
 }
 
 // The rest of Open, once the file is read: the proposal, the report, the caption and Refresh.
@@ -497,26 +397,24 @@ void TForm1::startLoad(const QByteArray& path) {
 // the window as it was; a failure goes on to the error dialog.
 void TForm1::loadFinished() {
     std::unique_ptr<PendingOpen> open = std::move(m_open);
-    m_loadTimer->stop();
-    m_cancelKey->setEnabled(false);
-    m_loadBar->hide();
-    LoadTask& task = *open->task;
+    open->endProgress();
+    LoadTask& task = open->task();
     FPoints = std::move(task.points());
-    const QByteArray path = open->path;
+    const QByteArray path = open->path();
     if (task.cancelRequested()) {
         FPoints.resetStats();
         return;
     }
     if (task.error()) {
         // A file that failed is followed all the same: its next change opens it again.
-        followFile(task, open->path, false);
+        followFile(task, path, false);
         std::rethrow_exception(task.error());
     }
     ProposeParams();
     ReadParams();
     ShowStats();
-    setWindowTitle(QStringLiteral("Borvel file: ") + QFile::decodeName(fileNameOf(open->path)));
-    followFile(task, open->path, true);
+    setWindowTitle(QStringLiteral("Borvel file: ") + QFile::decodeName(fileNameOf(path)));
+    followFile(task, path, true);
     const LoadOutcome loaded = task.outcome();
     m_prebuilt = task.takeChart();
     open.reset();
@@ -535,20 +433,8 @@ void TForm1::loadFinished() {
 void TForm1::waitForLoad() {
     if (!m_open)
         return;
-    m_open->task->wait();
+    m_open->task().wait();
     runHandler(&TForm1::loadFinished);
-}
-
-void TForm1::showLoadProgress() {
-    if (!m_open || m_open->started.elapsed() < ProgressDelayMs)
-        return;
-    m_loadBar->setProgress(m_open->task->done(), m_open->task->total());
-    m_loadBar->show();
-}
-
-void TForm1::cancelLoad() {
-    if (m_open)
-        m_open->task->cancel();
 }
 
 // ---- Follow mode ----

@@ -42,6 +42,7 @@ class FileFollower;
 class HintWindow;
 class LoadProgressBar;
 class LoadTask;
+class PendingOpen;
 struct PrebuiltChart;
 class PaintBox;
 class StringGrid;
@@ -180,12 +181,8 @@ private:
 
     void openQuoteFile(const QByteArray& path);
     // Open reads the file on a thread of its own, so that the window stays alive meanwhile.
-    struct PendingOpen;
-    void setupLoadView();
     void startLoad(const QByteArray& path);
     void loadFinished();
-    void showLoadProgress();
-    void cancelLoad();
     // Follow mode: the lines the open file grows by extend the points and the chart.
     void setupFollow();
     void followFile(const LoadTask& task, const QByteArray& path, bool loaded);
@@ -270,8 +267,6 @@ private:
 
     // The Open whose file is being read, and what shows it.
     std::unique_ptr<PendingOpen> m_open;
-    QShortcut* m_cancelKey = nullptr;
-    QTimer* m_loadTimer = nullptr;
     std::function<void(std::uint64_t)> m_loadHook;
 
     // The chart's build, kept for the lines the file grows by, and what follows the file.
