@@ -24,6 +24,7 @@
 #include "StringGrid.h"
 #include "StripPainter.h"
 #include "UserDialogs.h"
+#include "WindowSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,15 +131,6 @@ QByteArray fileNameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-constexpr qsizetype RecentFileCount = 8;
-
-// The keys of the remembered settings.
-const QString RecentFilesKey = QStringLiteral("recentFiles");
-const QString OpenFolderKey = QStringLiteral("openFolder");
-const QString GeometryKey = QStringLiteral("window/geometry");
-const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
-const QString RulerWidthKey = QStringLiteral("window/rulerWidth");
-
 } // namespace
 
 TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
@@ -148,6 +140,8 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     // The grid the window starts with: one empty cell until the first build.
     m_cells.setCounts(1, 1);
     setupUi(this);
+    m_windowSettings = std::make_unique<WindowSettings>(
+        *this, form(), [this](const QByteArray& path) { openFile(path); });
     connectControls();
     setupFollow();
 }
@@ -198,7 +192,6 @@ void TForm1::connectControls() {
     connect(aFitChart, &QAction::triggered, this, handler(&TForm1::aFitChartExecute));
     connect(aHelp, &QAction::triggered, this, handler(&TForm1::aHelpExecute));
     connect(aClearRecent, &QAction::triggered, this, handler(&TForm1::aClearRecentExecute));
-    showRecentFiles();
     setAcceptDrops(true);
     // Enter in an edit applies it as the button does: the text is checked, then the chart built.
     for (QLineEdit* edit : {eBox, eReverse})
@@ -227,8 +220,6 @@ void TForm1::connectControls() {
     connect(stb, &QStatusBar::messageChanged, this, [this] { fitAnalysisStatus(); });
     connect(Timer1, &QTimer::timeout, this, handler(&TForm1::Timer1Timer));
 
-    m_rulerWidth = LeftRulerWidth;
-    connect(Splitter3, &QSplitter::splitterMoved, this, [this](int pos) { m_rulerWidth = pos; });
     // The grid's left edge moves with Splitter3; the grid follows it inside this area.
     m_gridRow->parentWidget()->installEventFilter(this);
     watchGrid();
@@ -281,12 +272,10 @@ void TForm1::openFile(const QByteArray& path) {
 // ---- Commands ----
 
 void TForm1::Action1Execute() {
-    const QByteArray path = m_dialogs->chooseQuoteFile(this, m_openFolder);
+    const QByteArray path = m_dialogs->chooseQuoteFile(this, m_windowSettings->openFolder());
     if (path.isEmpty())
         return;
-    m_openFolder = QFileInfo(QFile::decodeName(path)).absolutePath();
-    if (m_store)
-        m_store->setValue(OpenFolderKey, m_openFolder);
+    m_windowSettings->setOpenFolder(QFileInfo(QFile::decodeName(path)).absolutePath());
     openQuoteFile(path);
 }
 
@@ -426,7 +415,7 @@ void TForm1::loadFinished() {
         stb->showMessage(fromCore(displayMessage(loaded.warning)));
     else if (loaded.layout)
         stb->showMessage(QStringLiteral("Layout: ") + fromCore(describeLayout(*loaded.layout)));
-    rememberRecent(path);
+    m_windowSettings->rememberRecent(path);
     m_chartFile = QFile::decodeName(path);
 }
 
@@ -707,8 +696,8 @@ void TForm1::paintRowLevelIn(QPainter& painter, int stripWidth) const {
 // are made wide enough for the widest close of the series, and never narrower than the form's
 // width or the user's last choice.
 void TForm1::fitRulersToCloses() {
-    const int width =
-        std::max(m_rulerWidth, sideStripWidth(pbc->fontMetrics(), FPoints, m_settings));
+    const int width = std::max(m_windowSettings->rulerWidth(),
+                               sideStripWidth(pbc->fontMetrics(), FPoints, m_settings));
     const QList<int> sizes = Splitter3->sizes();
     const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
     if (pbc->width() != width)
@@ -1192,74 +1181,15 @@ void TForm1::applyParams(const std::optional<QString>& box, const std::optional<
 // ---- Files and settings ----
 
 void TForm1::useSettings(QSettings* settings) {
-    m_store = settings;
-    if (!m_store)
-        return;
-    m_openFolder = m_store->value(OpenFolderKey).toString();
-    m_recentFiles.clear();
-    for (const QVariant& entry : m_store->value(RecentFilesKey).toList()) {
-        const QByteArray path = entry.toByteArray();
-        if (!path.isEmpty() && m_recentFiles.size() < RecentFileCount)
-            m_recentFiles << path;
-    }
-    showRecentFiles();
-    m_geometryRestored = restoreGeometry(m_store->value(GeometryKey).toByteArray());
-    Splitter1->restoreState(m_store->value(MainSplitterKey).toByteArray());
-    bool read = false;
-    const int rulerWidth = m_store->value(RulerWidthKey).toInt(&read);
-    if (read && rulerWidth > 0 && rulerWidth < Splitter3->width() + 10000) {
-        m_rulerWidth = rulerWidth;
-        const QList<int> sizes = Splitter3->sizes();
-        Splitter3->setSizes(
-            {rulerWidth, std::max(0, sizes.value(0) + sizes.value(1) - rulerWidth)});
-    }
-}
-
-void TForm1::saveWindowSettings() {
-    if (!m_store)
-        return;
-    m_store->setValue(GeometryKey, saveGeometry());
-    m_store->setValue(MainSplitterKey, Splitter1->saveState());
-    m_store->setValue(RulerWidthKey, m_rulerWidth);
-    m_store->sync();
-}
-
-void TForm1::rememberRecent(const QByteArray& path) {
-    m_recentFiles.removeAll(path);
-    m_recentFiles.prepend(path);
-    while (m_recentFiles.size() > RecentFileCount)
-        m_recentFiles.removeLast();
-    showRecentFiles();
+    m_windowSettings->use(settings);
 }
 
 void TForm1::aClearRecentExecute() {
-    m_recentFiles.clear();
-    showRecentFiles();
-}
-
-// The menu lists the files newest first and is written back to the settings at every change.
-void TForm1::showRecentFiles() {
-    mRecent->clear();
-    int number = 0;
-    for (const QByteArray& path : m_recentFiles) {
-        QString name = QFile::decodeName(path);
-        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* item = mRecent->addAction(QStringLiteral("&%1 %2").arg(++number).arg(name));
-        connect(item, &QAction::triggered, this, [this, path] { openFile(path); });
-    }
-    mRecent->addSeparator();
-    mRecent->addAction(aClearRecent);
-    mRecent->setEnabled(!m_recentFiles.isEmpty());
-    if (m_store) {
-        QVariantList entries;
-        for (const QByteArray& path : m_recentFiles)
-            entries << path;
-        m_store->setValue(RecentFilesKey, entries);
-    }
+    m_windowSettings->clearRecent();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    saveWindowSettings();
+    m_windowSettings->save();
     QMainWindow::closeEvent(event);
 }
 
@@ -1372,7 +1302,7 @@ void TForm1::showEvent(QShowEvent* event) {
 // user or the window manager has resized it, that size stands.
 void TForm1::fitOuterSize() {
     // A remembered geometry stands as it was restored.
-    if (m_geometryRestored)
+    if (m_windowSettings->geometryRestored())
         return;
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (m_outerSizeFitted && (frame == m_fittedFrame || size() != m_fittedSize))

@@ -14,6 +14,7 @@
 #include "MainForm.h"
 #include "PriceScale.h"
 #include "TFList.h"
+#include "WindowSettings.h"
 
 #include <QByteArray>
 #include <QList>
@@ -87,7 +88,7 @@ public:
     // Without settings the window remembers nothing. A value that does not read leaves the
     // form's default.
     void useSettings(QSettings* settings);
-    QList<QByteArray> recentFiles() const { return m_recentFiles; }
+    QList<QByteArray> recentFiles() const { return m_windowSettings->recentFiles(); }
 
     // Gives the chart parameters as if typed into BOX, REVERSAL and Magnitude (those that are
     // set) and refreshes. A text that the edits refuse raises its EConvertError.
@@ -160,6 +161,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The controls, for the parts of the window that work on them.
+    const MainForm& form() const { return *this; }
     // Binds the controls of the form to their handlers.
     void connectControls();
     void connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&));
@@ -230,9 +233,6 @@ private:
     void writePicture(const QString& path, const ChartPicture& picture);
     void zoomAt(int magnitude, QPoint viewportPoint);
     void zoomByKeys(int step);
-    void rememberRecent(const QByteArray& path);
-    void showRecentFiles();
-    void saveWindowSettings();
 
     FormatSettings m_settings;
     std::unique_ptr<UserDialogs> m_dialogs; // the caller's dialogs, closing the hint first
@@ -247,8 +247,6 @@ private:
     QSize m_fittedSize;
     // The grid's viewport in Panel2 as the bottom and top strips last saw it.
     QRect m_gridPlace;
-    // The left ruler's width as the form or the user's last drag of Splitter3 set it.
-    int m_rulerWidth = 0;
 
     // State of the window.
     HintWindow* FHintWnd = nullptr;
@@ -282,11 +280,8 @@ private:
     bool m_paintingPicture = false;
     // The hint shows the current cell that a key moved to, not the cell under the pointer.
     bool m_hintByKeys = false;
-    QSettings* m_store = nullptr;
-    QList<QByteArray> m_recentFiles; // newest first
-    QString m_openFolder;
+    std::unique_ptr<WindowSettings> m_windowSettings;
     QString m_chartFile; // the quote file last opened
-    bool m_geometryRestored = false;
     // The way Refresh counts the chart and the rows it built when not by the default method; the
     // form's m_methodLabel notes that method in the status bar.
     ChartMethod m_method;
