@@ -3,7 +3,7 @@
 #include "AboutBox.h"
 #include "BoxMethodDialog.h"
 #include "CellColors.h"
-#include "ChartExport.h"
+#include "ChartExporter.h"
 #include "ChartParams.h"
 #include "ColumnBuilder.h"
 #include "ColumnCsv.h"
@@ -142,6 +142,7 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     setupUi(this);
     m_windowSettings = std::make_unique<WindowSettings>(
         *this, form(), [this](const QByteArray& path) { openFile(path); });
+    m_exporter = std::make_unique<ChartExporter>(*this, *m_dialogs, *stb, m_settings);
     connectControls();
     setupFollow();
 }
@@ -718,7 +719,7 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
     }
     // A picture of the chart is painted on a white ground and has no current cell: an empty
     // cell is left as it is, so that it costs no element of a vector file.
-    if (m_paintingPicture)
+    if (m_exporter->paintingPicture())
         return;
     // An empty cell is whitened unless it is the current cell itself, which keeps the grid's own
     // look of the current cell: the two tests are separate on purpose.
@@ -967,133 +968,33 @@ bool TForm1::anotherWindowOfOursActive() const {
 
 // ---- Export ----
 
-GridGeometry::CellRange TForm1::wholeChart() const {
-    return {0, sg->ColCount() - 1, 0, sg->RowCount() - 1};
-}
-
-// The cells that the viewport shows, wholly or in part.
-GridGeometry::CellRange TForm1::visibleCells() const {
-    const QSize view = sg->viewport()->size();
-    const auto last = [](int first, int pixels, int cell, int count) {
-        return std::min<qint64>(count - 1, first + (qint64{pixels} + cell - 1) / cell - 1);
-    };
-    GridGeometry::CellRange range{sg->LeftCol(), 0, sg->TopRow(), 0};
-    range.lastCol = static_cast<int>(std::max<qint64>(
-        range.firstCol, last(range.firstCol, view.width(), sg->DefaultColWidth(), sg->ColCount())));
-    range.lastRow = static_cast<int>(
-        std::max<qint64>(range.firstRow, last(range.firstRow, view.height(), sg->DefaultRowHeight(),
-                                              sg->RowCount())));
-    return range;
-}
-
-// The objective's tick, which the left ruler shows on screen, goes into the picture's scale.
-ChartPicture TForm1::picture(const GridGeometry::CellRange& range, int cellSize) const {
-    ChartPicture shown(*sg, FColumns, *m_chartScale, m_settings, range, QSize(cellSize, cellSize),
-                       font());
-    const VerticalCount* count =
+ExportSource TForm1::exportSource() const {
+    const VerticalCount* objective =
         analysis() && aObjectives->isChecked() ? latestObjective(*analysis()) : nullptr;
-    if (const std::optional<int> y = count ? shown.rowCentre(count->targetRow) : std::nullopt)
-        shown.setScaleOverHandler([this, count, y = *y](QPainter& painter, int scaleWidth) {
-            paintObjectiveTick(painter, scaleWidth, true, y, *count, m_settings, Qt::white);
-        });
-    return shown;
-}
-
-// An export is proposed beside the quote file, under its name.
-QString TForm1::exportProposal(const QString& suffix) const {
-    const QFileInfo file(m_chartFile);
-    return file.dir().filePath(file.completeBaseName() + suffix);
-}
-
-void TForm1::requireChart() const {
-    if (!m_chartScale || FColumns.Count() == 0)
-        throw EFileError("There is no chart to export: open a quote file first");
-}
-
-int TForm1::largestMagnitudeFitting() const {
-    for (int magnitude = SpinEdit1->value(); magnitude >= MinMagnitude; --magnitude)
-        if (fitsOneImage(picture(wholeChart(), magnitude)))
-            return magnitude;
-    return 0;
-}
-
-void TForm1::writePicture(const QString& path, const ChartPicture& shown) {
-    const QScopedValueRollback painting(m_paintingPicture, true);
-    writeChartImage(path, shown);
+    return ExportSource{.grid = *sg,
+                        .columns = FColumns,
+                        .cells = m_cells.store(),
+                        .scale = m_chartScale.get(),
+                        .objective = objective,
+                        .magnitude = SpinEdit1->value(),
+                        .font = font(),
+                        .quoteFile = m_chartFile};
 }
 
 void TForm1::exportChartImage(const QString& path) {
-    requireChart();
-    const ChartPicture whole = picture(wholeChart(), SpinEdit1->value());
-    if (!fitsOneImage(whole))
-        throw EFileError(QStringLiteral("The chart is %1 x %2 pixels at magnitude %3, more than "
-                                        "%4 in a direction: choose a smaller magnitude")
-                             .arg(whole.width())
-                             .arg(whole.height())
-                             .arg(SpinEdit1->value())
-                             .arg(MaxImageSide)
-                             .toStdString());
-    writePicture(path, whole);
+    m_exporter->writeImage(exportSource(), path);
 }
 
 void TForm1::aExportImageExecute() {
-    requireChart();
-    const QString path = m_dialogs->chooseSaveFile(
-        this, QStringLiteral("Export chart image"),
-        QStringLiteral("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"),
-        exportProposal(QStringLiteral(".png")));
-    if (path.isEmpty())
-        return;
-    // A name of no known format is refused before the question about the chart's size.
-    imageFormatFor(path);
-    const int magnitude = SpinEdit1->value();
-    const ChartPicture whole = picture(wholeChart(), magnitude);
-    if (fitsOneImage(whole)) {
-        writePicture(path, whole);
-        stb->showMessage(QStringLiteral("Exported the chart to ") + path);
-        return;
-    }
-    const int smaller = largestMagnitudeFitting();
-    const QString why = QStringLiteral("The whole chart is %1 x %2 pixels at magnitude %3, more "
-                                       "than %4 pixels in a direction.")
-                            .arg(whole.width())
-                            .arg(whole.height())
-                            .arg(magnitude)
-                            .arg(MaxImageSide);
-    switch (m_dialogs->askTooLarge(this, why, smaller)) {
-    case TooLargeChoice::SmallerMagnitude:
-        writePicture(path, picture(wholeChart(), smaller));
-        stb->showMessage(QStringLiteral("Exported the whole chart at magnitude %1 to %2")
-                             .arg(smaller)
-                             .arg(path));
-        break;
-    case TooLargeChoice::VisibleOnly:
-        writePicture(path, picture(visibleCells(), magnitude));
-        stb->showMessage(QStringLiteral("Exported the visible part of the chart to ") + path);
-        break;
-    case TooLargeChoice::Cancel:
-        break;
-    }
+    m_exporter->exportImage(exportSource());
 }
 
 void TForm1::aExportCsvExecute() {
-    requireChart();
-    const QString path = m_dialogs->chooseSaveFile(this, QStringLiteral("Export columns as CSV"),
-                                                   QStringLiteral("CSV files (*.csv)"),
-                                                   exportProposal(QStringLiteral(".csv")));
-    if (path.isEmpty())
-        return;
-    const std::string text = columnCsv(FColumns, m_cells.store(), *m_chartScale);
-    writeFileAtomically(path, [&](QIODevice& device) {
-        device.write(text.data(), static_cast<qint64>(text.size()));
-    });
-    stb->showMessage(QStringLiteral("Exported the columns to ") + path);
+    m_exporter->exportCsv(exportSource());
 }
 
 void TForm1::aCopyChartExecute() {
-    requireChart();
-    const QScopedValueRollback painting(m_paintingPicture, true);
-    QGuiApplication::clipboard()->setImage(chartImage(picture(visibleCells(), SpinEdit1->value())));
+    m_exporter->copyVisible(exportSource());
 }
 
 // ---- Navigation ----

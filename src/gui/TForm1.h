@@ -5,9 +5,9 @@
 #include "AnalysisLayers.h"
 #include "ChartAnalysis.h"
 #include "ChartCells.h"
+#include "ChartExporter.h"
 #include "ChartExtension.h"
 #include "ChartMethod.h"
-#include "ChartPicture.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
 #include "GridGeometry.h"
@@ -222,15 +222,9 @@ private:
     StripHover hover() const;
     VolumeView volumeView() const;
 
-    // Export and navigation.
-    ChartPicture picture(const GridGeometry::CellRange& range, int cellSize) const;
-    GridGeometry::CellRange wholeChart() const;
-    GridGeometry::CellRange visibleCells() const;
-    void requireChart() const;
-    QString exportProposal(const QString& suffix) const;
-    // The largest magnitude at which the whole chart fits one image, 0 for none.
-    int largestMagnitudeFitting() const;
-    void writePicture(const QString& path, const ChartPicture& picture);
+    // The chart as the exports read it now.
+    ExportSource exportSource() const;
+    // Navigation.
     void zoomAt(int magnitude, QPoint viewportPoint);
     void zoomByKeys(int step);
 
@@ -276,12 +270,11 @@ private:
 
     // The price scale of the chart on screen, set by every build that made one.
     std::shared_ptr<const PriceScale> m_chartScale;
-    // A picture of the chart is being painted: the cells show no current cell.
-    bool m_paintingPicture = false;
     // The hint shows the current cell that a key moved to, not the cell under the pointer.
     bool m_hintByKeys = false;
     std::unique_ptr<WindowSettings> m_windowSettings;
     QString m_chartFile; // the quote file last opened
+    std::unique_ptr<ChartExporter> m_exporter;
     // The way Refresh counts the chart and the rows it built when not by the default method; the
     // form's m_methodLabel notes that method in the status bar.
     ChartMethod m_method;
