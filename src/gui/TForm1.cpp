@@ -4,6 +4,7 @@
 #include "BoxMethodDialog.h"
 #include "CellColors.h"
 #include "ChartExporter.h"
+#include "ChartNavigator.h"
 #include "ChartParams.h"
 #include "ColumnBuilder.h"
 #include "ColumnCsv.h"
@@ -143,6 +144,7 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     m_windowSettings = std::make_unique<WindowSettings>(
         *this, form(), [this](const QByteArray& path) { openFile(path); });
     m_exporter = std::make_unique<ChartExporter>(*this, *m_dialogs, *stb, m_settings);
+    m_navigator = std::make_unique<ChartNavigator>(form());
     connectControls();
     setupFollow();
 }
@@ -999,61 +1001,20 @@ void TForm1::aCopyChartExecute() {
 
 // ---- Navigation ----
 
-// The last point's cell is in the last column, on the row of its close.
 void TForm1::aGoToLatestExecute() {
-    if (!m_chartScale || FColumns.Count() == 0 || FPoints.Count() == 0)
-        return;
-    const int col = std::min(FColumns.Count(), sg->ColCount()) - 1;
-    const auto row = static_cast<int>(std::clamp<std::int64_t>(
-        m_chartScale->rowOfPrice(FPoints.GetPoint(FPoints.Count() - 1).Close), 0,
-        sg->RowCount() - 1));
-    // One spare column right of it, and its row in the middle.
-    sg->setTopLeft(col - std::max(1, sg->VisibleColCount()) + 2, row - sg->VisibleRowCount() / 2);
-    sg->setCol(col);
-    sg->setRow(row);
-}
-
-// The cell under the point stays under it: the new top-left cell puts it where the point is,
-// as far as the scroll range allows.
-void TForm1::zoomAt(int magnitude, QPoint viewportPoint) {
-    magnitude = std::clamp(magnitude, MinMagnitude, MaxMagnitude);
-    if (magnitude == SpinEdit1->value())
-        return;
-    const GridGeometry::Cell cell = sg->MouseToCell(viewportPoint);
-    SpinEdit1->setValue(magnitude);
-    if (cell.col < 0)
-        return;
-    sg->setTopLeft(cell.col - viewportPoint.x() / magnitude,
-                   cell.row - viewportPoint.y() / magnitude);
-}
-
-// The keys zoom about the current cell where it is in view, else about the middle of the view.
-void TForm1::zoomByKeys(int step) {
-    const QRect current = sg->CellRect(sg->Col(), sg->Row());
-    const QRect view = sg->viewport()->rect();
-    zoomAt(SpinEdit1->value() + step,
-           view.contains(current.center()) ? current.center() : view.center());
+    m_navigator->goToLatest(FPoints, FColumns, m_chartScale.get());
 }
 
 void TForm1::aZoomInExecute() {
-    zoomByKeys(1);
+    m_navigator->zoomByKeys(1);
 }
 
 void TForm1::aZoomOutExecute() {
-    zoomByKeys(-1);
+    m_navigator->zoomByKeys(-1);
 }
 
-// The largest magnitude at which every cell fits the view without scroll bars.
 void TForm1::aFitChartExecute() {
-    const QSize view = sg->maximumViewportSize();
-    for (int magnitude = MaxMagnitude; magnitude >= MinMagnitude; --magnitude) {
-        if (qint64{sg->ColCount()} * magnitude <= view.width() &&
-            qint64{sg->RowCount()} * magnitude <= view.height()) {
-            SpinEdit1->setValue(magnitude);
-            return;
-        }
-    }
-    stb->showMessage(QStringLiteral("The chart does not fit the window even at magnitude 1"));
+    m_navigator->fitChart();
 }
 
 void TForm1::aHelpExecute() {
@@ -1130,7 +1091,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             // step counts from the magnitude that the steps before it left.
             QMetaObject::invokeMethod(
                 this,
-                [this, step, at] { runHandler(&TForm1::zoomAt, SpinEdit1->value() + step, at); },
+                [this, step, at] {
+                    run([this, step, at] { m_navigator->zoomAt(SpinEdit1->value() + step, at); });
+                },
                 Qt::QueuedConnection);
             return true;
         }

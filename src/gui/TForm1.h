@@ -8,6 +8,7 @@
 #include "ChartExporter.h"
 #include "ChartExtension.h"
 #include "ChartMethod.h"
+#include "ChartNavigator.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
 #include "GridGeometry.h"
@@ -224,9 +225,6 @@ private:
 
     // The chart as the exports read it now.
     ExportSource exportSource() const;
-    // Navigation.
-    void zoomAt(int magnitude, QPoint viewportPoint);
-    void zoomByKeys(int step);
 
     FormatSettings m_settings;
     std::unique_ptr<UserDialogs> m_dialogs; // the caller's dialogs, closing the hint first
@@ -275,6 +273,7 @@ private:
     std::unique_ptr<WindowSettings> m_windowSettings;
     QString m_chartFile; // the quote file last opened
     std::unique_ptr<ChartExporter> m_exporter;
+    std::unique_ptr<ChartNavigator> m_navigator;
     // The way Refresh counts the chart and the rows it built when not by the default method; the
     // form's m_methodLabel notes that method in the status bar.
     ChartMethod m_method;
