@@ -15,6 +15,7 @@
 #include "HintText.h"
 #include "HintWindow.h"
 #include "HoverText.h"
+#include "LayerView.h"
 #include "LoadProgressBar.h"
 #include "LoadTask.h"
 #include "MemoryStream.h"
@@ -145,6 +146,7 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
         *this, form(), [this](const QByteArray& path) { openFile(path); });
     m_exporter = std::make_unique<ChartExporter>(*this, *m_dialogs, *stb, m_settings);
     m_navigator = std::make_unique<ChartNavigator>(form());
+    m_layerView = std::make_unique<LayerView>(form(), m_settings);
     connectControls();
     setupFollow();
 }
@@ -220,7 +222,7 @@ void TForm1::connectControls() {
     connectPaintBox(pb, &TForm1::pbPaint);
 
     stb->installEventFilter(this);
-    connect(stb, &QStatusBar::messageChanged, this, [this] { fitAnalysisStatus(); });
+    connect(stb, &QStatusBar::messageChanged, this, [this] { m_layerView->fitStatus(); });
     connect(Timer1, &QTimer::timeout, this, handler(&TForm1::Timer1Timer));
 
     // The grid's left edge moves with Splitter3; the grid follows it inside this area.
@@ -316,21 +318,7 @@ void TForm1::forgetAnalysis() {
 }
 
 void TForm1::showAnalysisStatus(const QString& text) {
-    stbAnalysis->setText(text);
-    stbAnalysis->setToolTip(text);
-    fitAnalysisStatus();
-}
-
-// The status line is as wide as its text, but leaves the status text at the left half of the bar
-// while one shows, and otherwise the room of the bar's size grip: a longer status line is cut at
-// its end, and its tooltip holds it whole. Only its largest width is set, which the window's
-// own size does not follow.
-void TForm1::fitAnalysisStatus() {
-    constexpr int GripRoom = 20;
-    const int room = stb->currentMessage().isEmpty() ? stb->width() - GripRoom : stb->width() / 2;
-    const int wanted = stbAnalysis->fontMetrics().horizontalAdvance(stbAnalysis->text()) +
-                       2 * stbAnalysis->margin() + 2;
-    stbAnalysis->setMaximumWidth(std::clamp(wanted, 0, std::max(0, room)));
+    m_layerView->showStatus(text);
 }
 
 void TForm1::aRefreshExecute() {
@@ -739,48 +727,23 @@ void TForm1::sgTopLeftChanged() {
 // ---- Analysis layers ----
 
 AnalysisLayers TForm1::layers() const {
-    return AnalysisLayers{aSignals->isChecked(), aTrendLines->isChecked(), aObjectives->isChecked(),
-                          aMonthMarkers->isChecked()};
+    return m_layerView->layers();
 }
 
 void TForm1::setLayers(const AnalysisLayers& layers) {
-    aSignals->setChecked(layers.signalCells);
-    aTrendLines->setChecked(layers.trendLines);
-    aObjectives->setChecked(layers.objectives);
-    aMonthMarkers->setChecked(layers.monthMarkers);
+    m_layerView->setLayers(layers);
 }
 
 void TForm1::sgPaintLayers(QPainter& painter, const GridGeometry& geometry) {
-    if (analysis())
-        paintGridLayers(painter, geometry, m_cells.store(), *analysis(), FColumns.Count() - 1,
-                        layers());
+    m_layerView->paintGrid(painter, geometry, m_cells.store(), analysis(), FColumns.Count() - 1);
 }
 
 void TForm1::layersToggled() {
-    sg->viewport()->update();
-    pbc->update();
-    pbc1->update();
+    m_layerView->repaint();
 }
 
-// The objective's tick stands at its row of the grid: it moves when the rows do.
 void TForm1::updateObjectiveRulers() {
-    if (!aObjectives->isChecked())
-        return;
-    pbc->update();
-    pbc1->update();
-}
-
-// The tick of the latest complete vertical count at the middle of its row, when that row is
-// shown (a target often lies beyond the grid's rows).
-void TForm1::paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight) {
-    if (!analysis() || !aObjectives->isChecked())
-        return;
-    const VerticalCount* count = latestObjective(*analysis());
-    if (!count || count->targetRow < sg->TopRow() - 1 ||
-        count->targetRow > std::int64_t{sg->TopRow()} + sg->VisibleRowCount() + 1)
-        return;
-    const int y = sg->CellRect(sg->LeftCol(), static_cast<int>(count->targetRow)).center().y();
-    paintObjectiveTick(painter, rulerWidth, gridAtRight, y, *count, m_settings);
+    m_layerView->updateObjectiveRulers();
 }
 
 StripHover TForm1::hover() const {
@@ -825,7 +788,7 @@ void TForm1::checkGridPlace() {
 }
 
 void TForm1::pbcPaint(QPainter& painter) {
-    paintObjective(painter, pbc->width(), true);
+    m_layerView->paintObjective(painter, pbc->width(), true, analysis());
     paintSideStrip(painter, pbc->width(), hover(), m_settings);
     paintRowLevelIn(painter, pbc->width());
     // The right strip follows the left ruler's width.
@@ -834,7 +797,7 @@ void TForm1::pbcPaint(QPainter& painter) {
 }
 
 void TForm1::pbc1Paint(QPainter& painter) {
-    paintObjective(painter, pbc1->width(), false);
+    m_layerView->paintObjective(painter, pbc1->width(), false, analysis());
     paintSideStrip(painter, pbc1->width(), hover(), m_settings);
     paintRowLevelIn(painter, pbc1->width());
 }
@@ -971,13 +934,11 @@ bool TForm1::anotherWindowOfOursActive() const {
 // ---- Export ----
 
 ExportSource TForm1::exportSource() const {
-    const VerticalCount* objective =
-        analysis() && aObjectives->isChecked() ? latestObjective(*analysis()) : nullptr;
     return ExportSource{.grid = *sg,
                         .columns = FColumns,
                         .cells = m_cells.store(),
                         .scale = m_chartScale.get(),
-                        .objective = objective,
+                        .objective = m_layerView->shownObjective(analysis()),
                         .magnitude = SpinEdit1->value(),
                         .font = font(),
                         .quoteFile = m_chartFile};
@@ -1102,7 +1063,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         ((sg && watched == sg->viewport()) || watched == m_gridRow->parentWidget()))
         checkGridPlace();
     if (event->type() == QEvent::Resize && watched == stb)
-        fitAnalysisStatus();
+        m_layerView->fitStatus();
     if (event->type() == QEvent::FocusOut && (watched == eBox || watched == eReverse)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Leaving the program or opening a menu, by the mouse or the keyboard (Alt, a menu's

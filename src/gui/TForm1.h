@@ -43,6 +43,7 @@ namespace borvel {
 class FileFollower;
 class HintWindow;
 class LoadProgressBar;
+class LayerView;
 class LoadTask;
 class PendingOpen;
 struct PrebuiltChart;
@@ -206,9 +207,7 @@ private:
     void forgetChartLinks();
     void forgetAnalysis();
     void showAnalysisStatus(const QString& text);
-    void fitAnalysisStatus();
     void updateObjectiveRulers();
-    void paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight);
     bool checkParamEdit(QLineEdit* edit, double& field);
     void menuBarFocusMoved(QWidget* old, QWidget* now);
 
@@ -274,6 +273,7 @@ private:
     QString m_chartFile; // the quote file last opened
     std::unique_ptr<ChartExporter> m_exporter;
     std::unique_ptr<ChartNavigator> m_navigator;
+    std::unique_ptr<LayerView> m_layerView;
     // The way Refresh counts the chart and the rows it built when not by the default method; the
     // form's m_methodLabel notes that method in the status bar.
     ChartMethod m_method;
