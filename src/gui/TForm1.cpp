@@ -4,6 +4,7 @@
 #include "BoxMethodDialog.h"
 #include "CellColors.h"
 #include "ChartExporter.h"
+#include "ChartHint.h"
 #include "ChartNavigator.h"
 #include "ChartParams.h"
 #include "ColumnBuilder.h"
@@ -12,6 +13,7 @@
 #include "Errors.h"
 #include "FileFollower.h"
 #include "FollowedFile.h"
+#include "HintClosingDialogs.h"
 #include "HintText.h"
 #include "HintWindow.h"
 #include "HoverText.h"
@@ -76,8 +78,6 @@ namespace borvel {
 
 namespace {
 
-const QColor HintColor{230, 255, 230};
-
 // The engine works on UTF-8 byte strings, the controls on QString.
 std::string toCore(const QString& text) {
     return text.toStdString();
@@ -85,48 +85,6 @@ std::string toCore(const QString& text) {
 QString fromCore(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-// The dialogs of the window: another window of the program takes the focus from the main window,
-// so the hint over the chart goes first.
-class HintClosingDialogs final : public UserDialogs {
-public:
-    HintClosingDialogs(UserDialogs& dialogs, std::function<void()> beforeModal)
-        : m_dialogs(dialogs), m_beforeModal(std::move(beforeModal)) {}
-
-    QString getOpenFileName(QWidget* parent) override {
-        m_beforeModal();
-        return m_dialogs.getOpenFileName(parent);
-    }
-    QByteArray getOpenFilePath(QWidget* parent) override {
-        m_beforeModal();
-        return m_dialogs.getOpenFilePath(parent);
-    }
-    QByteArray chooseQuoteFile(QWidget* parent, const QString& folder) override {
-        m_beforeModal();
-        return m_dialogs.chooseQuoteFile(parent, folder);
-    }
-    QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filters,
-                           const QString& proposal) override {
-        m_beforeModal();
-        return m_dialogs.chooseSaveFile(parent, caption, filters, proposal);
-    }
-    TooLargeChoice askTooLarge(QWidget* parent, const QString& text, int magnitude) override {
-        m_beforeModal();
-        return m_dialogs.askTooLarge(parent, text, magnitude);
-    }
-    void showMessage(QWidget* parent, const QString& text) override {
-        m_beforeModal();
-        m_dialogs.showMessage(parent, text);
-    }
-    void showError(QWidget* parent, const QString& caption, const QString& text) override {
-        m_beforeModal();
-        m_dialogs.showError(parent, caption, text);
-    }
-
-private:
-    UserDialogs& m_dialogs;
-    std::function<void()> m_beforeModal;
-};
 
 // The last part of a path, the file's name without its directory.
 QByteArray fileNameOf(const QByteArray& path) {
@@ -147,6 +105,7 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     m_exporter = std::make_unique<ChartExporter>(*this, *m_dialogs, *stb, m_settings);
     m_navigator = std::make_unique<ChartNavigator>(form());
     m_layerView = std::make_unique<LayerView>(form(), m_settings);
+    m_chartHint = std::make_unique<ChartHint>(*this, form());
     connectControls();
     setupFollow();
 }
@@ -322,8 +281,7 @@ void TForm1::showAnalysisStatus(const QString& text) {
 }
 
 void TForm1::aRefreshExecute() {
-    destroyHint();
-    m_hint.clear();
+    m_chartHint->clear();
     if (!ReadParams())
         return;
     BuildChart();
@@ -823,13 +781,13 @@ void TForm1::invalidateStrips() {
 // ---- Hover hints ----
 
 void TForm1::sgMouseMove(int X, int Y) {
-    m_hintByKeys = false;
+    m_chartHint->setByKeys(false);
     hoverCell(sg->MouseToCell(QPoint(X, Y)));
 }
 
 // The cell that a key made current reads as a hovered cell does, its hint beside the cell.
 void TForm1::sgCurrentCellKeyed() {
-    m_hintByKeys = true;
+    m_chartHint->setByKeys(true);
     hoverCell({sg->Col(), sg->Row()});
 }
 
@@ -845,77 +803,41 @@ void TForm1::hoverCell(GridGeometry::Cell cell) {
         const QRect rect = sg->CellRect(cell.col, cell.row);
         FCrossX = rect.left();
         FCrossY = rect.top();
-        const QPoint anchor =
-            m_hintByKeys ? sg->viewport()->mapToGlobal(rect.bottomRight()) : QCursor::pos();
-        m_hint = withRowLevel(CellHint());
-        if (m_hint.isEmpty() && cell.col < FColumns.Count()) {
+        const QPoint anchor = m_chartHint->byKeys()
+                                  ? sg->viewport()->mapToGlobal(rect.bottomRight())
+                                  : QCursor::pos();
+        QString hint = withRowLevel(CellHint());
+        if (hint.isEmpty() && cell.col < FColumns.Count()) {
             FHotColumn = &FColumns.GetPoint(cell.col);
-            m_hint = withRowLevel(columnText(*FHotColumn, m_settings));
+            hint = withRowLevel(columnText(*FHotColumn, m_settings));
         }
-        if (!m_hint.isEmpty()) {
-            // The layers tell what happened in the cell after the cell's own lines.
-            if (analysis())
-                m_hint = appendHintLines(
-                    m_hint, layerHintLines(*analysis(), cell.col, cell.row, rect.size(), layers()));
-            showHint(anchor);
-        }
+        // The layers tell what happened in the cell after the cell's own lines.
+        if (!hint.isEmpty() && analysis())
+            hint = appendHintLines(
+                hint, layerHintLines(*analysis(), cell.col, cell.row, rect.size(), layers()));
+        m_chartHint->show(hint, anchor);
     }
     invalidateStrips();
+}
+
+const HintWindow* TForm1::hintWnd() const {
+    return m_chartHint->window();
+}
+
+QString TForm1::Hint() const {
+    return m_chartHint->text();
 }
 
 QString TForm1::CellHint() const {
     return FHotPoint ? cellText(*FHotPoint, m_settings) : QString();
 }
 
-void TForm1::EnsureHintWnd() {
-    if (FHintWnd)
-        return;
-    FHintWnd = new HintWindow(this);
-    FHintWnd->setColor(HintColor);
-}
-
-// The hint's place follows from the pointer, or for a keyed cell from the cell's bottom-right
-// corner, as if the pointer stood there.
-void TForm1::showHint(QPoint anchor) {
-    EnsureHintWnd();
-    const QPoint pointer = anchor;
-    // The hint starts on the lowest visible row of the cross cursor, so that it never covers it.
-    CursorInfo cursor;
-    cursor.hotSpot = m_crossCursor.hotSpot();
-    cursor.mask = m_crossCursor.maskBitmap();
-    int top = pointer.y() + CursorHeightMargin(cursor, systemCursorHeight());
-    const int lineHeight = FHintWnd->textHeight(m_hint);
-    int bottom = top + 5 + lineHeight * HintLineCount(m_hint);
-    const int right = pointer.x() + 20 + HintTextWidth(m_hint, [this](const QString& line) {
-                          return FHintWnd->textWidth(line);
-                      });
-    // The hint is lifted so that its bottom stays above the grid's height, counted as a y of the
-    // window's client area; it never moves sideways or down.
-    const int excess = mapFromGlobal(QPoint(right, bottom)).y() - sg->height();
-    if (excess > 0) {
-        top -= excess;
-        bottom -= excess;
-    }
-    const int left = pointer.x() + 10;
-    FHintWnd->ActivateHint(QRect(left, top, right - left, bottom - top), m_hint);
-    if (!Timer1->isActive())
-        Timer1->start();
-}
-
 void TForm1::destroyHint() {
-    delete std::exchange(FHintWnd, nullptr);
+    m_chartHint->close();
 }
 
 void TForm1::Timer1Timer() {
-    // A keyed cell's hint stays until the pointer or another control takes it away.
-    if (!FHintWnd || m_hintByKeys)
-        return;
-    const QPoint at = sg->viewport()->mapFromGlobal(QCursor::pos());
-    const int width = sg->VisibleColCount() * sg->DefaultColWidth();
-    const int height = sg->VisibleRowCount() * sg->DefaultRowHeight();
-    // The pointer has left the fully visible cells, whichever way it went: the hint goes.
-    if (at.x() < 0 || at.x() > width || at.y() < 0 || at.y() > height)
-        destroyHint();
+    m_chartHint->closeIfPointerLeft();
 }
 
 void TForm1::Memo1MouseMove() {
@@ -928,7 +850,7 @@ void TForm1::FormDeactivate() {
 
 bool TForm1::anotherWindowOfOursActive() const {
     const QWidget* active = QApplication::activeWindow();
-    return active && active != this && active != FHintWnd;
+    return active && active != this && active != m_chartHint->window();
 }
 
 // ---- Export ----

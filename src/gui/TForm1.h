@@ -40,6 +40,7 @@ class QShortcut;
 
 namespace borvel {
 
+class ChartHint;
 class FileFollower;
 class HintWindow;
 class LoadProgressBar;
@@ -101,7 +102,7 @@ public:
     void exportChartImage(const QString& path);
 
     // The window state.
-    const HintWindow* hintWnd() const { return FHintWnd; }
+    const HintWindow* hintWnd() const;
     const TFList& points() const { return FPoints; }
     const ColumnList& columns() const { return FColumns; }
     double box() const { return FBox; }
@@ -110,7 +111,7 @@ public:
     std::int32_t crossY() const { return FCrossY; }
     const TFPoint* hotPoint() const { return FHotPoint; }
     const ColumnRecord* hotColumn() const { return FHotColumn; }
-    QString Hint() const { return m_hint; }
+    QString Hint() const;
     StringGrid* grid() const { return sg; }
     const ChartCells& cells() const { return m_cells; }
     // The analysis of the chart shown, made at every build; none without a chart.
@@ -212,9 +213,7 @@ private:
     void menuBarFocusMoved(QWidget* old, QWidget* now);
 
     QString CellHint() const;
-    void EnsureHintWnd();
     void hoverCell(GridGeometry::Cell cell);
-    void showHint(QPoint anchor);
     void destroyHint();
     bool anotherWindowOfOursActive() const;
     bool closesHintOnMove(const QObject* watched) const;
@@ -240,7 +239,6 @@ private:
     QRect m_gridPlace;
 
     // State of the window.
-    HintWindow* FHintWnd = nullptr;
     TFList FPoints;
     double FReversal = 0.0;
     double FBox = 0.0;
@@ -252,7 +250,6 @@ private:
     // The cells of the chart, which every new grid shows; their links index FPoints.
     ChartCells m_cells;
     GrowingAnalysis m_analysis;
-    QString m_hint;
 
     // The Open whose file is being read, and what shows it.
     std::unique_ptr<PendingOpen> m_open;
@@ -267,13 +264,12 @@ private:
 
     // The price scale of the chart on screen, set by every build that made one.
     std::shared_ptr<const PriceScale> m_chartScale;
-    // The hint shows the current cell that a key moved to, not the cell under the pointer.
-    bool m_hintByKeys = false;
     std::unique_ptr<WindowSettings> m_windowSettings;
     QString m_chartFile; // the quote file last opened
     std::unique_ptr<ChartExporter> m_exporter;
     std::unique_ptr<ChartNavigator> m_navigator;
     std::unique_ptr<LayerView> m_layerView;
+    std::unique_ptr<ChartHint> m_chartHint;
     // The way Refresh counts the chart and the rows it built when not by the default method; the
     // form's m_methodLabel notes that method in the status bar.
     ChartMethod m_method;
