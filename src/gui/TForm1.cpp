@@ -9,6 +9,7 @@
 #include "ChartParams.h"
 #include "ColumnBuilder.h"
 #include "ColumnCsv.h"
+#include "ControlFilters.h"
 #include "CursorMargin.h"
 #include "Errors.h"
 #include "FileFollower.h"
@@ -116,11 +117,9 @@ TForm1::~TForm1() {
     // is cancelled and waited for.
     m_open.reset();
     destroyHint();
-    disconnect(qApp, nullptr, this, nullptr);
-    for (QObject* child : findChildren<QObject*>()) {
+    qDeleteAll(findChildren<ControlFilter*>());
+    for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
-        child->removeEventFilter(this);
-    }
 }
 
 void TForm1::run(const std::function<void()>& body) {
@@ -156,7 +155,6 @@ void TForm1::connectControls() {
     connect(aFitChart, &QAction::triggered, this, handler(&TForm1::aFitChartExecute));
     connect(aHelp, &QAction::triggered, this, handler(&TForm1::aHelpExecute));
     connect(aClearRecent, &QAction::triggered, this, handler(&TForm1::aClearRecentExecute));
-    setAcceptDrops(true);
     // Enter in an edit applies it as the button does: the text is checked, then the chart built.
     for (QLineEdit* edit : {eBox, eReverse})
         connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
@@ -166,13 +164,17 @@ void TForm1::connectControls() {
             });
         });
 
-    GroupBox1->installEventFilter(this);
-    eBox->installEventFilter(this);
-    eReverse->installEventFilter(this);
-    Button1->installEventFilter(this);
+    m_editExits = new EditExits(this, {eBox, eReverse}, [this](QLineEdit* edit) {
+        runHandler(edit == eBox ? &TForm1::eBoxExit : &TForm1::eReverseExit);
+    });
     connectMagnitude();
-    Memo1->viewport()->installEventFilter(this);
-    Memo1->installEventFilter(this);
+    new SelectionCopy(Memo1);
+    // The controls around the grid whose mouse move takes the hint away (the paint boxes report
+    // theirs by signal).
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{GroupBox1, Button1, Memo1->viewport(), stb})
+        new HintClosingMoves(control, [this] { runHandler(&TForm1::Memo1MouseMove); });
+    new FileDrop(this, [this](const QByteArray& path) { openFile(path); });
 
     connectPaintBox(pb1, &TForm1::pb1Paint);
     connectPaintBox(pbc, &TForm1::pbcPaint);
@@ -180,16 +182,14 @@ void TForm1::connectControls() {
     connectGrid(sg);
     connectPaintBox(pb, &TForm1::pbPaint);
 
-    stb->installEventFilter(this);
+    new EventWatch(stb, {QEvent::Resize}, [this] { m_layerView->fitStatus(); });
     connect(stb, &QStatusBar::messageChanged, this, [this] { m_layerView->fitStatus(); });
     connect(Timer1, &QTimer::timeout, this, handler(&TForm1::Timer1Timer));
 
     // The grid's left edge moves with Splitter3; the grid follows it inside this area.
-    m_gridRow->parentWidget()->installEventFilter(this);
+    new EventWatch(m_gridRow->parentWidget(), {QEvent::Resize, QEvent::Move},
+                   [this] { checkGridPlace(); });
     watchGrid();
-
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget* old, QWidget* now) { menuBarFocusMoved(old, now); });
 }
 
 // Every text change of the spin edit counts, also a typed one that gives the value it had. The
@@ -517,9 +517,10 @@ bool TForm1::checkParamEdit(QLineEdit* edit, double& field) {
         return true;
     }
     // Giving the focus back takes it from the control the user went to; that is no exit of its own.
-    const QScopedValueRollback checking(m_exitCheckRunning, true);
-    m_dialogs->showMessage(this, shortenedMessage(fromCore(check.message)));
-    edit->setFocus(Qt::OtherFocusReason);
+    m_editExits->whileChecking([&, this] {
+        m_dialogs->showMessage(this, shortenedMessage(fromCore(check.message)));
+        edit->setFocus(Qt::OtherFocusReason);
+    });
     return false;
 }
 
@@ -728,7 +729,22 @@ void TForm1::pb1Paint(QPainter& painter) {
 
 // Every build brings a new grid: its size is watched like the old one's.
 void TForm1::watchGrid() {
-    sg->viewport()->installEventFilter(this);
+    QWidget* cells = sg->viewport();
+    // The zoom replaces the grid, whose viewport is still delivering this event; each step counts
+    // from the magnitude that the steps before it left.
+    new WheelZoom(cells, [this](int step, QPoint at) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, step, at] {
+                run([this, step, at] { m_navigator->zoomAt(SpinEdit1->value() + step, at); });
+            },
+            Qt::QueuedConnection);
+    });
+    // A build deletes the grid before it makes the next: the old viewport reports no place.
+    new EventWatch(cells, {QEvent::Resize, QEvent::Move}, [this] {
+        if (sg)
+            checkGridPlace();
+    });
     checkGridPlace();
 }
 
@@ -758,17 +774,6 @@ void TForm1::pbc1Paint(QPainter& painter) {
     m_layerView->paintObjective(painter, pbc1->width(), false, analysis());
     paintSideStrip(painter, pbc1->width(), hover(), m_settings);
     paintRowLevelIn(painter, pbc1->width());
-}
-
-// The menu bar took the focus from an edit, by the keyboard: it hands it back to the edit when
-// it is done, and that was no exit. Going on from the menu bar to another control of the window
-// leaves the edit all the same, and the edit is checked then.
-void TForm1::menuBarFocusMoved(QWidget* old, QWidget* now) {
-    if (!m_editBeforeMenuBar || old != menuBar() || !now || now->window() != this)
-        return;
-    QLineEdit* edit = std::exchange(m_editBeforeMenuBar, nullptr);
-    if (now != edit)
-        runHandler(edit == eBox ? &TForm1::eBoxExit : &TForm1::eReverseExit);
 }
 
 void TForm1::invalidateStrips() {
@@ -938,85 +943,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile())
-        event->acceptProposedAction();
-}
-
-// The file opens once the drop is over, so that an error message does not hold up the drag.
-void TForm1::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
-        return;
-    event->acceptProposedAction();
-    const QByteArray path = localPathOf(urls.front());
-    QMetaObject::invokeMethod(
-        this, [this, path] { openFile(path); }, Qt::QueuedConnection);
-}
-
-// ---- Events ----
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    // The report copies its selected text with Ctrl+C, as the edits do, before Copy chart.
-    if (event->type() == QEvent::ShortcutOverride && watched == Memo1 &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) &&
-        Memo1->textCursor().hasSelection()) {
-        event->accept();
-        return true;
-    }
-    if (event->type() == QEvent::Wheel && sg && watched == sg->viewport()) {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        if (wheel->modifiers().testFlag(Qt::ControlModifier) && wheel->angleDelta().y() != 0) {
-            const int step = wheel->angleDelta().y() > 0 ? 1 : -1;
-            const QPoint at = wheel->position().toPoint();
-            // The zoom replaces the grid, whose viewport is still delivering this event; each
-            // step counts from the magnitude that the steps before it left.
-            QMetaObject::invokeMethod(
-                this,
-                [this, step, at] {
-                    run([this, step, at] { m_navigator->zoomAt(SpinEdit1->value() + step, at); });
-                },
-                Qt::QueuedConnection);
-            return true;
-        }
-    }
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
-        ((sg && watched == sg->viewport()) || watched == m_gridRow->parentWidget()))
-        checkGridPlace();
-    if (event->type() == QEvent::Resize && watched == stb)
-        m_layerView->fitStatus();
-    if (event->type() == QEvent::FocusOut && (watched == eBox || watched == eReverse)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving the program or opening a menu, by the mouse or the keyboard (Alt, a menu's
-        // Alt key, F10), does not leave the edit.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-            m_exitCheckRunning)
-            return false;
-        if (reason == Qt::MenuBarFocusReason) {
-            m_editBeforeMenuBar = static_cast<QLineEdit*>(watched);
-            return false;
-        }
-        auto* edit = static_cast<QLineEdit*>(watched);
-        runHandler(edit == eBox ? &TForm1::eBoxExit : &TForm1::eReverseExit);
-        // A refused text has taken the focus back already: this focus-out no longer holds.
-        return edit->hasFocus();
-    }
-    if (event->type() == QEvent::MouseMove && closesHintOnMove(watched)) {
-        // Only a move over the control itself counts, not one passed on from a child of it.
-        auto* control = static_cast<QWidget*>(watched);
-        if (!control->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
-            runHandler(&TForm1::Memo1MouseMove);
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-// The controls around the grid whose mouse move takes the hint away (the paint boxes report theirs
-// by signal).
-bool TForm1::closesHintOnMove(const QObject* watched) const {
-    return watched == GroupBox1 || watched == Button1 || watched == Memo1->viewport() ||
-           watched == stb;
-}
+// ---- Window events ----
 
 bool TForm1::event(QEvent* event) {
     // Switching to another program leaves the hint; another window of ours takes it away.

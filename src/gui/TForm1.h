@@ -41,6 +41,7 @@ class QShortcut;
 namespace borvel {
 
 class ChartHint;
+class EditExits;
 class FileFollower;
 class HintWindow;
 class LoadProgressBar;
@@ -156,12 +157,9 @@ public:
     void sgCurrentCellKeyed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     // The controls, for the parts of the window that work on them.
@@ -210,13 +208,11 @@ private:
     void showAnalysisStatus(const QString& text);
     void updateObjectiveRulers();
     bool checkParamEdit(QLineEdit* edit, double& field);
-    void menuBarFocusMoved(QWidget* old, QWidget* now);
 
     QString CellHint() const;
     void hoverCell(GridGeometry::Cell cell);
     void destroyHint();
     bool anotherWindowOfOursActive() const;
-    bool closesHintOnMove(const QObject* watched) const;
     void invalidateStrips();
     StripHover hover() const;
     VolumeView volumeView() const;
@@ -228,8 +224,7 @@ private:
     std::unique_ptr<UserDialogs> m_dialogs; // the caller's dialogs, closing the hint first
     CommandGuard m_guard;
     TAboutBox* m_aboutBox = nullptr;
-    bool m_exitCheckRunning = false;
-    QLineEdit* m_editBeforeMenuBar = nullptr; // the edit the menu bar took the focus from
+    EditExits* m_editExits = nullptr;
     bool m_magnitudeTyped = false; // a typed change of the spin edit's text is on its way
     // The frame margins and the client size the outer size was last fitted with.
     bool m_outerSizeFitted = false;
