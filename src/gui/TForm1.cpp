@@ -7,6 +7,7 @@
 #include "ChartHint.h"
 #include "ChartNavigator.h"
 #include "ChartParams.h"
+#include "ChartStrips.h"
 #include "ColumnBuilder.h"
 #include "ColumnCsv.h"
 #include "ControlFilters.h"
@@ -23,6 +24,7 @@
 #include "LoadTask.h"
 #include "MemoryStream.h"
 #include "MessageText.h"
+#include "OuterSizeFit.h"
 #include "PaintBox.h"
 #include "PendingOpen.h"
 #include "QuoteLoader.h"
@@ -107,6 +109,8 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     m_navigator = std::make_unique<ChartNavigator>(form());
     m_layerView = std::make_unique<LayerView>(form(), m_settings);
     m_chartHint = std::make_unique<ChartHint>(*this, form());
+    m_strips = std::make_unique<ChartStrips>(form(), m_settings);
+    m_outerSize = std::make_unique<OuterSizeFit>(*this);
     connectControls();
     setupFollow();
 }
@@ -188,7 +192,7 @@ void TForm1::connectControls() {
 
     // The grid's left edge moves with Splitter3; the grid follows it inside this area.
     new EventWatch(m_gridRow->parentWidget(), {QEvent::Resize, QEvent::Move},
-                   [this] { checkGridPlace(); });
+                   [this] { m_strips->checkGridPlace(); });
     watchGrid();
 }
 
@@ -642,18 +646,9 @@ void TForm1::paintRowLevelIn(QPainter& painter, int stripWidth) const {
                       m_settings);
 }
 
-// The left ruler and the right strip show the hovered close right-aligned: at each build they
-// are made wide enough for the widest close of the series, and never narrower than the form's
-// width or the user's last choice.
+// At each build the rulers are made wide enough for the series' closes.
 void TForm1::fitRulersToCloses() {
-    const int width = std::max(m_windowSettings->rulerWidth(),
-                               sideStripWidth(pbc->fontMetrics(), FPoints, m_settings));
-    const QList<int> sizes = Splitter3->sizes();
-    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
-    if (pbc->width() != width)
-        Splitter3->setSizes({width, std::max(0, total - width)});
-    if (pbc1->width() != width)
-        pbc1->setFixedWidth(width);
+    m_strips->fitRulersToCloses(m_windowSettings->rulerWidth(), FPoints);
 }
 
 void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
@@ -709,22 +704,12 @@ StripHover TForm1::hover() const {
     return StripHover{FCrossX, FCrossY, FHotPoint, FHotColumn};
 }
 
-VolumeView TForm1::volumeView() const {
-    VolumeView view;
-    view.columns = &FColumns;
-    view.gridLeft = sg->mapTo(Panel2, QPoint(0, 0)).x();
-    view.leftCol = sg->LeftCol();
-    view.visibleColCount = sg->VisibleColCount();
-    view.colWidth = sg->DefaultColWidth();
-    return view;
-}
-
 void TForm1::pbPaint(QPainter& painter) {
-    paintBottomStrip(painter, pbc->width(), pb->height(), volumeView(), hover());
+    m_strips->paintBottom(painter, hover(), FColumns);
 }
 
 void TForm1::pb1Paint(QPainter& painter) {
-    paintTopStrip(painter, pbc->width(), hover());
+    m_strips->paintTop(painter, hover());
 }
 
 // Every build brings a new grid: its size is watched like the old one's.
@@ -743,31 +728,16 @@ void TForm1::watchGrid() {
     // A build deletes the grid before it makes the next: the old viewport reports no place.
     new EventWatch(cells, {QEvent::Resize, QEvent::Move}, [this] {
         if (sg)
-            checkGridPlace();
+            m_strips->checkGridPlace();
     });
-    checkGridPlace();
-}
-
-// The histogram and the "Volume" caption of pb, and the cross-hair of pb and pb1, stand where
-// the grid's cells stand: when the grid's viewport moves or changes its width, they are painted
-// anew.
-void TForm1::checkGridPlace() {
-    const QWidget* cells = sg->viewport();
-    const QRect place(cells->mapTo(Panel2, QPoint(0, 0)), cells->size());
-    if (place == m_gridPlace)
-        return;
-    m_gridPlace = place;
-    pb->update();
-    pb1->update();
+    m_strips->checkGridPlace();
 }
 
 void TForm1::pbcPaint(QPainter& painter) {
     m_layerView->paintObjective(painter, pbc->width(), true, analysis());
     paintSideStrip(painter, pbc->width(), hover(), m_settings);
     paintRowLevelIn(painter, pbc->width());
-    // The right strip follows the left ruler's width.
-    if (pbc1->width() != pbc->width())
-        pbc1->setFixedWidth(pbc->width());
+    m_strips->matchRightStrip();
 }
 
 void TForm1::pbc1Paint(QPainter& painter) {
@@ -777,10 +747,7 @@ void TForm1::pbc1Paint(QPainter& painter) {
 }
 
 void TForm1::invalidateStrips() {
-    pb->update();
-    pb1->update();
-    pbc->update();
-    pbc1->update();
+    m_strips->invalidate();
 }
 
 // ---- Hover hints ----
@@ -950,14 +917,11 @@ bool TForm1::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate && anotherWindowOfOursActive())
         runHandler(&TForm1::FormDeactivate);
     const bool handled = QMainWindow::event(event);
-    // A window manager tells its frame only after the window is on screen, and then moves or
-    // activates it: the outer size is fitted again once the frame is known.
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
-        if (m_outerSizeFitted)
-            fitOuterSize();
+        m_outerSize->refit(m_windowSettings->geometryRestored());
         break;
     default:
         break;
@@ -967,25 +931,7 @@ bool TForm1::event(QEvent* event) {
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    fitOuterSize();
-}
-
-// The form's size is that of its frame; where the window system adds one, the client area is
-// smaller by it. The size is fitted at the first show and again whenever the frame turns out
-// other than it was fitted for, as long as the window still has the size it was given: once the
-// user or the window manager has resized it, that size stands.
-void TForm1::fitOuterSize() {
-    // A remembered geometry stands as it was restored.
-    if (m_windowSettings->geometryRestored())
-        return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (m_outerSizeFitted && (frame == m_fittedFrame || size() != m_fittedSize))
-        return;
-    m_outerSizeFitted = true;
-    m_fittedFrame = frame;
-    m_fittedSize =
-        FormOuterSize - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    resize(m_fittedSize);
+    m_outerSize->fit(m_windowSettings->geometryRestored());
 }
 
 } // namespace borvel

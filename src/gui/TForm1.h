@@ -20,7 +20,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
-#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -41,12 +40,14 @@ class QShortcut;
 namespace borvel {
 
 class ChartHint;
+class ChartStrips;
 class EditExits;
 class FileFollower;
 class HintWindow;
 class LoadProgressBar;
 class LayerView;
 class LoadTask;
+class OuterSizeFit;
 class PendingOpen;
 struct PrebuiltChart;
 class PaintBox;
@@ -54,7 +55,6 @@ class StringGrid;
 class TAboutBox;
 class UserDialogs;
 struct StripHover;
-struct VolumeView;
 
 // The window holds the behaviour; its controls come from the form it derives from.
 class TForm1 : public QMainWindow, private MainForm {
@@ -171,9 +171,7 @@ private:
     void connectMagnitude();
     StringGrid* createGrid(int cellSize);
     void watchGrid();
-    void checkGridPlace();
     void fitRulersToCloses();
-    void fitOuterSize();
 
     // Runs a handler body; an error that leaves it goes to the error dialog.
     void run(const std::function<void()>& body);
@@ -215,7 +213,6 @@ private:
     bool anotherWindowOfOursActive() const;
     void invalidateStrips();
     StripHover hover() const;
-    VolumeView volumeView() const;
 
     // The chart as the exports read it now.
     ExportSource exportSource() const;
@@ -226,12 +223,6 @@ private:
     TAboutBox* m_aboutBox = nullptr;
     EditExits* m_editExits = nullptr;
     bool m_magnitudeTyped = false; // a typed change of the spin edit's text is on its way
-    // The frame margins and the client size the outer size was last fitted with.
-    bool m_outerSizeFitted = false;
-    QMargins m_fittedFrame;
-    QSize m_fittedSize;
-    // The grid's viewport in Panel2 as the bottom and top strips last saw it.
-    QRect m_gridPlace;
 
     // State of the window.
     TFList FPoints;
@@ -265,6 +256,8 @@ private:
     std::unique_ptr<ChartNavigator> m_navigator;
     std::unique_ptr<LayerView> m_layerView;
     std::unique_ptr<ChartHint> m_chartHint;
+    std::unique_ptr<ChartStrips> m_strips;
+    std::unique_ptr<OuterSizeFit> m_outerSize;
     // The way Refresh counts the chart and the rows it built when not by the default method; the
     // form's m_methodLabel notes that method in the status bar.
     ChartMethod m_method;
