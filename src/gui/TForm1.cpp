@@ -2,80 +2,44 @@
 
 #include "AboutBox.h"
 #include "BoxMethodDialog.h"
-#include "CellColors.h"
 #include "ChartExporter.h"
 #include "ChartHint.h"
 #include "ChartNavigator.h"
 #include "ChartParams.h"
 #include "ChartStrips.h"
 #include "ColumnBuilder.h"
-#include "ColumnCsv.h"
 #include "ControlFilters.h"
-#include "CursorMargin.h"
 #include "Errors.h"
 #include "FileFollower.h"
 #include "FollowedFile.h"
 #include "HintClosingDialogs.h"
-#include "HintText.h"
-#include "HintWindow.h"
-#include "HoverText.h"
 #include "LayerView.h"
-#include "LoadProgressBar.h"
 #include "LoadTask.h"
-#include "MemoryStream.h"
 #include "MessageText.h"
 #include "OuterSizeFit.h"
 #include "PaintBox.h"
 #include "PendingOpen.h"
 #include "QuoteLoader.h"
 #include "StringGrid.h"
-#include "StripPainter.h"
 #include "UserDialogs.h"
 #include "WindowSettings.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QCloseEvent>
-#include <QCursor>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFocusEvent>
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
-#include <QSettings>
-#include <QShortcut>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QStatusBar>
-#include <QTimer>
-#include <QUrl>
-#include <QVBoxLayout>
-#include <QWheelEvent>
-#include <QWindow>
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace borvel {
 
@@ -128,109 +92,6 @@ TForm1::~TForm1() {
 
 void TForm1::run(const std::function<void()>& body) {
     m_guard.run(this, body);
-}
-
-template <class... Params, class... Args>
-void TForm1::runHandler(void (TForm1::*method)(Params...), Args&&... args) {
-    // Some handlers run for every visible cell at every paint: a body that holds a reference
-    // alone fits the function object's own storage and allocates nothing.
-    const auto call = [&, this] { (this->*method)(std::forward<Args>(args)...); };
-    run([&call] { call(); });
-}
-
-template <class... Params> auto TForm1::handler(void (TForm1::*method)(Params...)) {
-    return [this, method](Params... args) { runHandler(method, std::forward<Params>(args)...); };
-}
-
-void TForm1::connectControls() {
-    connect(Action1, &QAction::triggered, this, handler(&TForm1::Action1Execute));
-    connect(aRefresh, &QAction::triggered, this, handler(&TForm1::aRefreshExecute));
-    connect(aBoxMethod, &QAction::triggered, this, handler(&TForm1::aBoxMethodExecute));
-    connect(aExit, &QAction::triggered, this, handler(&TForm1::aExitExecute));
-    connect(aAbout, &QAction::triggered, this, handler(&TForm1::aAboutExecute));
-    for (QAction* layer : {aSignals, aTrendLines, aObjectives, aMonthMarkers})
-        connect(layer, &QAction::toggled, this, handler(&TForm1::layersToggled));
-    connect(aExportImage, &QAction::triggered, this, handler(&TForm1::aExportImageExecute));
-    connect(aExportCsv, &QAction::triggered, this, handler(&TForm1::aExportCsvExecute));
-    connect(aCopyChart, &QAction::triggered, this, handler(&TForm1::aCopyChartExecute));
-    connect(aGoToLatest, &QAction::triggered, this, handler(&TForm1::aGoToLatestExecute));
-    connect(aZoomIn, &QAction::triggered, this, handler(&TForm1::aZoomInExecute));
-    connect(aZoomOut, &QAction::triggered, this, handler(&TForm1::aZoomOutExecute));
-    connect(aFitChart, &QAction::triggered, this, handler(&TForm1::aFitChartExecute));
-    connect(aHelp, &QAction::triggered, this, handler(&TForm1::aHelpExecute));
-    connect(aClearRecent, &QAction::triggered, this, handler(&TForm1::aClearRecentExecute));
-    // Enter in an edit applies it as the button does: the text is checked, then the chart built.
-    for (QLineEdit* edit : {eBox, eReverse})
-        connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
-            run([this, edit] {
-                if (checkParamEdit(edit, edit == eBox ? FBox : FReversal))
-                    aRefresh->trigger();
-            });
-        });
-
-    m_editExits = new EditExits(this, {eBox, eReverse}, [this](QLineEdit* edit) {
-        runHandler(edit == eBox ? &TForm1::eBoxExit : &TForm1::eReverseExit);
-    });
-    connectMagnitude();
-    new SelectionCopy(Memo1);
-    // The controls around the grid whose mouse move takes the hint away (the paint boxes report
-    // theirs by signal).
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{GroupBox1, Button1, Memo1->viewport(), stb})
-        new HintClosingMoves(control, [this] { runHandler(&TForm1::Memo1MouseMove); });
-    new FileDrop(this, [this](const QByteArray& path) { openFile(path); });
-
-    connectPaintBox(pb1, &TForm1::pb1Paint);
-    connectPaintBox(pbc, &TForm1::pbcPaint);
-    connectPaintBox(pbc1, &TForm1::pbc1Paint);
-    connectGrid(sg);
-    connectPaintBox(pb, &TForm1::pbPaint);
-
-    new EventWatch(stb, {QEvent::Resize}, [this] { m_layerView->fitStatus(); });
-    connect(stb, &QStatusBar::messageChanged, this, [this] { m_layerView->fitStatus(); });
-    connect(Timer1, &QTimer::timeout, this, handler(&TForm1::Timer1Timer));
-
-    // The grid's left edge moves with Splitter3; the grid follows it inside this area.
-    new EventWatch(m_gridRow->parentWidget(), {QEvent::Resize, QEvent::Move},
-                   [this] { m_strips->checkGridPlace(); });
-    watchGrid();
-}
-
-// Every text change of the spin edit counts, also a typed one that gives the value it had. The
-// spin edit reports a change of its value (typed, stepped or set); its text field reports a typed
-// change, which it first announces as an edit and then, once the spin edit has read its value
-// from it, as a change. A typed change is served there, once.
-void TForm1::connectMagnitude() {
-    auto* magnitudeText = SpinEdit1->findChild<QLineEdit*>();
-    connect(magnitudeText, &QLineEdit::textEdited, this, [this] { m_magnitudeTyped = true; });
-    connect(SpinEdit1, &QSpinBox::textChanged, this, [this] {
-        if (!m_magnitudeTyped)
-            runHandler(&TForm1::SpinEdit1Change);
-    });
-    connect(magnitudeText, &QLineEdit::textChanged, this, [this] {
-        if (std::exchange(m_magnitudeTyped, false))
-            runHandler(&TForm1::SpinEdit1Change);
-    });
-}
-
-void TForm1::connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&)) {
-    box->setPaintHandler(handler(paint));
-    connect(box, &PaintBox::mouseMoved, this, handler(&TForm1::Memo1MouseMove));
-}
-
-void TForm1::connectGrid(StringGrid* grid) {
-    grid->setCellModel(&m_cells);
-    grid->setDrawCellHandler(handler(&TForm1::sgDrawCell));
-    grid->setPaintOverHandler(handler(&TForm1::sgPaintLayers));
-    connect(grid, &StringGrid::mouseMoved, this, handler(&TForm1::sgMouseMove));
-    connect(grid, &StringGrid::topLeftChanged, this, handler(&TForm1::sgTopLeftChanged));
-    connect(grid, &StringGrid::currentCellKeyed, this, handler(&TForm1::sgCurrentCellKeyed));
-}
-
-StringGrid* TForm1::createGrid(int cellSize) {
-    StringGrid* grid = addGrid(cellSize);
-    connectGrid(grid);
-    return grid;
 }
 
 void TForm1::openFile(const QByteArray& path) {
@@ -649,227 +510,6 @@ void TForm1::paintRowLevelIn(QPainter& painter, int stripWidth) const {
 // At each build the rulers are made wide enough for the series' closes.
 void TForm1::fitRulersToCloses() {
     m_strips->fitRulersToCloses(m_windowSettings->rulerWidth(), FPoints);
-}
-
-void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
-                        std::string_view text) {
-    if (text == "x") {
-        painter.fillRect(Rect, RisingCellColor);
-        return;
-    }
-    if (text == "0") {
-        painter.fillRect(Rect, FallingCellColor);
-        return;
-    }
-    // A picture of the chart is painted on a white ground and has no current cell: an empty
-    // cell is left as it is, so that it costs no element of a vector file.
-    if (m_exporter->paintingPicture())
-        return;
-    // An empty cell is whitened unless it is the current cell itself, which keeps the grid's own
-    // look of the current cell: the two tests are separate on purpose.
-    if (ACol != sg->Col())
-        painter.fillRect(Rect, Qt::white);
-    if (ARow != sg->Row())
-        painter.fillRect(Rect, Qt::white);
-}
-
-void TForm1::sgTopLeftChanged() {
-    pb->update();
-    updateObjectiveRulers();
-}
-
-// ---- Analysis layers ----
-
-AnalysisLayers TForm1::layers() const {
-    return m_layerView->layers();
-}
-
-void TForm1::setLayers(const AnalysisLayers& layers) {
-    m_layerView->setLayers(layers);
-}
-
-void TForm1::sgPaintLayers(QPainter& painter, const GridGeometry& geometry) {
-    m_layerView->paintGrid(painter, geometry, m_cells.store(), analysis(), FColumns.Count() - 1);
-}
-
-void TForm1::layersToggled() {
-    m_layerView->repaint();
-}
-
-void TForm1::updateObjectiveRulers() {
-    m_layerView->updateObjectiveRulers();
-}
-
-StripHover TForm1::hover() const {
-    return StripHover{FCrossX, FCrossY, FHotPoint, FHotColumn};
-}
-
-void TForm1::pbPaint(QPainter& painter) {
-    m_strips->paintBottom(painter, hover(), FColumns);
-}
-
-void TForm1::pb1Paint(QPainter& painter) {
-    m_strips->paintTop(painter, hover());
-}
-
-// Every build brings a new grid: its size is watched like the old one's.
-void TForm1::watchGrid() {
-    QWidget* cells = sg->viewport();
-    // The zoom replaces the grid, whose viewport is still delivering this event; each step counts
-    // from the magnitude that the steps before it left.
-    new WheelZoom(cells, [this](int step, QPoint at) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, step, at] {
-                run([this, step, at] { m_navigator->zoomAt(SpinEdit1->value() + step, at); });
-            },
-            Qt::QueuedConnection);
-    });
-    // A build deletes the grid before it makes the next: the old viewport reports no place.
-    new EventWatch(cells, {QEvent::Resize, QEvent::Move}, [this] {
-        if (sg)
-            m_strips->checkGridPlace();
-    });
-    m_strips->checkGridPlace();
-}
-
-void TForm1::pbcPaint(QPainter& painter) {
-    m_layerView->paintObjective(painter, pbc->width(), true, analysis());
-    paintSideStrip(painter, pbc->width(), hover(), m_settings);
-    paintRowLevelIn(painter, pbc->width());
-    m_strips->matchRightStrip();
-}
-
-void TForm1::pbc1Paint(QPainter& painter) {
-    m_layerView->paintObjective(painter, pbc1->width(), false, analysis());
-    paintSideStrip(painter, pbc1->width(), hover(), m_settings);
-    paintRowLevelIn(painter, pbc1->width());
-}
-
-void TForm1::invalidateStrips() {
-    m_strips->invalidate();
-}
-
-// ---- Hover hints ----
-
-void TForm1::sgMouseMove(int X, int Y) {
-    m_chartHint->setByKeys(false);
-    hoverCell(sg->MouseToCell(QPoint(X, Y)));
-}
-
-// The cell that a key made current reads as a hovered cell does, its hint beside the cell.
-void TForm1::sgCurrentCellKeyed() {
-    m_chartHint->setByKeys(true);
-    hoverCell({sg->Col(), sg->Row()});
-}
-
-void TForm1::hoverCell(GridGeometry::Cell cell) {
-    FCrossX = -10000;
-    FCrossY = -10000;
-    FHotColumn = nullptr;
-    if (cell.col >= 0 && cell.col < sg->ColCount() && cell.row >= 0 && cell.row < sg->RowCount()) {
-        const int link = sg->cellLink(cell.col, cell.row);
-        FHotPoint = link == NoLink ? nullptr : &FPoints.GetPoint(link);
-        sg->setCol(cell.col);
-        sg->setRow(cell.row);
-        const QRect rect = sg->CellRect(cell.col, cell.row);
-        FCrossX = rect.left();
-        FCrossY = rect.top();
-        const QPoint anchor = m_chartHint->byKeys()
-                                  ? sg->viewport()->mapToGlobal(rect.bottomRight())
-                                  : QCursor::pos();
-        QString hint = withRowLevel(CellHint());
-        if (hint.isEmpty() && cell.col < FColumns.Count()) {
-            FHotColumn = &FColumns.GetPoint(cell.col);
-            hint = withRowLevel(columnText(*FHotColumn, m_settings));
-        }
-        // The layers tell what happened in the cell after the cell's own lines.
-        if (!hint.isEmpty() && analysis())
-            hint = appendHintLines(
-                hint, layerHintLines(*analysis(), cell.col, cell.row, rect.size(), layers()));
-        m_chartHint->show(hint, anchor);
-    }
-    invalidateStrips();
-}
-
-const HintWindow* TForm1::hintWnd() const {
-    return m_chartHint->window();
-}
-
-QString TForm1::Hint() const {
-    return m_chartHint->text();
-}
-
-QString TForm1::CellHint() const {
-    return FHotPoint ? cellText(*FHotPoint, m_settings) : QString();
-}
-
-void TForm1::destroyHint() {
-    m_chartHint->close();
-}
-
-void TForm1::Timer1Timer() {
-    m_chartHint->closeIfPointerLeft();
-}
-
-void TForm1::Memo1MouseMove() {
-    destroyHint();
-}
-
-void TForm1::FormDeactivate() {
-    destroyHint();
-}
-
-bool TForm1::anotherWindowOfOursActive() const {
-    const QWidget* active = QApplication::activeWindow();
-    return active && active != this && active != m_chartHint->window();
-}
-
-// ---- Export ----
-
-ExportSource TForm1::exportSource() const {
-    return ExportSource{.grid = *sg,
-                        .columns = FColumns,
-                        .cells = m_cells.store(),
-                        .scale = m_chartScale.get(),
-                        .objective = m_layerView->shownObjective(analysis()),
-                        .magnitude = SpinEdit1->value(),
-                        .font = font(),
-                        .quoteFile = m_chartFile};
-}
-
-void TForm1::exportChartImage(const QString& path) {
-    m_exporter->writeImage(exportSource(), path);
-}
-
-void TForm1::aExportImageExecute() {
-    m_exporter->exportImage(exportSource());
-}
-
-void TForm1::aExportCsvExecute() {
-    m_exporter->exportCsv(exportSource());
-}
-
-void TForm1::aCopyChartExecute() {
-    m_exporter->copyVisible(exportSource());
-}
-
-// ---- Navigation ----
-
-void TForm1::aGoToLatestExecute() {
-    m_navigator->goToLatest(FPoints, FColumns, m_chartScale.get());
-}
-
-void TForm1::aZoomInExecute() {
-    m_navigator->zoomByKeys(1);
-}
-
-void TForm1::aZoomOutExecute() {
-    m_navigator->zoomByKeys(-1);
-}
-
-void TForm1::aFitChartExecute() {
-    m_navigator->fitChart();
 }
 
 void TForm1::aHelpExecute() {

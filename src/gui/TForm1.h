@@ -1,6 +1,8 @@
 #pragma once
 // The main window: menu, parameter panel and report, the chart grid with its strips, the commands
-// that load a quote file and build its chart, and the hover hints over the chart.
+// that load a quote file and build its chart, and the hover hints over the chart. Its handlers
+// are in TForm1.cpp (commands, Open, follow, parameters, build), TForm1Bindings.cpp (the
+// controls bound to them) and TForm1Chart.cpp (the chart on screen: paint, hover, export, moves).
 
 #include "AnalysisLayers.h"
 #include "ChartAnalysis.h"
@@ -268,5 +270,13 @@ private:
     std::optional<std::int64_t> m_reversalBoxCount;
     bool m_methodChart = false;
 };
+
+template <class... Params, class... Args>
+void TForm1::runHandler(void (TForm1::*method)(Params...), Args&&... args) {
+    // Some handlers run for every visible cell at every paint: a body that holds a reference
+    // alone fits the function object's own storage and allocates nothing.
+    const auto call = [&, this] { (this->*method)(std::forward<Args>(args)...); };
+    run([&call] { call(); });
+}
 
 } // namespace borvel
