@@ -7,10 +7,8 @@
 #include "AnalysisLayers.h"
 #include "ChartAnalysis.h"
 #include "ChartCells.h"
-#include "ChartExporter.h"
 #include "ChartExtension.h"
 #include "ChartMethod.h"
-#include "ChartNavigator.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
 #include "GridGeometry.h"
@@ -32,27 +30,27 @@
 #include <string_view>
 #include <utility>
 
-class QDialog;
-class QLabel;
 class QLineEdit;
 class QPainter;
 class QSettings;
-class QShortcut;
 
 namespace borvel {
 
+class ChartExporter;
 class ChartHint;
+class ChartNavigator;
 class ChartStrips;
 class EditExits;
+struct ExportSource;
 class FileFollower;
 class HintWindow;
-class LoadProgressBar;
 class LayerView;
+class LoadProgressBar;
 class LoadTask;
 class OuterSizeFit;
 class PendingOpen;
-struct PrebuiltChart;
 class PaintBox;
+struct PrebuiltChart;
 class StringGrid;
 class TAboutBox;
 class UserDialogs;
@@ -225,6 +223,14 @@ private:
     TAboutBox* m_aboutBox = nullptr;
     EditExits* m_editExits = nullptr;
     bool m_magnitudeTyped = false; // a typed change of the spin edit's text is on its way
+    // The pieces the window hands its concerns to, each working on the form's controls.
+    std::unique_ptr<WindowSettings> m_windowSettings;
+    std::unique_ptr<ChartExporter> m_exporter;
+    std::unique_ptr<ChartNavigator> m_navigator;
+    std::unique_ptr<LayerView> m_layerView;
+    std::unique_ptr<ChartHint> m_chartHint;
+    std::unique_ptr<ChartStrips> m_strips;
+    std::unique_ptr<OuterSizeFit> m_outerSize;
 
     // State of the window.
     TFList FPoints;
@@ -252,14 +258,7 @@ private:
 
     // The price scale of the chart on screen, set by every build that made one.
     std::shared_ptr<const PriceScale> m_chartScale;
-    std::unique_ptr<WindowSettings> m_windowSettings;
     QString m_chartFile; // the quote file last opened
-    std::unique_ptr<ChartExporter> m_exporter;
-    std::unique_ptr<ChartNavigator> m_navigator;
-    std::unique_ptr<LayerView> m_layerView;
-    std::unique_ptr<ChartHint> m_chartHint;
-    std::unique_ptr<ChartStrips> m_strips;
-    std::unique_ptr<OuterSizeFit> m_outerSize;
     // The way Refresh counts the chart and the rows it built when not by the default method; the
     // form's m_methodLabel notes that method in the status bar.
     ChartMethod m_method;
