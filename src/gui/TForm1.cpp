@@ -81,8 +81,9 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
 
 TForm1::~TForm1() {
     // The controls are destroyed after the state their handlers use: cut them off from it first,
-    // so that a focus change or a signal on the way out runs no handler. A load still running
-    // is cancelled and waited for.
+    // so that an event, a focus change or a signal on the way out runs no handler: the filters on
+    // the controls go, and no signal reaches the window. A load still running is cancelled and
+    // waited for.
     m_open.reset();
     destroyHint();
     qDeleteAll(findChildren<ControlFilter*>());
