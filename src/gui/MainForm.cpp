@@ -1,9 +1,12 @@
 #include "MainForm.h"
 
+#include "LoadProgressBar.h"
 #include "PaintBox.h"
 #include "StringGrid.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,6 +35,18 @@ constexpr int Panel1Width = 185;
 constexpr int SplitterWidth = 3;
 
 const QColor GridColor{249, 249, 249};
+
+const QString HelpText = QStringLiteral(
+    "<p><b>BOX</b> is the price amount of one cell of the chart, <b>REVERSAL</b> the price "
+    "amount by which the price must turn against a column to start the next one. Refersh "
+    "(F5, Ctrl+R, or Enter in BOX or REVERSAL) builds the chart with them.</p>"
+    "<p><b>Magnitude</b> is the size of a cell in pixels, 1 to 12: Ctrl+wheel, Ctrl++ and "
+    "Ctrl+- zoom, keeping the cell under the pointer in its place.</p>"
+    "<p>Green cells (x) make the rising columns, red cells (0) the falling ones; the red bars "
+    "at the bottom are the columns' volumes. Hover a cell, or move to it with the arrow keys, "
+    "to read its point or column in the hint and the strips.</p>"
+    "<p>End goes to the latest quotes, Ctrl+O opens a file (or drop one on the window), Ctrl+C "
+    "copies the chart, Ctrl+Q quits.</p>");
 
 QFont pixelFont(const char* family, int pixelSize) {
     QFont font(QString::fromLatin1(family));
@@ -100,11 +115,12 @@ void MainForm::setupUi(QMainWindow* window) {
     stb->setFixedHeight(19);
     stb->setMouseTracking(true);
     window->setStatusBar(stb);
-    createAnalysisStatus();
+    createStatusWidgets();
 
     Timer1 = new QTimer(window);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    createHelpWindow(window);
 }
 
 void MainForm::createActions(QMainWindow* window) {
@@ -114,6 +130,8 @@ void MainForm::createActions(QMainWindow* window) {
         return item;
     };
     Action1 = action("Action1", QStringLiteral("&Open..."));
+    aFollow = action("aFollow", QStringLiteral("&Follow file"));
+    aFollow->setCheckable(true);
     aRefresh = action("aRefresh", QStringLiteral("Refersh"));
     aBoxMethod = action("aBoxMethod", QStringLiteral("Box &method..."));
     aExit = action("aExit", QStringLiteral("&Exit"));
@@ -159,12 +177,12 @@ void MainForm::createMenu(QMainWindow* window) {
         }
         return popup;
     };
-    QMenu* file =
-        menu(QStringLiteral("&File"), {Action1, nullptr, aExportImage, aExportCsv, nullptr, aExit});
+    QMenu* file = menu(QStringLiteral("&File"),
+                       {Action1, aFollow, nullptr, aExportImage, aExportCsv, nullptr, aExit});
     mRecent = new QMenu(QStringLiteral("&Recent files"), file);
     mRecent->setObjectName(QStringLiteral("mRecent"));
     mRecent->setFont(tahoma);
-    file->insertMenu(file->actions().at(1), mRecent);
+    file->insertMenu(file->actions().at(2), mRecent);
     menu(QStringLiteral("&Edit"), {aCopyChart});
     menu(QStringLiteral("&Chart"), {aRefresh, aBoxMethod, aGoToLatest});
     // The View menu in two blocks: the zoom, then the analysis layers.
@@ -193,12 +211,38 @@ void MainForm::createLayerActions(QMainWindow* window) {
 
 // The status line stays at the right while the status texts come and go at the left. It takes
 // the bar's room up to the width that the window allows it; its text, which may be far wider
-// than the window, neither widens the window nor moves the status texts.
-void MainForm::createAnalysisStatus() {
+// than the window, neither widens the window nor moves the status texts. The method's note and
+// the load's progress follow it, each shown only while it has something to say.
+void MainForm::createStatusWidgets() {
     stbAnalysis = new QLabel(stb);
     stbAnalysis->setObjectName(QStringLiteral("stbAnalysis"));
     stbAnalysis->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stb->addPermanentWidget(stbAnalysis, 1);
+
+    m_methodLabel = new QLabel(stb);
+    m_methodLabel->setObjectName(QStringLiteral("lMethod"));
+    stb->addPermanentWidget(m_methodLabel);
+    m_methodLabel->hide();
+
+    m_loadBar = new LoadProgressBar(stb);
+    stb->addPermanentWidget(m_loadBar);
+    m_loadBar->hide();
+}
+
+// ---- Help ----
+
+void MainForm::createHelpWindow(QMainWindow* window) {
+    m_helpWindow = new QDialog(window);
+    m_helpWindow->setObjectName(QStringLiteral("HelpWindow"));
+    m_helpWindow->setWindowTitle(QStringLiteral("Borvel keys and controls"));
+    auto* layout = new QVBoxLayout(m_helpWindow);
+    auto* text = new QLabel(HelpText, m_helpWindow);
+    text->setWordWrap(true);
+    text->setMinimumWidth(420);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, m_helpWindow);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, m_helpWindow, &QDialog::close);
+    layout->addWidget(buttons);
 }
 
 // ---- Parameters and report ----
@@ -234,7 +278,7 @@ void MainForm::createSidePanel(QSplitter* splitter) {
     SpinEdit1 = new QSpinBox(GroupBox1);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setGeometry(88, 96, 81, 23);
-    SpinEdit1->setRange(1, 12);
+    SpinEdit1->setRange(MinMagnitude, MaxMagnitude);
     SpinEdit1->setValue(3);
 
     QWidget::setTabOrder(eBox, eReverse);

@@ -7,6 +7,7 @@
 #include <QSize>
 
 class QAction;
+class QDialog;
 class QFrame;
 class QGroupBox;
 class QHBoxLayout;
@@ -25,12 +26,16 @@ class QWidget;
 
 namespace borvel {
 
+class LoadProgressBar;
 class PaintBox;
 class StringGrid;
 
 // The size of the window with its frame, and the start width of the left ruler.
 inline constexpr QSize FormOuterSize{696, 480};
 inline constexpr int LeftRulerWidth = 73;
+// The cell sizes in pixels that the magnitude spin edit offers.
+inline constexpr int MinMagnitude = 1;
+inline constexpr int MaxMagnitude = 12;
 
 // The controls of the form; the window that owns them derives from it, so that its handlers name
 // the controls as the form does.
@@ -48,6 +53,7 @@ public:
     const MonochromeCursor m_crossCursor = MonochromeCursor::cross();
 
     QAction* Action1 = nullptr;
+    QAction* aFollow = nullptr; // File > Follow file, checkable
     QAction* aRefresh = nullptr;
     QAction* aBoxMethod = nullptr;
     QAction* aExit = nullptr;
@@ -90,14 +96,18 @@ public:
     QHBoxLayout* m_gridRow = nullptr; // the grid and pbc1, right of Splitter3
     StringGrid* sg = nullptr;
     QStatusBar* stb = nullptr;
-    QLabel* stbAnalysis = nullptr; // the analysis' status line, at the right of the status bar
+    QLabel* stbAnalysis = nullptr;   // the analysis' status line, at the right of the status bar
+    QLabel* m_methodLabel = nullptr; // the note of the method a chart is built by, while it has one
+    LoadProgressBar* m_loadBar = nullptr; // the progress of a long load, while it runs
+    QDialog* m_helpWindow = nullptr;      // Help > Keys and controls, hidden until asked for
     QTimer* Timer1 = nullptr;
 
 private:
     void createActions(QMainWindow* window);
     void createMenu(QMainWindow* window);
     void createLayerActions(QMainWindow* window);
-    void createAnalysisStatus();
+    void createStatusWidgets();
+    void createHelpWindow(QMainWindow* window);
     void createSidePanel(QSplitter* splitter);
     void createChartArea(QSplitter* splitter);
 };

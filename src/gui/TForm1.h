@@ -1,13 +1,14 @@
 #pragma once
 // The main window: menu, parameter panel and report, the chart grid with its strips, the commands
-// that load a quote file and build its chart, and the hover hints over the chart.
+// that load a quote file and build its chart, and the hover hints over the chart. Its handlers
+// are in TForm1.cpp (commands, Open, follow, parameters, build), TForm1Bindings.cpp (the
+// controls bound to them) and TForm1Chart.cpp (the chart on screen: paint, hover, export, moves).
 
 #include "AnalysisLayers.h"
 #include "ChartAnalysis.h"
 #include "ChartCells.h"
 #include "ChartMethod.h"
 #include "ChartParams.h"
-#include "ChartPicture.h"
 #include "ChartState.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
@@ -15,11 +16,11 @@
 #include "MainForm.h"
 #include "PriceScale.h"
 #include "TFList.h"
+#include "WindowSettings.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
-#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -30,26 +31,31 @@
 #include <string_view>
 #include <utility>
 
-class QDialog;
-class QLabel;
 class QLineEdit;
 class QPainter;
 class QSettings;
-class QShortcut;
 
 namespace borvel {
 
+class ChartExporter;
+class ChartHint;
+class ChartNavigator;
+class ChartStrips;
+class EditExits;
+struct ExportSource;
 class FileFollower;
 class HintWindow;
+class LayerView;
 class LoadProgressBar;
 class LoadTask;
-struct PrebuiltChart;
+class OuterSizeFit;
+class PendingOpen;
 class PaintBox;
+struct PrebuiltChart;
 class StringGrid;
 class TAboutBox;
 class UserDialogs;
 struct StripHover;
-struct VolumeView;
 
 // The window holds the behaviour; its controls come from the form it derives from.
 class TForm1 : public QMainWindow, private MainForm {
@@ -87,7 +93,7 @@ public:
     // Without settings the window remembers nothing. A value that does not read leaves the
     // form's default.
     void useSettings(QSettings* settings);
-    QList<QByteArray> recentFiles() const { return m_recentFiles; }
+    QList<QByteArray> recentFiles() const { return m_windowSettings->recentFiles(); }
 
     // Gives the chart parameters as if typed into BOX, REVERSAL and Magnitude (those that are
     // set) and refreshes. A text that the edits refuse raises its EConvertError.
@@ -98,7 +104,7 @@ public:
     void exportChartImage(const QString& path);
 
     // The window state.
-    const HintWindow* hintWnd() const { return FHintWnd; }
+    const HintWindow* hintWnd() const;
     const TFList& points() const { return FPoints; }
     const ColumnList& columns() const { return FColumns; }
     double box() const { return FBox; }
@@ -107,7 +113,7 @@ public:
     std::int32_t crossY() const { return FCrossY; }
     const TFPoint* hotPoint() const { return FHotPoint; }
     const ColumnRecord* hotColumn() const { return FHotColumn; }
-    QString Hint() const { return m_hint; }
+    QString Hint() const;
     StringGrid* grid() const { return sg; }
     const ChartCells& cells() const { return m_cells; }
     // The analysis of the chart shown, made at every build; none without a chart.
@@ -152,14 +158,13 @@ public:
     void sgCurrentCellKeyed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
+    // The controls, for the parts of the window that work on them.
+    const MainForm& form() const { return *this; }
     // Binds the controls of the form to their handlers.
     void connectControls();
     void connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&));
@@ -167,9 +172,7 @@ private:
     void connectMagnitude();
     StringGrid* createGrid(int cellSize);
     void watchGrid();
-    void checkGridPlace();
     void fitRulersToCloses();
-    void fitOuterSize();
 
     // Runs a handler body; an error that leaves it goes to the error dialog.
     void run(const std::function<void()>& body);
@@ -181,12 +184,8 @@ private:
 
     void openQuoteFile(const QByteArray& path);
     // Open reads the file on a thread of its own, so that the window stays alive meanwhile.
-    struct PendingOpen;
-    void setupLoadView();
     void startLoad(const QByteArray& path);
     void loadFinished();
-    void showLoadProgress();
-    void cancelLoad();
     // Follow mode: the lines the open file grows by extend the points and the chart.
     void setupFollow();
     void followFile(const LoadTask& task, const QByteArray& path, bool loaded);
@@ -207,56 +206,35 @@ private:
     void forgetChartLinks();
     void forgetAnalysis();
     void showAnalysisStatus(const QString& text);
-    void fitAnalysisStatus();
     void updateObjectiveRulers();
-    void paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight);
     bool checkParamEdit(QLineEdit* edit, double& field);
-    void menuBarFocusMoved(QWidget* old, QWidget* now);
 
     QString CellHint() const;
-    void EnsureHintWnd();
     void hoverCell(GridGeometry::Cell cell);
-    void showHint(QPoint anchor);
     void destroyHint();
     bool anotherWindowOfOursActive() const;
-    bool closesHintOnMove(const QObject* watched) const;
     void invalidateStrips();
     StripHover hover() const;
-    VolumeView volumeView() const;
 
-    // Export and navigation.
-    ChartPicture picture(const GridGeometry::CellRange& range, int cellSize) const;
-    GridGeometry::CellRange wholeChart() const;
-    GridGeometry::CellRange visibleCells() const;
-    void requireChart() const;
-    QString exportProposal(const QString& suffix) const;
-    // The largest magnitude at which the whole chart fits one image, 0 for none.
-    int largestMagnitudeFitting() const;
-    void writePicture(const QString& path, const ChartPicture& picture);
-    void zoomAt(int magnitude, QPoint viewportPoint);
-    void zoomByKeys(int step);
-    void rememberRecent(const QByteArray& path);
-    void showRecentFiles();
-    void saveWindowSettings();
+    // The chart as the exports read it now.
+    ExportSource exportSource() const;
 
     FormatSettings m_settings;
     std::unique_ptr<UserDialogs> m_dialogs; // the caller's dialogs, closing the hint first
     CommandGuard m_guard;
     TAboutBox* m_aboutBox = nullptr;
-    bool m_exitCheckRunning = false;
-    QLineEdit* m_editBeforeMenuBar = nullptr; // the edit the menu bar took the focus from
+    EditExits* m_editExits = nullptr;
     bool m_magnitudeTyped = false; // a typed change of the spin edit's text is on its way
-    // The frame margins and the client size the outer size was last fitted with.
-    bool m_outerSizeFitted = false;
-    QMargins m_fittedFrame;
-    QSize m_fittedSize;
-    // The grid's viewport in Panel2 as the bottom and top strips last saw it.
-    QRect m_gridPlace;
-    // The left ruler's width as the form or the user's last drag of Splitter3 set it.
-    int m_rulerWidth = 0;
+    // The pieces the window hands its concerns to, each working on the form's controls.
+    std::unique_ptr<WindowSettings> m_windowSettings;
+    std::unique_ptr<ChartExporter> m_exporter;
+    std::unique_ptr<ChartNavigator> m_navigator;
+    std::unique_ptr<LayerView> m_layerView;
+    std::unique_ptr<ChartHint> m_chartHint;
+    std::unique_ptr<ChartStrips> m_strips;
+    std::unique_ptr<OuterSizeFit> m_outerSize;
 
     // State of the window.
-    HintWindow* FHintWnd = nullptr;
     TFList FPoints;
     double FReversal = 0.0;
     double FBox = 0.0;
@@ -269,39 +247,32 @@ private:
     ChartCells m_cells;
     // The chart's state beside its cells: its scale, analysis and kept build.
     ChartState m_chart;
-    QString m_hint;
 
     // The Open whose file is being read, and what shows it.
     std::unique_ptr<PendingOpen> m_open;
-    LoadProgressBar* m_loadBar = nullptr;
-    QShortcut* m_cancelKey = nullptr;
-    QTimer* m_loadTimer = nullptr;
     std::function<void(std::uint64_t)> m_loadHook;
 
     // The chart the load built for its proposal, until the Refresh after it takes it, and what
     // follows the file.
     std::unique_ptr<PrebuiltChart> m_prebuilt;
-    QAction* aFollow = nullptr;
     FileFollower* m_follower = nullptr;
     QByteArray m_followedPath;
 
     // The price scale of the chart on screen, set by every build that made one.
     std::shared_ptr<const PriceScale> m_chartScale;
-    // A picture of the chart is being painted: the cells show no current cell.
-    bool m_paintingPicture = false;
-    // The hint shows the current cell that a key moved to, not the cell under the pointer.
-    bool m_hintByKeys = false;
-    QDialog* m_helpWindow = nullptr;
-    QSettings* m_store = nullptr;
-    QList<QByteArray> m_recentFiles; // newest first
-    QString m_openFolder;
     QString m_chartFile; // the quote file last opened
-    bool m_geometryRestored = false;
-    // The way Refresh counts the chart, the rows it built when not by the default method, and
-    // the status bar's note of that method.
+    // The way Refresh counts the chart and the rows it built when not by the default method; the
+    // form's m_methodLabel notes that method in the status bar.
     ChartMethod m_method;
     std::shared_ptr<const PriceScale> m_methodScale;
-    QLabel* m_methodLabel = nullptr;
 };
+
+template <class... Params, class... Args>
+void TForm1::runHandler(void (TForm1::*method)(Params...), Args&&... args) {
+    // Some handlers run for every visible cell at every paint: a body that holds a reference
+    // alone fits the function object's own storage and allocates nothing.
+    const auto call = [&, this] { (this->*method)(std::forward<Args>(args)...); };
+    run([&call] { call(); });
+}
 
 } // namespace borvel

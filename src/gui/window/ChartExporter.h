@@ -1,0 +1,70 @@
+#pragma once
+// The window's exports of the chart: its picture into an image file or onto the clipboard, its
+// columns into a CSV file.
+
+#include "ChartPicture.h"
+#include "FormatSettings.h"
+#include "GridGeometry.h"
+
+#include <QFont>
+#include <QString>
+
+class QStatusBar;
+class QWidget;
+
+namespace borvel {
+
+class CellStore;
+class PriceScale;
+class StringGrid;
+class UserDialogs;
+struct VerticalCount;
+
+// The chart that an export reads, as the window shows it when the export runs.
+struct ExportSource {
+    const StringGrid& grid;
+    const ColumnList& columns;
+    const CellStore& cells;
+    const PriceScale* scale; // none without a chart
+    // The objective whose tick the left ruler shows, which the picture's scale shows too.
+    const VerticalCount* objective;
+    int magnitude; // the cell size on screen
+    QFont font;
+    QString quoteFile; // the file the chart was built from, beside which exports are proposed
+};
+
+// Runs the exports; every one of them refuses, with EFileError, a window without a chart.
+class ChartExporter {
+public:
+    // window owns the dialogs; the status bar tells what was exported.
+    ChartExporter(QWidget& window, UserDialogs& dialogs, QStatusBar& statusBar,
+                  const FormatSettings& settings);
+
+    // Writes the whole chart into path (PNG, SVG or PDF by its suffix). A chart too large for one
+    // image raises EFileError.
+    void writeImage(const ExportSource& chart, const QString& path);
+    // Asks for the file, and for a chart too large for one image whether to write it smaller or
+    // only its visible part.
+    void exportImage(const ExportSource& chart);
+    void exportCsv(const ExportSource& chart);
+    // The visible part of the chart onto the clipboard.
+    void copyVisible(const ExportSource& chart);
+
+    // A picture is being painted: the grid's cells show no current cell meanwhile.
+    bool paintingPicture() const { return m_paintingPicture; }
+
+private:
+    ChartPicture picture(const ExportSource& chart, const GridGeometry::CellRange& range,
+                         int cellSize) const;
+    // The largest magnitude at which the whole chart fits one image, 0 for none.
+    int largestMagnitudeFitting(const ExportSource& chart) const;
+    void writePicture(const QString& path, const ChartPicture& picture);
+
+    QWidget& m_window;
+    UserDialogs& m_dialogs;
+    QStatusBar& m_statusBar;
+    const FormatSettings& m_settings;
+    bool m_paintingPicture = false;
+};
+
+} // namespace borvel

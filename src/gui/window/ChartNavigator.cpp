@@ -1,0 +1,64 @@
+#include "ChartNavigator.h"
+
+#include "MainForm.h"
+#include "PriceScale.h"
+#include "StringGrid.h"
+
+#include <QSpinBox>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace borvel {
+
+// The last point's cell is in the last column, on the row of its close.
+void ChartNavigator::goToLatest(const TFList& points, const ColumnList& columns,
+                                const PriceScale* scale) {
+    if (!scale || columns.Count() == 0 || points.Count() == 0)
+        return;
+    StringGrid* grid = m_form.sg;
+    const int col = std::min(columns.Count(), grid->ColCount()) - 1;
+    const auto row = static_cast<int>(std::clamp<std::int64_t>(
+        scale->rowOfPrice(points.GetPoint(points.Count() - 1).Close), 0, grid->RowCount() - 1));
+    grid->setTopLeft(col - std::max(1, grid->VisibleColCount()) + 2,
+                     row - grid->VisibleRowCount() / 2);
+    grid->setCol(col);
+    grid->setRow(row);
+}
+
+// The new top-left cell puts the cell where the point is.
+void ChartNavigator::zoomAt(int magnitude, QPoint viewportPoint) {
+    magnitude = std::clamp(magnitude, MinMagnitude, MaxMagnitude);
+    if (magnitude == m_form.SpinEdit1->value())
+        return;
+    const GridGeometry::Cell cell = m_form.sg->MouseToCell(viewportPoint);
+    m_form.SpinEdit1->setValue(magnitude);
+    if (cell.col < 0)
+        return;
+    m_form.sg->setTopLeft(cell.col - viewportPoint.x() / magnitude,
+                          cell.row - viewportPoint.y() / magnitude);
+}
+
+void ChartNavigator::zoomByKeys(int step) {
+    const StringGrid* grid = m_form.sg;
+    const QRect current = grid->CellRect(grid->Col(), grid->Row());
+    const QRect view = grid->viewport()->rect();
+    zoomAt(m_form.SpinEdit1->value() + step,
+           view.contains(current.center()) ? current.center() : view.center());
+}
+
+void ChartNavigator::fitChart() {
+    const StringGrid* grid = m_form.sg;
+    const QSize view = grid->maximumViewportSize();
+    for (int magnitude = MaxMagnitude; magnitude >= MinMagnitude; --magnitude) {
+        if (qint64{grid->ColCount()} * magnitude <= view.width() &&
+            qint64{grid->RowCount()} * magnitude <= view.height()) {
+            m_form.SpinEdit1->setValue(magnitude);
+            return;
+        }
+    }
+    m_form.stb->showMessage(
+        QStringLiteral("The chart does not fit the window even at magnitude 1"));
+}
+
+} // namespace borvel

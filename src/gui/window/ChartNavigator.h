@@ -1,0 +1,34 @@
+#pragma once
+// Moving about the chart: to its latest quotes, zooming about a point, and fitting it to the view.
+
+#include "TFList.h"
+
+#include <QPoint>
+
+namespace borvel {
+
+class MainForm;
+class PriceScale;
+
+// Works on the form's grid and its magnitude. A change of the magnitude builds the chart anew
+// in a new grid, so the grid is looked up afresh after each.
+class ChartNavigator {
+public:
+    explicit ChartNavigator(const MainForm& form) : m_form(form) {}
+
+    // Shows the last point's cell, with one spare column right of it and its row in the middle,
+    // and makes it the current cell.
+    void goToLatest(const TFList& points, const ColumnList& columns, const PriceScale* scale);
+    // Zooms to magnitude (kept to the spin edit's range) with the cell under the viewport's
+    // point staying under it, as far as the scroll range allows.
+    void zoomAt(int magnitude, QPoint viewportPoint);
+    // Zooms by step about the current cell where it is in view, else about the view's middle.
+    void zoomByKeys(int step);
+    // The largest magnitude at which every cell fits the view without scroll bars.
+    void fitChart();
+
+private:
+    const MainForm& m_form;
+};
+
+} // namespace borvel
