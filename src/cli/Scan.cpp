@@ -18,14 +18,17 @@ namespace borvel {
 
 namespace {
 
+// The method comes last, so that readers of the columns before it read them where they were.
 constexpr const char* CsvHeader =
-    "file,points,box,reversal,signal,pattern,trend,objective,objective_state,message\n";
+    "file,points,box,reversal,signal,pattern,trend,objective,objective_state,message,method\n";
 
 // What one file's line says; texts empty where the file has no chart.
 struct ScanRow {
     std::string file;
     bool failed = false;
-    std::string message; // the error, or the sentence for a file without quotes
+    // The error, the sentence for a file without quotes, or why the method gives no chart.
+    std::string message;
+    std::string method;
     int points = 0;
     bool charted = false;
     std::string boxText;
@@ -40,11 +43,12 @@ struct ScanRow {
     bool objectiveReached = false;
 };
 
-ScanRow scanFile(const std::string& file, const ParamOverrides& overrides,
-                 const FormatSettings& settings) {
+ScanRow scanFile(const std::string& file, const ScanRequest& request,
+                 const ParamOverrides& overrides, const FormatSettings& settings) {
     ScanRow row;
     row.file = file;
     ChartSession session;
+    session.method = request.method;
     try {
         whileReading(file, [&] {
             runSession(session, MemoryStream::loadFromFile(file), overrides, settings);
@@ -56,6 +60,8 @@ ScanRow scanFile(const std::string& file, const ParamOverrides& overrides,
         return row;
     }
     row.message = session.loaded.warning;
+    if (row.message.empty())
+        row.message = refusalSentence(session.methodOutcome.refusal);
     row.points = session.points.Count();
     row.boxText = session.boxText;
     row.reversalText = session.reversalText;
@@ -115,7 +121,7 @@ std::string csvLine(const ScanRow& row) {
     } else {
         line += ",,,,,";
     }
-    return line + csvField(displayMessage(row.message)) + "\n";
+    return line + csvField(displayMessage(row.message)) + "," + csvField(row.method) + "\n";
 }
 
 std::string jsonLine(const ScanRow& row) {
@@ -123,7 +129,8 @@ std::string jsonLine(const ScanRow& row) {
     JsonWriter json(text);
     json.raw(R"({"file":)").string(row.file);
     if (row.failed) {
-        json.raw(R"(,"error":)").string(row.message).raw("}\n");
+        json.raw(R"(,"error":)").string(row.message);
+        json.raw(R"(,"method":)").string(row.method).raw("}\n");
         json.flush();
         return std::move(text).str();
     }
@@ -146,7 +153,7 @@ std::string jsonLine(const ScanRow& row) {
     }
     if (!row.message.empty())
         json.raw(R"(,"warning":)").string(row.message);
-    json.raw("}\n");
+    json.raw(R"(,"method":)").string(row.method).raw("}\n");
     json.flush();
     return std::move(text).str();
 }
@@ -188,16 +195,18 @@ int runScan(std::ostream& out, const ScanRequest& request, const ParamOverrides&
     std::sort(files.begin(), files.end());
     std::vector<std::string> lines(files.size());
     std::vector<char> failed(files.size(), 0);
+    const std::string method = describeMethod(request.method.value_or(ChartMethod()));
     // One file per task; a file's memory running out fails that file alone.
     runTasks(files.size(), request.jobs > 0 ? request.jobs : workerThreads(), [&](std::size_t i) {
         ScanRow row;
         try {
-            row = scanFile(files[i], overrides, settings);
+            row = scanFile(files[i], request, overrides, settings);
         } catch (const std::bad_alloc&) {
             row.file = files[i];
             row.failed = true;
             row.message = EOutOfMemory(files[i]).message();
         }
+        row.method = method;
         failed[i] = row.failed;
         lines[i] = json ? jsonLine(row) : csvLine(row);
     });

@@ -1,6 +1,7 @@
 #pragma once
 // borvel-print --scan: the signal of each of many quote files, one line per file.
 
+#include "ChartMethod.h"
 #include "ChartSession.h"
 #include "FormatSettings.h"
 
@@ -18,13 +19,16 @@ struct ScanRequest {
     std::optional<std::string> directory;
     // The files scanned at once; 0 means one per hardware thread.
     unsigned jobs = 0;
+    // The way every file is charted; none for the fixed box on closes.
+    std::optional<ChartMethod> method;
 };
 
 // The value of --jobs: a positive number; nothing when the text is none.
 std::optional<unsigned> jobCount(const std::string& text);
 
-// Builds every file with the overrides (or its proposal) and writes one line per file, sorted by
-// file name: a CSV table with a header, or JSON Lines. A file that cannot be read, loaded or
+// Builds every file with the overrides (or its proposal) and the request's method, and writes one
+// line per file, sorted by file name, the method named last: a CSV table with a header, or JSON
+// Lines. A file that cannot be read, loaded or
 // built gets its error on its line, and the scan goes on. Returns the exit code: 0 when every
 // file was charted or had no quotes, 1 when one failed. A folder that cannot be read raises
 // EFileError.

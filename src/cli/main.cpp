@@ -62,7 +62,8 @@ constexpr const char* Usage =
     "  --exact                   count boxes on the exact decimal values\n"
     "  --follow                  the status line, again whenever the file grows and it changes\n"
     "  --scan FILE...            one line per file: points, box, reversal, signal, pattern,\n"
-    "                            trend, objective (CSV, or JSON Lines with --json)\n"
+    "                            trend, objective, method (CSV, or JSON Lines with --json);\n"
+    "                            the method options apply to every file\n"
     "  --scan-dir DIR            --scan over the files of DIR\n"
     "  --jobs N                  files scanned at once (default: one per hardware thread)\n"
     "  --help                    this text\n"
@@ -198,6 +199,7 @@ void checkScan(Options& options, std::vector<std::string> files) {
     if (!options.analysis)
         throw UsageError{"--scan shows the analysis, which --no-analysis leaves out"};
     options.scan.files = std::move(files);
+    options.scan.method = options.method;
 }
 
 // ---- The chart method's options ----

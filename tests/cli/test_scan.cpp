@@ -4,6 +4,7 @@
 #include "PrintProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,38 +31,13 @@ QList<QByteArray> linesOf(const QByteArray& out) {
     return lines;
 }
 
-} // namespace
-
-TEST_F(Scan, PrintsOneLinePerFileSortedByNameAndGoesOnAfterAFailure) {
-    const QString rising = write("b-rising.txt", breakout());
-    const QString bad = write("a-bad.txt", Header + "d;t;1;1;1;x;1\n");
-    const QString empty = write("c-empty.txt", "nothing here\n");
-    const QString comma = write("d-comma.txt", "Date,Close\n2024-01-02,10\n2024-01-03,15\n"
-                                               "2024-01-04,11\n2024-01-05,17\n");
-    const Outcome run = runPrint(
-        {"--scan", comma, rising, "--box", "1", "--reversal", "3", empty, bad, pathOf("none.txt")});
-    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-    const QList<QByteArray> lines = linesOf(run.out);
-    ASSERT_EQ(lines.size(), 6) << run.out.toStdString();
-    EXPECT_EQ(lines[0],
-              "file,points,box,reversal,signal,pattern,trend,objective,objective_state,message");
-    EXPECT_EQ(lines[1], bad.toUtf8() + ",,,,,,,,,'x' is not a valid floating point value");
-    EXPECT_EQ(lines[2], rising.toUtf8() + ",4,1,3,buy,double_top_breakout,positive,,,");
-    EXPECT_EQ(lines[3], empty.toUtf8() +
-                            ",0,1,3,,,,,,\"No quotes: no line has the seven fields "
-                            "date;time;open;high;low;close;volume, and no other layout was "
-                            "recognised (first line: \"\"nothing here\"\")\"");
-    EXPECT_EQ(lines[4], comma.toUtf8() + ",4,1,3,buy,double_top_breakout,positive,,,")
-        << "a file of another layout is scanned as it is read alone";
-    EXPECT_TRUE(lines[5].startsWith(pathOf("none.txt").toUtf8() + ",,,,,,,,,\"Cannot open file"));
-}
-
-// The line of a file says what borvel-print says of the file alone.
-TEST_F(Scan, AgreesWithTheChartOfEachFile) {
-    const Outcome scan = runPrint({"--scan", BORVEL_SAMPLE, "--json"});
-    ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
+// The scan's JSON line of the sample with the options, and borvel-print's JSON of the sample
+// alone with them: the line says what the run alone says. Returns the line.
+QJsonObject scanAgreesWithTheFileAlone(const QStringList& options) {
+    const Outcome scan = runPrint(QStringList({"--scan", BORVEL_SAMPLE, "--json"}) << options);
+    EXPECT_EQ(scan.exitCode, 0) << scan.err.toStdString();
     const QJsonObject line = QJsonDocument::fromJson(linesOf(scan.out).value(0)).object();
-    const QJsonObject alone = jsonOf(runPrint({BORVEL_SAMPLE, "--json"}));
+    const QJsonObject alone = jsonOf(runPrint(QStringList({BORVEL_SAMPLE, "--json"}) << options));
     const QJsonObject analysis = alone["analysis"].toObject();
     EXPECT_EQ(line["points"], alone["points"]);
     EXPECT_EQ(line["box"], alone["box"]);
@@ -75,6 +51,75 @@ TEST_F(Scan, AgreesWithTheChartOfEachFile) {
         << status.toStdString();
     EXPECT_TRUE(status.contains(", " + line["objectiveState"].toString() + ")"))
         << status.toStdString();
+    return line;
+}
+
+} // namespace
+
+TEST_F(Scan, PrintsOneLinePerFileSortedByNameAndGoesOnAfterAFailure) {
+    const QString rising = write("b-rising.txt", breakout());
+    const QString bad = write("a-bad.txt", Header + "d;t;1;1;1;x;1\n");
+    const QString empty = write("c-empty.txt", "nothing here\n");
+    const QString comma = write("d-comma.txt", "Date,Close\n2024-01-02,10\n2024-01-03,15\n"
+                                               "2024-01-04,11\n2024-01-05,17\n");
+    const Outcome run = runPrint(
+        {"--scan", comma, rising, "--box", "1", "--reversal", "3", empty, bad, pathOf("none.txt")});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QList<QByteArray> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 6) << run.out.toStdString();
+    EXPECT_EQ(
+        lines[0],
+        "file,points,box,reversal,signal,pattern,trend,objective,objective_state,message,method");
+    EXPECT_EQ(lines[1], bad.toUtf8() + ",,,,,,,,,'x' is not a valid floating point value,fixed");
+    EXPECT_EQ(lines[2], rising.toUtf8() + ",4,1,3,buy,double_top_breakout,positive,,,,fixed");
+    EXPECT_EQ(lines[3], empty.toUtf8() +
+                            ",0,1,3,,,,,,\"No quotes: no line has the seven fields "
+                            "date;time;open;high;low;close;volume, and no other layout was "
+                            "recognised (first line: \"\"nothing here\"\")\",fixed");
+    EXPECT_EQ(lines[4], comma.toUtf8() + ",4,1,3,buy,double_top_breakout,positive,,,,fixed")
+        << "a file of another layout is scanned as it is read alone";
+    EXPECT_TRUE(lines[5].startsWith(pathOf("none.txt").toUtf8() + ",,,,,,,,,\"Cannot open file"));
+}
+
+// The line of a file says what borvel-print says of the file alone.
+TEST_F(Scan, AgreesWithTheChartOfEachFile) {
+    EXPECT_EQ(scanAgreesWithTheFileAlone({})["method"], "fixed");
+}
+
+// Each method option charts every file of the scan as it charts the file alone, and the line
+// names the method.
+TEST_F(Scan, TheMethodOptionsApplyToEveryFileAndTheLineNamesTheMethod) {
+    const QList<std::pair<QStringList, QString>> methods = {
+        {{"--box-method", "traditional"}, "traditional, reversal 3 boxes"},
+        {{"--box-method", "atr", "--atr-period", "14"}, "atr 14, reversal 3 boxes"},
+        {{"--price", "highlow", "--reversal-boxes", "2"}, "fixed, reversal 2 boxes, high/low"},
+        {{"--exact", "--one-step-back"}, "fixed, one-step-back, exact"},
+    };
+    for (const auto& [options, method] : methods)
+        EXPECT_EQ(scanAgreesWithTheFileAlone(options)["method"], method) << method.toStdString();
+
+    // A series the method cannot chart says why in its message, and is no failure.
+    QByteArray zero = Header;
+    for (const char* close : {"0", "15", "11", "17"})
+        zero += QByteArray("20240102;100000;1;1;1;") + close + ";5\n";
+    const QString refused = write("b-refused.txt", zero);
+    QFile sample(BORVEL_SAMPLE);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QString charted = write("a-sample.txt", sample.readAll());
+    const Outcome run =
+        runPrint({"--scan", refused, charted, "--box-method", "percent", "--box-percent", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(",message,method"));
+    EXPECT_EQ(lines[1], charted.toUtf8() +
+                            ",3000,6.860,20.579,none,,none,,,,\"percent 2%, reversal 3 boxes\"")
+        << "the fixed box of the proposal gives a buy signal";
+    EXPECT_EQ(lines[2], refused.toUtf8() + ",4,6.250,18.750,,,,,,No chart: percent boxes need "
+                                           "prices above 0.,\"percent 2%, reversal 3 boxes\"");
+    const Outcome json = runPrint({"--scan", refused, "--json", "--box-method=percent"});
+    EXPECT_EQ(QJsonDocument::fromJson(json.out).object()["warning"],
+              "No chart: percent boxes need prices above 0.");
 }
 
 TEST_F(Scan, AFolderGivesJsonLinesOfItsFilesOnAnyNumberOfThreads) {
