@@ -5,6 +5,7 @@
 #include "JsonReport.h"
 #include "MemoryStream.h"
 #include "MessageText.h"
+#include "TextChart.h"
 
 #include <chrono>
 #include <memory>
@@ -25,17 +26,19 @@ void printError(std::string_view message) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
-// What the session shows in follow mode: the status line (none without a chart), or the
-// analysis as one JSON line.
+// What the session shows in follow mode: the status line, the sentence that says why there is
+// no chart (as borvel-print prints in the chart's place), or the analysis as one JSON line.
 std::optional<std::string> shownLine(const ChartSession& session, bool json) {
     if (json) {
         std::ostringstream line;
         writeAnalysisJson(line, session);
         return line.str();
     }
-    if (!session.analysis)
-        return std::nullopt;
-    return session.analysis->status + "\n";
+    if (session.analysis)
+        return session.analysis->status + "\n";
+    if (const auto sentence = noChartSentence(session))
+        return std::string(*sentence) + "\n";
+    return std::nullopt;
 }
 
 // The file loaded from the start, and followed from there.

@@ -20,12 +20,13 @@ struct FollowOptions {
     bool json = false; // one line {"analysis": ...} per change instead of the status line
 };
 
-// Loads the file as borvel-print does and prints its status line (or its analysis); then looks
-// at the file every so often: the lines it grows by extend the chart with the box and reversal
-// in force, and a file that was replaced or shrank is loaded again from the start, with the
-// overrides or a new proposal. A line is printed whenever what it shows changes. Errors of a
-// load go to stderr and the following goes on. Returns only when the first load cannot open or
-// read the file (exit code 2); a failed output raises std::ios_base::failure.
+// Loads the file as borvel-print does and prints its status line (or its analysis, or the
+// sentence that says why it has no chart); then looks at the file every so often: the lines it
+// grows by extend the chart with the box and reversal in force, and a file that was replaced or
+// shrank is loaded again from the start, with the overrides or a new proposal. A line is printed
+// whenever what it shows changes. Errors of a load go to stderr and the following goes on. Returns
+// only when the first load cannot open or read the file (exit code 2); a failed output raises
+// std::ios_base::failure.
 int followFile(std::ostream& out, const FollowOptions& options);
 
 } // namespace borvel

@@ -151,18 +151,20 @@ ChartWindow chartWindow(const ChartSession& session, const PriceScale& scale,
 
 } // namespace
 
+std::optional<std::string_view> noChartSentence(const ChartSession& session) noexcept {
+    if (!session.valid)
+        return "No chart: the box and the reversal must both be at least 0.01.";
+    if (!session.charted())
+        return refusalSentence(session.methodOutcome.refusal);
+    if (session.points.Count() == 0)
+        return "No chart: the file holds no quotes.";
+    return std::nullopt;
+}
+
 void writeTextChart(std::ostream& out, const ChartSession& session, const TextChartOptions& options,
                     const FormatSettings& settings) {
-    if (!session.valid) {
-        out << "No chart: the box and the reversal must both be at least 0.01.\n";
-        return;
-    }
-    if (!session.charted()) {
-        out << refusalSentence(session.methodOutcome.refusal) << '\n';
-        return;
-    }
-    if (session.points.Count() == 0) {
-        out << "No chart: the file holds no quotes.\n";
+    if (const auto sentence = noChartSentence(session)) {
+        out << *sentence << '\n';
         return;
     }
     const PriceScale& scale = session.scale();

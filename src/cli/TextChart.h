@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 namespace borvel {
 
@@ -26,6 +27,10 @@ struct TextChartOptions {
     // The month markers of the analysis in place of the marks of their cells.
     bool months = true;
 };
+
+// Why the session has no chart to show (the parameters, the method's refusal, or no quotes), as
+// the sentence that stands in its place; nothing when it has one.
+std::optional<std::string_view> noChartSentence(const ChartSession& session) noexcept;
 
 // The chart, and a line that says what it left out.
 void writeTextChart(std::ostream& out, const ChartSession& session, const TextChartOptions& options,

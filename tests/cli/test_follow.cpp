@@ -153,3 +153,31 @@ TEST_F(Follow, NeedsAFileAndTheAnalysis) {
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }
 }
+
+// Without a chart the follower says why, as borvel-print does in the chart's place, and goes on
+// following: a file without quotes that gains some gets its status line.
+TEST_F(Follow, SaysWhyThereIsNoChartAndGoesOnFollowing) {
+    const QList<QByteArray> lines = sampleLines();
+    const QString path = write("quotes.txt", joined(lines, 0, 1500));
+    const struct {
+        QStringList arguments;
+        const char* sentence;
+    } cases[] = {
+        {{"--box", "0.001"}, "No chart: the box and the reversal must both be at least 0.01."},
+        {{"--box-method", "percent", "--box-percent", "0"},
+         "No chart: the box percent must be above 0.01."},
+    };
+    for (const auto& c : cases) {
+        Follower follower(QStringList(c.arguments) << path);
+        EXPECT_EQ(follower.nextLine(), c.sentence) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(runPrint(QStringList(Parameters) << c.arguments << path)
+                        .out.endsWith(QByteArray("\n\n") + c.sentence + "\n"))
+            << "the same sentence stands in the chart's place without --follow";
+    }
+
+    const QString empty = write("empty.txt", lines[0] + '\n');
+    Follower follower({empty});
+    EXPECT_EQ(follower.nextLine(), "No chart: the file holds no quotes.");
+    append(empty, joined(lines, 1, 1500));
+    EXPECT_EQ(follower.nextLine(), statusOf(path));
+}
