@@ -38,11 +38,11 @@ QByteArray statusOf(const QString& path) {
 // borvel-print --follow running beside the test, stopped at its end.
 class Follower {
 public:
-    explicit Follower(const QStringList& arguments) {
+    explicit Follower(const QStringList& arguments, const QStringList& parameters = Parameters) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("LC_ALL", "C");
         m_process.setProcessEnvironment(environment);
-        m_process.start(BORVEL_PRINT, QStringList(Parameters) << "--follow" << arguments);
+        m_process.start(BORVEL_PRINT, QStringList(parameters) << "--follow" << arguments);
     }
     ~Follower() {
         m_process.kill();
@@ -180,4 +180,46 @@ TEST_F(Follow, SaysWhyThereIsNoChartAndGoesOnFollowing) {
     EXPECT_EQ(follower.nextLine(), "No chart: the file holds no quotes.");
     append(empty, joined(lines, 1, 1500));
     EXPECT_EQ(follower.nextLine(), statusOf(path));
+}
+
+// The seven-field reader takes a header of its own names whatever the last one is, so a file
+// whose header ends in <TICKVOL> is read line by line as it grows: the chart goes on with the
+// box of the first load. Read again from the start, it would get a new proposal.
+TEST_F(Follow, ASevenFieldFileWithATickVolumeHeaderGrowsByItsNewLines) {
+    QList<QByteArray> lines = sampleLines();
+    lines[0] = "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<TICKVOL>";
+    const QString path = write("ticks.txt", joined(lines, 0, 1500));
+    const Outcome first = runPrint({path});
+    EXPECT_TRUE(first.out.startsWith("Count point = 1499\n")) << "no layout line";
+    const QJsonObject proposal = jsonOf(runPrint({"--json", path}));
+    const QStringList kept = {"--box", proposal["boxText"].toString(), "--reversal",
+                              proposal["reversalText"].toString()};
+
+    const auto status = [&](const QStringList& parameters) {
+        const Outcome run = runPrint(QStringList(parameters) << "--json" << path);
+        return jsonOf(run)["analysis"].toObject()["status"].toString().toUtf8();
+    };
+    Follower follower({path}, {});
+    EXPECT_EQ(follower.nextLine(), status({}));
+    append(path, joined(lines, 1500, lines.size()));
+    ASSERT_NE(status(kept), status({})) << "a new proposal would change the line";
+    EXPECT_EQ(follower.nextLine(), status(kept));
+}
+
+// A file of another layout cannot be read line by line: each growth reads it again, and the
+// line is that of the whole file.
+TEST_F(Follow, ACsvFileIsReadAgainAsItGrows) {
+    QList<QByteArray> lines = sampleLines();
+    for (QByteArray& line : lines)
+        line.replace(';', ',');
+    lines[0] = "Date,Time,Open,High,Low,Close,Volume";
+    const QString path = write("quotes.csv", joined(lines, 0, 1500));
+    const QString whole = write("whole.csv", joined(lines, 0, 1500));
+    Follower follower({path});
+    EXPECT_EQ(follower.nextLine(), statusOf(whole));
+    for (const auto& [from, to] : {std::pair{1500, 2400}, std::pair{2400, int(lines.size())}}) {
+        append(path, joined(lines, from, to));
+        append(whole, joined(lines, from, to));
+        EXPECT_EQ(follower.nextLine(), statusOf(whole)) << "after line " << to;
+    }
 }
