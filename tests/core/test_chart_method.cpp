@@ -408,3 +408,115 @@ TEST(ExactDecimal, ValuesOfTextsAndPrices) {
     EXPECT_EQ(exactRatioText(ExactInt(3), 1), "0.000000000000000003");
     EXPECT_EQ(exactRatioText(ExactInt(4) * ExactOne, 2), "2");
 }
+
+// A one-box turn is drawn in the same column only while that column holds a single box. A
+// longer column, or one that took a step back and so holds two boxes, gets a new column, and
+// its own cells stay as they were.
+TEST(ChartMethod, OneStepBackNeverOverwritesALongerColumn) {
+    struct Case {
+        const char* name;
+        std::vector<double> closes;
+        Columns runs;
+        bool steppedBack;
+    };
+    const std::vector<Case> cases = {
+        // 12.5 makes column 0 three boxes high; 10.5 turns one box down from 12.
+        {"a column of three boxes", {10, 12.5, 10.5}, {{up(1, 3, 1)}, {down(2, 3, 2)}}, false},
+        // 8.5 steps back into the single box at 10; 10.5 then turns one box up from 9, onto
+        // row 2, where column 0 holds its x.
+        {"a column that stepped back",
+         {10, 8.5, 9.9, 8.5, 10.5},
+         {{up(2, 2, 0), down(3, 3, 1)}, {up(2, 3, 4)}},
+         true},
+    };
+    for (const Case& c : cases) {
+        ChartMethod method = methodOf(BoxMethod::Fixed, 1);
+        method.oneStepBack = true;
+        const Built built = build(seriesOfCloses(c.closes), method);
+        EXPECT_EQ(built.runs(), c.runs) << c.name;
+        EXPECT_EQ(built.chart.steppedBack, c.steppedBack) << c.name;
+    }
+}
+
+// The table's bands end on their top levels (5, 20, 100, ...), each of which is a level of the
+// table: a close exactly on one is on that level's row, as the first point and as the top of a
+// rise, in binary and exact counting alike.
+TEST(ChartMethod, TableCloseOnTheTopLevelOfABandIsOnThatLevelsRow) {
+    for (const double top : {5.0, 20.0, 100.0, 200.0, 500.0, 1000.0, 2500.0, 25000.0}) {
+        for (const bool exact : {false, true}) {
+            ChartMethod method = methodOf(BoxMethod::Traditional, 1);
+            method.exact = exact;
+            const Built first = build(seriesOfCloses({top, 1}), method);
+            ASSERT_TRUE(first.chart.scale) << top;
+            EXPECT_EQ(first.chart.scale->levelOfRow(first.chart.firstRow), top) << top;
+            const Built rise = build(seriesOfCloses({1, top}), method);
+            ASSERT_FALSE(rise.runs().empty()) << top;
+            EXPECT_EQ(rise.chart.scale->levelOfRow(rise.runs()[0].front().firstRow), top)
+                << top << (exact ? " exact" : "");
+        }
+    }
+}
+
+// A turn of exactly the reversal reverses, in exact counting as in binary counting on prices
+// that binary holds exactly; the reversal in price or in boxes alike.
+TEST(ChartMethod, ExactTurnOfTheWholeReversalReversesAsInBinary) {
+    struct Case {
+        std::vector<double> closes;
+        const char* box;
+        const char* reversal;
+        std::int32_t columns; // each turn of the series a column of its own
+    };
+    const std::vector<Case> cases = {
+        {{10, 14, 11}, "1", "3", 2},
+        {{10, 6, 9}, "1", "3", 3},
+        {{10, 14, 11, 14}, "1", "3", 3},
+        {{10, 12, 10.5}, "0.5", "1.5", 2},
+        {{10, 11, 10.25, 11}, "0.25", "0.75", 3},
+        {{10, 20, 14}, "2", "6", 2},
+    };
+    for (const Case& c : cases) {
+        for (const std::optional<std::int32_t> boxes : {std::optional<std::int32_t>(), {3}}) {
+            const TFList points = seriesOfCloses(c.closes);
+            ChartMethod method = methodOf(BoxMethod::Fixed, boxes);
+            const Built plain = build(points, method, c.box, c.reversal);
+            method.exact = true;
+            const Built exact = build(points, method, c.box, c.reversal);
+            EXPECT_EQ(exact.grid.ColCount(), c.columns) << "box " << c.box;
+            EXPECT_EQ(exact.runs(), plain.runs()) << "box " << c.box;
+        }
+    }
+    // Where binary misses the decimal: 10.5 down to 10.2 is exactly three boxes of 0.1.
+    ChartMethod exact;
+    exact.exact = true;
+    EXPECT_EQ(build(seriesOfCloses({10, 10.5, 10.2}), exact, "0.1", "0.3").grid.ColCount(), 2);
+}
+
+// A percent move of exactly one box (or of whole boxes) counts as many boxes in exact counting
+// as in binary counting where the ratio is a power of two or 1.25, which binary holds exactly.
+TEST(ChartMethod, ExactPercentFallOfOneBoxIsTheBinaryOne) {
+    struct Case {
+        const char* percent;
+        std::vector<double> closes;
+    };
+    const std::vector<Case> cases = {
+        {"100", {1, 2, 4, 2}},
+        {"100", {1, 8, 4, 2}},
+        {"100", {4, 2, 1}},
+        {"100", {1, 8, 4, 8, 4}},
+        {"25", {64, 125, 100, 80}},
+        {"25", {100, 80, 64, 80}},
+        {"25", {64, 156.25, 125, 156.25, 125}},
+    };
+    for (const Case& c : cases) {
+        for (const std::int32_t boxes : {1, 2}) {
+            ChartMethod method = methodOf(BoxMethod::Percent, boxes);
+            method.boxPercentText = c.percent;
+            const TFList points = seriesOfCloses(c.closes);
+            const Built plain = build(points, method);
+            method.exact = true;
+            const Built exact = build(points, method);
+            EXPECT_EQ(exact.grid.RowCount(), plain.grid.RowCount()) << c.percent << "% " << boxes;
+            EXPECT_EQ(exact.runs(), plain.runs()) << c.percent << "% " << boxes;
+        }
+    }
+}
