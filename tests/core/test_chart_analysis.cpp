@@ -10,6 +10,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -677,5 +678,37 @@ TEST(MonthMarkers, AgreeWithAWalkThroughThePoints) {
             EXPECT_EQ(mark, marker.column % 2 == 0 ? Mark::Up : Mark::Down)
                 << marker.column << "," << marker.row;
         }
+    }
+}
+
+// Rule 4 of the lines: a candidate's line stands while no later column has a mark beyond it, and
+// a foot on the line's own cell is no break. Of the candidates left standing the lowest foot
+// anchors the line, so a foot that a later column touches still anchors it. The fixtures are
+// random walks (steps of -4 to 4 from 30) where the later touch decides the anchor.
+TEST(ChartAnalysis, ALineTouchedByALaterFootKeepsTheLowestFootAsItsAnchor) {
+    struct Case {
+        std::vector<double> closes;
+        // The support lines as (anchor column, level of the anchor row, start column).
+        std::vector<std::tuple<std::int32_t, double, std::int32_t>> support;
+    };
+    const std::vector<Case> cases = {
+        // The first buy at column 4: column 1's foot (34) is the lowest, and its line runs
+        // through rows of 35 and 36 at columns 3 and 4, where their feet stand.
+        {{30, 33, 36, 37, 34, 36, 37, 39, 35, 39, 36, 40, 38, 41, 38}, {{1, 33, 4}}},
+        // The line that column 6 starts after the resistance line, from the columns since that
+        // line's anchor (column 2): column 3's foot (25) is lower than column 5's (26), and
+        // column 5's foot and column 6's stand on the line from column 3.
+        {{30, 26, 28, 26, 30, 31, 32, 28, 26, 26, 29, 30, 31, 27, 30, 34, 34, 37, 39, 43},
+         {{1, 24, 2}, {3, 24, 6}}},
+    };
+    for (const Case& c : cases) {
+        const Chart chart = chartOf(seriesOf(c.closes));
+        std::vector<std::tuple<std::int32_t, double, std::int32_t>> support;
+        for (const TrendLine& line : chart.analysis.trendLines)
+            if (line.support)
+                support.emplace_back(line.anchorColumn,
+                                     static_cast<double>(chart.scale.levelOfRow(line.anchorRow)),
+                                     line.startColumn);
+        EXPECT_EQ(support, c.support) << c.closes.size() << " closes";
     }
 }
