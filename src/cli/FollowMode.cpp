@@ -26,9 +26,18 @@ void printError(std::string_view message) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
+// The file loaded from the start, and followed from there.
+struct Followed {
+    ChartSession session;
+    std::unique_ptr<FollowedFile> file;
+    bool loaded = false; // the last load read the file and charted it, or said why not
+};
+
 // What the session shows in follow mode: the status line, the sentence that says why there is
-// no chart (as borvel-print prints in the chart's place), or the analysis as one JSON line.
-std::optional<std::string> shownLine(const ChartSession& session, bool json) {
+// no chart (as borvel-print prints in the chart's place), or the analysis as one JSON line. A
+// load that failed has said why on stderr, and shows no line of its own.
+std::optional<std::string> shownLine(const Followed& followed, bool json) {
+    const ChartSession& session = followed.session;
     if (json) {
         std::ostringstream line;
         writeAnalysisJson(line, session);
@@ -36,16 +45,10 @@ std::optional<std::string> shownLine(const ChartSession& session, bool json) {
     }
     if (session.analysis)
         return session.analysis->status + "\n";
-    if (const auto sentence = noChartSentence(session))
+    if (const auto sentence = noChartSentence(session); sentence && followed.loaded)
         return std::string(*sentence) + "\n";
     return std::nullopt;
 }
-
-// The file loaded from the start, and followed from there.
-struct Followed {
-    ChartSession session;
-    std::unique_ptr<FollowedFile> file;
-};
 
 enum class LoadResult { Done, Failed, Unreadable };
 
@@ -71,6 +74,7 @@ LoadResult load(Followed& followed, const FollowOptions& options) {
         printError(error.message());
         result = LoadResult::Failed;
     }
+    followed.loaded = result == LoadResult::Done;
     // Lines can be read alone only where the seven-field reader read the file's quotes.
     const bool appendable = result == LoadResult::Done && !followed.session.loaded.layout &&
                             followed.session.points.Count() > 0;
@@ -85,7 +89,7 @@ int followFile(std::ostream& out, const FollowOptions& options) {
     // A file that is not there to read is no file to follow.
     if (load(followed, options) == LoadResult::Unreadable)
         return 2;
-    std::optional<std::string> shown = shownLine(followed.session, options.json);
+    std::optional<std::string> shown = shownLine(followed, options.json);
     if (shown)
         out << *shown << std::flush;
     for (;;) {
@@ -104,7 +108,7 @@ int followFile(std::ostream& out, const FollowOptions& options) {
         }
         if (reload)
             load(followed, options);
-        std::optional<std::string> now = shownLine(followed.session, options.json);
+        std::optional<std::string> now = shownLine(followed, options.json);
         if (now && now != shown)
             out << *now << std::flush;
         shown = std::move(now);

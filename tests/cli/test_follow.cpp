@@ -155,7 +155,8 @@ TEST_F(Follow, NeedsAFileAndTheAnalysis) {
 }
 
 // Without a chart the follower says why, as borvel-print does in the chart's place, and goes on
-// following: a file without quotes that gains some gets its status line.
+// following: a file without quotes that gains some gets its status line. A load that fails is
+// no chart to explain.
 TEST_F(Follow, SaysWhyThereIsNoChartAndGoesOnFollowing) {
     const QList<QByteArray> lines = sampleLines();
     const QString path = write("quotes.txt", joined(lines, 0, 1500));
@@ -180,6 +181,9 @@ TEST_F(Follow, SaysWhyThereIsNoChartAndGoesOnFollowing) {
     EXPECT_EQ(follower.nextLine(), "No chart: the file holds no quotes.");
     append(empty, joined(lines, 1, 1500));
     EXPECT_EQ(follower.nextLine(), statusOf(path));
+    // A load that fails says why on stderr alone: no sentence of a chart.
+    append(empty, "20240102;100000;1;1;1;x;1\n");
+    EXPECT_TRUE(follower.nothingMore());
 }
 
 // The seven-field reader takes a header of its own names whatever the last one is, so a file
