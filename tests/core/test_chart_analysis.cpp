@@ -681,10 +681,10 @@ TEST(MonthMarkers, AgreeWithAWalkThroughThePoints) {
     }
 }
 
-// Rule 4 of the lines: a candidate's line stands while no later column has a mark beyond it, and
-// a foot on the line's own cell is no break. Of the candidates left standing the lowest foot
-// anchors the line, so a foot that a later column touches still anchors it. The fixtures are
-// random walks (steps of -4 to 4 from 30) where the later touch decides the anchor.
+// The anchor of a support line: a falling column's line stands while no later column has a mark
+// beyond it, and a foot on the line's own cell is no break. Of the columns whose lines stand the
+// lowest foot anchors the line, so a foot that a later column touches still anchors it. The
+// fixtures are random walks (steps of -4 to 4 from 30) where the later touch decides the anchor.
 TEST(ChartAnalysis, ALineTouchedByALaterFootKeepsTheLowestFootAsItsAnchor) {
     struct Case {
         std::vector<double> closes;
