@@ -44,10 +44,13 @@ ScanRow scanFile(const std::string& file, const ParamOverrides& overrides,
                  const FormatSettings& settings) {
     ScanRow row;
     row.file = file;
+    // The files are scanned on threads of their own: a file's work stays on its one thread.
+    constexpr unsigned FileThreads = 1;
     ChartSession session;
+    session.threads = FileThreads;
     try {
         whileReading(file, [&] {
-            runSession(session, MemoryStream::loadFromFile(file), overrides, settings);
+            runSession(session, MemoryStream::loadFromFile(file, FileThreads), overrides, settings);
         });
     } catch (const BorvelError& error) {
         row.failed = true;
@@ -189,7 +192,7 @@ int runScan(std::ostream& out, const ScanRequest& request, const ParamOverrides&
     std::vector<std::string> lines(files.size());
     std::vector<char> failed(files.size(), 0);
     // One file per task; a file's memory running out fails that file alone.
-    runTasks(files.size(), request.jobs > 0 ? request.jobs : workerThreads(), [&](std::size_t i) {
+    runTasks(files.size(), request.jobs > 0 ? request.jobs : request.threads, [&](std::size_t i) {
         ScanRow row;
         try {
             row = scanFile(files[i], overrides, settings);

@@ -388,6 +388,7 @@ void TForm1::openQuoteFile(const QByteArray& path) {
     FColumns.Clear();
     forgetChartLinks();
     m_chart = ChartState();
+    m_chart.threads = m_threads;
     m_follower->setFile(nullptr);
     startLoad(path);
 }
@@ -497,7 +498,7 @@ void TForm1::setupLoadView() {
 
 void TForm1::startLoad(const QByteArray& path) {
     auto open = std::make_unique<PendingOpen>(*this, path);
-    open->task = std::make_unique<LoadTask>(path.toStdString(), m_settings);
+    open->task = std::make_unique<LoadTask>(path.toStdString(), m_settings, m_threads);
     open->task->onProgress = m_loadHook;
     connect(open->task.get(), &LoadTask::finished, this,
             [this] { runHandler(&TForm1::loadFinished); });
@@ -613,7 +614,7 @@ void TForm1::followLinesAdded(const QByteArray& lines) {
     try {
         appendQuotes(FPoints,
                      std::string_view(lines.constData(), static_cast<std::size_t>(lines.size())),
-                     m_settings);
+                     m_settings, m_threads);
     } catch (const BorvelError&) {
         // A line that does not read: the file is opened again, and the Open says why.
         followReopen();
