@@ -1,5 +1,5 @@
 #pragma once
-// Work spread over the cores: how many threads to use, and a run of numbered tasks on them.
+// Parallel work: the thread count that BORVEL_THREADS sets, and numbered tasks run on threads.
 
 #include <atomic>
 #include <cstddef>
