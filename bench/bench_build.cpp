@@ -9,6 +9,7 @@
 #include "ChartAnalysis.h"
 #include "ChartParams.h"
 #include "ChartSession.h"
+#include "ParallelTasks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <string>
 #include <utility>
 
 using namespace borvel;
@@ -49,8 +49,12 @@ TFList withStats(TFList points) {
 // The texts are written with a point, and read so.
 const FormatSettings PointNumbers{'.', ""};
 
+// The threads of the builds and the analyses: BORVEL_THREADS, read at the start.
+unsigned g_threads = 1;
+
 ChartSession sessionOf(TFList points, const char* boxText, const char* reversalText) {
     ChartSession session;
+    session.threads = g_threads;
     session.points = std::move(points);
     session.boxText = boxText;
     session.reversalText = reversalText;
@@ -160,13 +164,13 @@ void BM_AnalyzeFile(benchmark::State& state) {
     CellStore grid;
     ColumnList columns;
     MonthStarts starts;
-    buildColumns(session.points, session.box, session.reversal, grid, columns, &starts);
+    buildColumns(session.points, session.box, session.reversal, grid, columns, g_threads, &starts);
     std::size_t events = 0;
     std::size_t months = 0;
     for (auto _ : state) {
         const ChartAnalysis analysis = analyzeChart(session.points, columns, grid, session.scale(),
                                                     reversalBoxes(session.box, session.reversal),
-                                                    PointNumbers, starts.starts());
+                                                    PointNumbers, starts.starts(), g_threads);
         events = analysis.events.size();
         months = analysis.months.size();
         benchmark::DoNotOptimize(analysis.status.data());
@@ -182,10 +186,7 @@ void BM_AnalyzeFile(benchmark::State& state) {
 // core does it).
 void BM_AnalysisShare(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const char* const threads = std::getenv("BORVEL_THREADS");
-    const std::string restore = threads != nullptr ? threads : "";
-    if (state.range(0) == 1)
-        ::setenv("BORVEL_THREADS", "1", 1);
+    const unsigned threads = state.range(0) == 1 ? 1 : g_threads;
     ChartSession& session = *g_file;
     session.withAnalysis = false;
     refreshSession(session, PointNumbers);
@@ -197,21 +198,17 @@ void BM_AnalysisShare(benchmark::State& state) {
         MonthStarts starts;
         const Clock::time_point start = Clock::now();
         buildColumns(session.points, session.box, session.reversal, session.grid, session.columns,
-                     &starts);
+                     threads, &starts);
         const Clock::time_point built = Clock::now();
         const ChartAnalysis result = analyzeChart(
             session.points, session.columns, session.grid, session.scale(),
-            reversalBoxes(session.box, session.reversal), PointNumbers, starts.starts());
+            reversalBoxes(session.box, session.reversal), PointNumbers, starts.starts(), threads);
         benchmark::DoNotOptimize(result.status.data());
         build += built - start;
         analysis += Clock::now() - built;
     }
     state.counters["analysis_share"] =
         std::chrono::duration<double>(analysis) / std::chrono::duration<double>(build);
-    if (threads != nullptr)
-        ::setenv("BORVEL_THREADS", restore.c_str(), 1);
-    else
-        ::unsetenv("BORVEL_THREADS");
 }
 
 // A followed file that grows by one quote at a time: the append, as borvel-print --follow and
@@ -243,9 +240,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_build [QUOTE_FILE] [benchmark options]\n");
         return 2;
     }
+    g_threads = threadsFromSetting(std::getenv(ThreadsVariable));
     ChartSession file;
+    file.threads = g_threads;
     if (argc == 2) {
-        openSession(file, MemoryStream::loadFromFile(argv[1]), PointNumbers);
+        openSession(file, MemoryStream::loadFromFile(argv[1], g_threads), PointNumbers);
         g_file = &file;
         benchmark::RegisterBenchmark("BM_BuildFile", BM_BuildFile)->Unit(benchmark::kMillisecond);
         ChartMethod percent;

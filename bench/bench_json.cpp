@@ -6,10 +6,12 @@
 
 #include "ChartSession.h"
 #include "JsonReport.h"
+#include "ParallelTasks.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <streambuf>
 
@@ -57,8 +59,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_json QUOTE_FILE [benchmark options]\n");
         return 2;
     }
+    const unsigned threads = threadsFromSetting(std::getenv(ThreadsVariable));
     ChartSession session;
-    runSession(session, MemoryStream::loadFromFile(argv[1]), {}, FormatSettings{'.', ""});
+    session.threads = threads;
+    runSession(session, MemoryStream::loadFromFile(argv[1], threads), {}, FormatSettings{'.', ""});
     g_session = &session;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -34,6 +34,8 @@ namespace {
 
 MemoryStream* g_stream = nullptr;
 const char* g_path = nullptr;
+// The threads of the loads: BORVEL_THREADS, read at the start.
+unsigned g_threads = 1;
 
 double baselineLoad(std::string_view text) {
     double sum = 0;
@@ -81,7 +83,7 @@ void BM_LoadFromStream(benchmark::State& state) {
         TFList points;
         MemoryStream& stream = *g_stream;
         stream.seek(0);
-        points.LoadFromStream(stream, settings);
+        points.LoadFromStream(stream, settings, g_threads);
         benchmark::DoNotOptimize(points.AvgChange);
         state.PauseTiming(); // the list's release is not part of the load
         points.Clear();
@@ -92,27 +94,22 @@ void BM_LoadFromStream(benchmark::State& state) {
 }
 
 // What Open does with the file before the proposal: map it (finding its first NUL), and read it
-// by the plan for its size on the argument's number of threads (0: all of them).
+// by the plan for its size on the argument's number of threads (0: those of BORVEL_THREADS).
 void BM_LoadFile(benchmark::State& state) {
     const FormatSettings settings{'.', ""};
-    const auto threads = static_cast<unsigned>(state.range(0));
-    if (threads > 0)
-        ::setenv("BORVEL_THREADS", std::to_string(threads).c_str(), 1);
-    else
-        ::unsetenv("BORVEL_THREADS");
+    const unsigned threads = state.range(0) > 0 ? static_cast<unsigned>(state.range(0)) : g_threads;
     std::size_t bytes = 0;
     for (auto _ : state) {
         TFList points;
-        MemoryStream stream = MemoryStream::loadFromFile(g_path);
+        MemoryStream stream = MemoryStream::loadFromFile(g_path, threads);
         bytes = stream.size();
-        points.LoadFromStream(stream, settings);
+        points.LoadFromStream(stream, settings, threads);
         benchmark::DoNotOptimize(points.AvgChange);
         state.PauseTiming();
         points.Clear();
         state.ResumeTiming();
     }
-    ::unsetenv("BORVEL_THREADS");
-    state.counters["threads"] = threads > 0 ? threads : workerThreads();
+    state.counters["threads"] = threads;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
@@ -121,6 +118,7 @@ void BM_LoadFile(benchmark::State& state) {
 void BM_BuildColumns(benchmark::State& state) {
     const FormatSettings settings{'.', ""};
     ChartSession session;
+    session.threads = g_threads;
     session.withAnalysis = false; // bench_build times the analysis
     g_stream->seek(0);
     openSession(session, MemoryStream(g_stream->remaining()), settings);
@@ -152,7 +150,7 @@ void BM_LoadLineBreaks(benchmark::State& state) {
     for (auto _ : state) {
         TFList points;
         stream.seek(0);
-        points.LoadFromStream(stream, settings);
+        points.LoadFromStream(stream, settings, g_threads);
         benchmark::DoNotOptimize(points.AvgChange);
         state.PauseTiming();
         if (points.Count() != 1000000)
@@ -211,7 +209,7 @@ void BM_LoadLayouts(benchmark::State& state) {
         stream.seek(0);
         // The general reader reads in one pass, so it is held against the one-pass reader.
         if (comma)
-            loadQuotes(points, stream, settings);
+            loadQuotes(points, stream, settings, g_threads);
         else
             points.LoadFromStream(stream, settings, TFList::LoadPlan{1, 0});
         benchmark::DoNotOptimize(points.AvgChange);
@@ -271,7 +269,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_path = argv[1];
-    MemoryStream stream = MemoryStream::loadFromFile(argv[1]);
+    g_threads = threadsFromSetting(std::getenv(ThreadsVariable));
+    MemoryStream stream = MemoryStream::loadFromFile(argv[1], g_threads);
     g_stream = &stream;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

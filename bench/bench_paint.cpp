@@ -6,6 +6,7 @@
 // the same size whose visible part holds signals, a trend line and month markers: its repaint with
 // every layer on against the same repaint with every layer off.
 
+#include "ParallelTasks.h"
 #include "StringGrid.h"
 #include "TForm1.h"
 #include "UserDialogs.h"
@@ -38,6 +39,9 @@
 using namespace borvel;
 
 namespace {
+
+// The threads of the windows' loads and builds: BORVEL_THREADS, read at the start.
+unsigned g_threads = 1;
 
 // Answers the open dialog with one file; any message or error ends the run, since a chart that
 // failed to build would make every figure meaningless.
@@ -136,6 +140,7 @@ public:
         else
             writeRisingZigzag(m_dialogs.answer, cols, rows);
         m_form = std::make_unique<TForm1>(m_dialogs, FormatSettings{});
+        m_form->setThreads(g_threads);
         m_form->show();
         waitFor([this] { return m_form->windowHandle() && m_form->windowHandle()->isExposed(); });
         m_form->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(cellSize);
@@ -394,6 +399,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return EXIT_FAILURE;
+    g_threads = threadsFromSetting(std::getenv(ThreadsVariable));
     Scenes scenes;
     g_scenes = &scenes;
     benchmark::RunSpecifiedBenchmarks();

@@ -27,6 +27,8 @@ namespace {
 constexpr int TradingDays = 20 * 252;
 
 std::filesystem::path g_folder;
+// The program's threads: BORVEL_THREADS, read at the start.
+unsigned g_threads = 1;
 
 class DropBuffer : public std::streambuf {
 protected:
@@ -37,7 +39,7 @@ protected:
 // A random walk of daily closes, one file per instrument.
 void writeFolder(int files) {
     std::filesystem::create_directories(g_folder);
-    runTasks(static_cast<std::size_t>(files), workerThreads(), [](std::size_t i) {
+    runTasks(static_cast<std::size_t>(files), g_threads, [](std::size_t i) {
         std::mt19937 random(static_cast<unsigned>(i));
         std::normal_distribution<double> step(0.0, 1.0);
         char name[32];
@@ -63,12 +65,13 @@ void BM_ScanFolder(benchmark::State& state) {
     request.requested = true;
     request.directory = g_folder.string();
     request.jobs = static_cast<unsigned>(state.range(0));
+    request.threads = g_threads;
     for (auto _ : state) {
         DropBuffer drop;
         std::ostream out(&drop);
         benchmark::DoNotOptimize(runScan(out, request, {}, FormatSettings{'.', ""}, false));
     }
-    state.counters["jobs"] = request.jobs > 0 ? request.jobs : workerThreads();
+    state.counters["jobs"] = request.jobs > 0 ? request.jobs : g_threads;
 }
 
 BENCHMARK(BM_ScanFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -77,6 +80,7 @@ BENCHMARK(BM_ScanFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    g_threads = threadsFromSetting(std::getenv(ThreadsVariable));
     const int files = argc > 1 ? std::atoi(argv[1]) : 5000;
     if (argc > 2 || files <= 0) {
         std::fprintf(stderr, "usage: bench_scan [FILES] [benchmark options]\n");

@@ -9,6 +9,7 @@
 // FILE is appended to and truncated back to its size at the end; use a copy.
 
 #include "FileFollower.h"
+#include "ParallelTasks.h"
 #include "StringGrid.h"
 #include "TForm1.h"
 #include "UserDialogs.h"
@@ -120,6 +121,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Borvel"));
     FailingDialogs dialogs;
     TForm1 form(dialogs, FormatSettings{});
+    form.setThreads(threadsFromSetting(std::getenv(ThreadsVariable)));
     GridPaints painted(form);
     form.show();
     const double shown = msSinceProcessStart();

@@ -7,11 +7,13 @@
 #include "Errors.h"
 #include "FuzzSupport.h"
 #include "MemoryStream.h"
+#include "ParallelTasks.h"
 #include "TFList.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -157,10 +159,11 @@ void checkParallelRead(std::uint8_t selector, std::string_view file,
 
 } // namespace
 
-void checkQuoteFile(std::uint8_t selector, std::string_view file) {
+void checkQuoteFile(std::uint8_t selector, std::string_view file, unsigned threads) {
     const FormatSettings settings = settingsFromByte(selector);
     checkParallelRead(selector, file, settings);
     ChartSession session;
+    session.threads = threads;
     try {
         openSession(session, MemoryStream{file}, settings);
     } catch (const EConvertError&) {
@@ -185,6 +188,11 @@ void checkQuoteFile(std::uint8_t selector, std::string_view file) {
     }
     if (session.valid && session.points.Count() > 0)
         checkChart(session.points, session.grid, session.columns, file);
+}
+
+unsigned fuzzThreads() {
+    static const unsigned threads = threadsFromSetting(std::getenv(ThreadsVariable));
+    return threads;
 }
 
 } // namespace borvel::fuzz

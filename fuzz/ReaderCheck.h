@@ -12,7 +12,11 @@ namespace borvel::fuzz {
 // parts of a few bytes (bits 4-7 of the selector) and by the sequential one, which must agree,
 // checks the loaded series,
 // and charts it with the proposed parameters, or with the parameters typed in the file's first
-// line ("box;reversal") when bit 3 of the selector is set, and checks the chart.
-void checkQuoteFile(std::uint8_t selector, std::string_view file);
+// line ("box;reversal") when bit 3 of the selector is set, and checks the chart. The session
+// loads, builds and analyses on up to `threads` threads.
+void checkQuoteFile(std::uint8_t selector, std::string_view file, unsigned threads);
+
+// The threads of a fuzz target: those of BORVEL_THREADS, read once.
+unsigned fuzzThreads();
 
 } // namespace borvel::fuzz

@@ -32,7 +32,7 @@ namespace {
 
 // A series this long is built in parts: the builder takes 100000 points or more in parts.
 constexpr std::size_t LongSeriesPoints = 110000;
-constexpr const char* PartThreads = "4";
+constexpr unsigned PartThreads = 4;
 
 // Boxes in hundredths: the first five are binary fractions, which binary counting holds as
 // exactly as decimal counting does.
@@ -128,11 +128,11 @@ struct Charted {
     std::string error;
 };
 
-Charted chartOn(const char* threads, const TFList& points, const std::optional<ChartMethod>& method,
+Charted chartOn(unsigned threads, const TFList& points, const std::optional<ChartMethod>& method,
                 const std::string& boxText, const std::string& reversalText) {
-    ::setenv("BORVEL_THREADS", threads, 1);
     Charted charted;
     ChartSession& session = charted.session;
+    session.threads = threads;
     session.method = method;
     const FormatSettings settings{'.', ""};
     try {
@@ -298,7 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string boxText = hundredthsText(options.boxHundredths);
     const std::string reversalText = reversalTextOf(options);
     const std::string what = describe(options, points);
-    const Charted one = chartOn("1", points, options.method, boxText, reversalText);
+    const Charted one = chartOn(1, points, options.method, boxText, reversalText);
     if (options.longSeries) {
         const Charted parts = chartOn(PartThreads, points, options.method, boxText, reversalText);
         fuzz::require(sameChart(parts, one),
@@ -309,7 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (const auto equal = equalChart(options, points, one.session)) {
         const Charted other =
-            chartOn("1", points, equal->method, equal->boxText, equal->reversalText);
+            chartOn(1, points, equal->method, equal->boxText, equal->reversalText);
         fuzz::require(sameChart(other, one, equal->tableBand),
                       "a method charts as the method it equals on these bars (" +
                           (equal->method ? describeMethod(*equal->method) : "the kept build") +

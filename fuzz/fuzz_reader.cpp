@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     borvel::fuzz::checkQuoteFile(
-        data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+        data[0], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
+        borvel::fuzz::fuzzThreads());
     return 0;
 }

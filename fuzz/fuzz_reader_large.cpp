@@ -90,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.append(body);
         file.append(lineBreak);
     }
-    borvel::fuzz::checkQuoteFile(data[0], file);
+    borvel::fuzz::checkQuoteFile(data[0], file, borvel::fuzz::fuzzThreads());
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "DesktopIdentity.h"
 #include "Errors.h"
 #include "FormatSettings.h"
+#include "ParallelTasks.h"
 #include "TForm1.h"
 #include "UserDialogs.h"
 
@@ -21,6 +22,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -132,6 +134,7 @@ struct Request {
     std::optional<int> magnitude;
     bool follow = false;
     bool resetSettings = false;
+    unsigned threads = 1; // from BORVEL_THREADS, for the loads, builds and analyses
 };
 
 std::optional<QString> valueOf(const QCommandLineParser& parser, const QCommandLineOption& option) {
@@ -183,6 +186,7 @@ std::optional<Request> requestOf(const QCommandLineParser& parser, const ViewerO
 int exportChart(const Request& request) {
     StderrDialogs dialogs;
     borvel::TForm1 form(dialogs, borvel::FormatSettings::fromUserLocale());
+    form.setThreads(request.threads);
     form.openFile(*request.file);
     form.waitForLoad();
     if (dialogs.failed())
@@ -207,6 +211,7 @@ int showWindow(const Request& request) {
     }
     borvel::QtUserDialogs dialogs;
     borvel::TForm1 form(dialogs, borvel::FormatSettings::fromUserLocale());
+    form.setThreads(request.threads);
     borvel::TAboutBox aboutBox;
     form.setAboutBox(&aboutBox);
     form.useSettings(&settings);
@@ -301,5 +306,6 @@ int main(int argc, char* argv[]) {
         usageError(error);
         return ExitUsage;
     }
+    request->threads = borvel::threadsFromSetting(std::getenv(borvel::ThreadsVariable));
     return request->exportTo ? exportChart(*request) : showWindow(*request);
 }

@@ -57,11 +57,12 @@ enum class LoadResult { Done, Failed, Unreadable };
 LoadResult load(Followed& followed, const FollowOptions& options) {
     followed.session = ChartSession();
     followed.session.method = options.method;
+    followed.session.threads = options.threads;
     LoadedText text;
     LoadResult result = LoadResult::Done;
     try {
         whileReading(options.file, [&] {
-            MemoryStream stream = MemoryStream::loadFromFile(options.file);
+            MemoryStream stream = MemoryStream::loadFromFile(options.file, options.threads);
             text = LoadedText::of(stream);
             runSession(followed.session, std::move(stream), options.overrides, options.settings);
         });

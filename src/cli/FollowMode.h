@@ -17,7 +17,8 @@ struct FollowOptions {
     ParamOverrides overrides;
     FormatSettings settings;
     std::optional<ChartMethod> method; // none: the fixed box, kept and extended as quotes come
-    bool json = false; // one line {"analysis": ...} per change instead of the status line
+    bool json = false;    // one line {"analysis": ...} per change instead of the status line
+    unsigned threads = 1; // the most threads that a load, a build and an analysis use
 };
 
 // Loads the file as borvel-print does and prints its status line (or its analysis, or the

@@ -47,11 +47,14 @@ ScanRow scanFile(const std::string& file, const ScanRequest& request,
                  const ParamOverrides& overrides, const FormatSettings& settings) {
     ScanRow row;
     row.file = file;
+    // The files are scanned on threads of their own: a file's work stays on its one thread.
+    constexpr unsigned FileThreads = 1;
     ChartSession session;
     session.method = request.method;
+    session.threads = FileThreads;
     try {
         whileReading(file, [&] {
-            runSession(session, MemoryStream::loadFromFile(file), overrides, settings);
+            runSession(session, MemoryStream::loadFromFile(file, FileThreads), overrides, settings);
         });
     } catch (const BorvelError& error) {
         row.failed = true;
@@ -197,7 +200,7 @@ int runScan(std::ostream& out, const ScanRequest& request, const ParamOverrides&
     std::vector<char> failed(files.size(), 0);
     const std::string method = describeMethod(request.method.value_or(ChartMethod()));
     // One file per task; a file's memory running out fails that file alone.
-    runTasks(files.size(), request.jobs > 0 ? request.jobs : workerThreads(), [&](std::size_t i) {
+    runTasks(files.size(), request.jobs > 0 ? request.jobs : request.threads, [&](std::size_t i) {
         ScanRow row;
         try {
             row = scanFile(files[i], request, overrides, settings);

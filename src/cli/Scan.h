@@ -17,10 +17,12 @@ struct ScanRequest {
     // The files named after --scan, and those of the folder of --scan-dir.
     std::vector<std::string> files;
     std::optional<std::string> directory;
-    // The files scanned at once; 0 means one per hardware thread.
+    // The files scanned at once; 0 means one per thread of the program.
     unsigned jobs = 0;
     // The way every file is charted; none for the fixed box on closes.
     std::optional<ChartMethod> method;
+    // The program's threads (BORVEL_THREADS or the hardware threads).
+    unsigned threads = 1;
 };
 
 // The value of --jobs: a positive number; nothing when the text is none.

@@ -10,6 +10,7 @@
 #include "JsonReport.h"
 #include "MemoryStream.h"
 #include "MessageText.h"
+#include "ParallelTasks.h"
 #include "Scan.h"
 #include "TextChart.h"
 
@@ -95,6 +96,7 @@ struct Options {
     TextChartOptions chart;
     std::optional<ChartMethod> method; // given by at least one method option
     ScanRequest scan;
+    unsigned threads = 1; // from BORVEL_THREADS, for all the parallel work
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -380,10 +382,12 @@ int run(std::ostream& out, const Options& options) {
     ChartSession session;
     session.withAnalysis = options.analysis;
     session.method = options.method;
+    session.threads = options.threads;
     try {
         whileReading(name, [&] {
-            MemoryStream stream = standardInput ? MemoryStream::loadFromStandardInput()
-                                                : MemoryStream::loadFromFile(options.file);
+            MemoryStream stream = standardInput
+                                      ? MemoryStream::loadFromStandardInput(options.threads)
+                                      : MemoryStream::loadFromFile(options.file, options.threads);
             runSession(session, std::move(stream), options.overrides, options.settings);
         });
     } catch (const EFileError& error) {
@@ -424,8 +428,8 @@ int followOptions(const Options& options, std::ostream& out) {
         throw UsageError{"--follow prints the analysis, which --no-analysis leaves out"};
     if (options.csv)
         throw UsageError{"--follow prints the status line or the analysis, not --csv"};
-    return followFile(
-        out, {options.file, options.overrides, options.settings, options.method, options.json});
+    return followFile(out, {options.file, options.overrides, options.settings, options.method,
+                            options.json, options.threads});
 }
 
 int scan(std::ostream& out, const Options& options) {
@@ -447,6 +451,8 @@ int main(int argc, char** argv) {
             Options options = parseArguments(std::vector<std::string_view>(argv + 1, argv + argc));
             if (!options.chart.width)
                 options.chart.width = defaultWidth();
+            options.threads = threadsFromSetting(std::getenv(ThreadsVariable));
+            options.scan.threads = options.threads;
             if (options.follow && options.scan.requested)
                 throw UsageError{"--follow and --scan do not go together"};
             code = options.scan.requested ? scan(out, options)

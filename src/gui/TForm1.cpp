@@ -120,6 +120,7 @@ void TForm1::openQuoteFile(const QByteArray& path) {
     FColumns.Clear();
     forgetChartLinks();
     m_chart = ChartState();
+    m_chart.threads = m_threads;
     m_follower->setFile(nullptr);
     startLoad(path);
 }
@@ -188,7 +189,7 @@ void TForm1::startLoad(const QByteArray& path) {
     // Exit and About touch no points and stay usable while the file is read.
     m_open = std::make_unique<PendingOpen>(
         PendingOpen::View{*this, *stb, *m_loadBar, {aExit, aAbout}, {GroupBox1}}, path, m_settings,
-        m_loadHook);
+        m_threads, m_loadHook);
     connect(m_open.get(), &PendingOpen::finished, this,
             [this] { runHandler(&TForm1::loadFinished); });
     if (m_open->start())
@@ -271,7 +272,7 @@ void TForm1::followLinesAdded(const QByteArray& lines) {
     try {
         appendQuotes(FPoints,
                      std::string_view(lines.constData(), static_cast<std::size_t>(lines.size())),
-                     m_settings);
+                     m_settings, m_threads);
     } catch (const BorvelError&) {
         // A line that does not read: the file is opened again, and the Open says why.
         followReopen();

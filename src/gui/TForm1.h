@@ -67,6 +67,11 @@ public:
 
     // The dialog that aAbout shows; start-up creates it after the window.
     void setAboutBox(TAboutBox* aboutBox) { m_aboutBox = aboutBox; }
+    // The most threads that the loads, builds and analyses use (1 until start-up sets it).
+    void setThreads(unsigned threads) noexcept {
+        m_threads = threads;
+        m_chart.threads = threads;
+    }
 
     // Opens a quote file as if it had been picked in the open dialog; errors reach the error
     // dialog. The path is as the system names the file: bytes, not necessarily UTF-8.
@@ -247,6 +252,7 @@ private:
     ChartCells m_cells;
     // The chart's state beside its cells: its scale, analysis and kept build.
     ChartState m_chart;
+    unsigned m_threads = 1;
 
     // The Open whose file is being read, and what shows it.
     std::unique_ptr<PendingOpen> m_open;

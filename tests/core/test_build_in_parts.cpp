@@ -8,7 +8,6 @@
 #include "Errors.h"
 #include "FormatSettings.h"
 #include "SameChart.h"
-#include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +71,12 @@ ChartMethod methodOf(BoxMethod box, PriceSource price = PriceSource::Close,
 
 // The chart of points by the case's method on the given number of threads, and whether a column
 // stepped back.
-bool buildOn(const char* threads, const TFList& points, const PartsCase& c, Chart& chart) {
-    ScopedEnv env("BORVEL_THREADS");
-    env.set(threads);
+bool buildOn(unsigned threads, const TFList& points, const PartsCase& c, Chart& chart) {
     const std::string box = std::to_string(c.box);
     const std::string reversal = std::to_string(c.reversal);
     const MethodParams params{c.box, c.reversal, box, reversal};
     return buildMethodChart(points, c.method, params, true, PointNumbers, chart.grid, chart.columns,
-                            &chart.months)
+                            threads, &chart.months)
         .steppedBack;
 }
 
@@ -88,14 +85,12 @@ class BuildInParts : public testing::TestWithParam<PartsCase> {};
 } // namespace
 
 // The analysis of chart, on the given number of threads.
-ChartAnalysis analysisOn(const char* threads, const TFList& points, const PartsCase& c,
+ChartAnalysis analysisOn(unsigned threads, const TFList& points, const PartsCase& c,
                          const Chart& chart, const PriceScale& scale) {
-    ScopedEnv env("BORVEL_THREADS");
-    env.set(threads);
     return analyzeChart(points, chart.columns, chart.grid, scale,
                         c.method.reversalInBoxes() ? c.method.reversalBoxCount()
                                                    : reversalBoxes(c.box, c.reversal),
-                        PointNumbers, chart.months.starts());
+                        PointNumbers, chart.months.starts(), threads);
 }
 
 // Each method's chart of a long random walk, built on four threads and on three, equals its
@@ -105,13 +100,13 @@ TEST_P(BuildInParts, EqualsTheBuildOnOneThread) {
     for (unsigned seed = 1; seed <= 2; ++seed) {
         const TFList points = randomWalk(seed, c.step, LongSeries);
         Chart one;
-        const bool steppedBack = buildOn("1", points, c, one);
+        const bool steppedBack = buildOn(1, points, c, one);
         ASSERT_GT(one.columns.Count(), 1000) << "a walk of many columns";
-        for (const char* threads : {"4", "3"}) {
+        for (const unsigned threads : {4u, 3u}) {
             Chart parts;
             EXPECT_EQ(buildOn(threads, points, c, parts), steppedBack);
             expectSameChart(parts, one,
-                            std::string(threads) + " threads, seed " + std::to_string(seed));
+                            std::to_string(threads) + " threads, seed " + std::to_string(seed));
             EXPECT_EQ(parts.columns.MaxClose, one.columns.MaxClose);
             EXPECT_EQ(parts.columns.AvgChange, one.columns.AvgChange);
         }
@@ -125,21 +120,19 @@ TEST_P(BuildInParts, AnalysisInPartsEqualsOnePass) {
     const PartsCase& c = GetParam();
     const TFList points = randomWalk(5, c.step, 3 * LongSeries);
     Chart chart;
-    ScopedEnv env("BORVEL_THREADS");
-    env.set("1");
-    const ChartAnalysis noChart = analysisOn("1", points, c, chart, UniformScale(5, 0, 1));
+    const ChartAnalysis noChart = analysisOn(1, points, c, chart, UniformScale(5, 0, 1));
     const std::string box = std::to_string(c.box);
     const std::string reversal = std::to_string(c.reversal);
     const MethodChart built =
         buildMethodChart(points, c.method, MethodParams{c.box, c.reversal, box, reversal}, true,
-                         PointNumbers, chart.grid, chart.columns, &chart.months);
+                         PointNumbers, chart.grid, chart.columns, 1, &chart.months);
     ASSERT_GT(chart.columns.Count(), 9000) << "more columns than a reading in one pass takes";
-    const ChartAnalysis one = analysisOn("1", points, c, chart, *built.scale);
+    const ChartAnalysis one = analysisOn(1, points, c, chart, *built.scale);
     ASSERT_GT(one.events.size(), 1000u);
     ASSERT_GT(one.trendLines.size(), 10u);
-    for (const char* threads : {"4", "3"})
+    for (const unsigned threads : {4u, 3u})
         expectSameAnalysis(analysisOn(threads, points, c, chart, *built.scale), one,
-                           std::string(threads) + " threads");
+                           std::to_string(threads) + " threads");
     EXPECT_EQ(noChart.events.size(), 0u);
 }
 
@@ -159,13 +152,11 @@ TEST(AnalysisInPartsWide, AWideFlatBaseReadsLikeOnePass) {
     refreshStats(points);
     const PartsCase c{"wide base", methodOf(BoxMethod::Fixed), 1, 3, 2.5};
     Chart chart;
-    ScopedEnv env("BORVEL_THREADS");
-    env.set("1");
-    buildColumns(points, 1, 3, chart.grid, chart.columns, &chart.months);
+    buildColumns(points, 1, 3, chart.grid, chart.columns, 1, &chart.months);
     ASSERT_GT(chart.columns.Count(), 30000);
     const UniformScale scale = chartScale(points, 1);
-    const ChartAnalysis one = analysisOn("1", points, c, chart, scale);
-    expectSameAnalysis(analysisOn("4", points, c, chart, scale), one, "4 threads");
+    const ChartAnalysis one = analysisOn(1, points, c, chart, scale);
+    expectSameAnalysis(analysisOn(4, points, c, chart, scale), one, "4 threads");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,8 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 // pass do: appends, a long stretch (past where any part ended) and then new highs and lows, give
 // the chart and the analysis of all the points.
 TEST(BuildInPartsKept, ExtendsLikeABuildOfAllThePoints) {
-    ScopedEnv env("BORVEL_THREADS");
-    env.set("4");
+    constexpr unsigned Threads = 4;
     const TFList walk = randomWalk(3, 2.5, LongSeries + LongSeries / 4);
     TFList points;
     walk.forEachPointFrom(0, [&points](std::int32_t index, const TFPoint& point) {
@@ -196,11 +186,11 @@ TEST(BuildInPartsKept, ExtendsLikeABuildOfAllThePoints) {
     refreshStats(points);
     Chart extended;
     ChartExtension extension;
-    extension.build(points, 1, 3, extended.grid, extended.columns, &extended.months);
+    extension.build(points, 1, 3, extended.grid, extended.columns, Threads, &extended.months);
     GrowingAnalysis analysis;
     const std::int64_t boxes = reversalBoxes(1, 3);
     analysis.read(points, extended.columns, extended.grid, chartScale(points, 1), boxes,
-                  PointNumbers, extended.months.starts());
+                  PointNumbers, extended.months.starts(), Threads);
     std::mt19937 random(5);
     std::uniform_real_distribution<double> move(-40, 40);
     for (int round = 0; round < 7; ++round) {
@@ -214,21 +204,19 @@ TEST(BuildInPartsKept, ExtendsLikeABuildOfAllThePoints) {
         }
         refreshStats(points);
         const std::int64_t shift =
-            extension.extend(points, extended.grid, extended.columns, &extended.months);
+            extension.extend(points, extended.grid, extended.columns, Threads, &extended.months);
         const UniformScale scale = chartScale(points, 1);
         const ChartAnalysis& grown =
             analysis.grow(points, extended.columns, extended.grid, scale, shift, boxes,
-                          PointNumbers, extended.months.starts());
+                          PointNumbers, extended.months.starts(), Threads);
         Chart full;
-        env.set("1");
-        buildColumns(points, 1, 3, full.grid, full.columns, &full.months);
+        buildColumns(points, 1, 3, full.grid, full.columns, 1, &full.months);
         const std::string where = "round " + std::to_string(round);
         expectSameChart(extended, full, where);
         expectSameAnalysis(grown,
                            analyzeChart(points, full.columns, full.grid, scale, boxes, PointNumbers,
-                                        full.months.starts()),
+                                        full.months.starts(), 1),
                            where);
-        env.set("4");
     }
 }
 
@@ -241,10 +229,8 @@ TEST(BuildInPartsKept, AFailingStepLeavesWhatOneWalkLeaves) {
     refreshStats(points);
     Chart one;
     Chart parts;
-    ScopedEnv env("BORVEL_THREADS");
-    env.set("1");
-    EXPECT_THROW(buildColumns(points, 1, 3, one.grid, one.columns, &one.months), EOverflow);
-    env.set("4");
-    EXPECT_THROW(buildColumns(points, 1, 3, parts.grid, parts.columns, &parts.months), EOverflow);
+    EXPECT_THROW(buildColumns(points, 1, 3, one.grid, one.columns, 1, &one.months), EOverflow);
+    EXPECT_THROW(buildColumns(points, 1, 3, parts.grid, parts.columns, 4, &parts.months),
+                 EOverflow);
     expectSameChart(parts, one, "failed build");
 }

@@ -47,10 +47,10 @@ Chart chartOf(TFList points, double box = 1, double reversal = 3) {
     Chart chart;
     chart.points = std::move(points);
     MonthStarts months;
-    buildColumns(chart.points, box, reversal, chart.grid, chart.columns, &months);
+    buildColumns(chart.points, box, reversal, chart.grid, chart.columns, 1, &months);
     chart.scale = UniformScale(chart.grid.RowCount(), chart.points.MinClose, box);
     chart.analysis = analyzeChart(chart.points, chart.columns, chart.grid, chart.scale,
-                                  reversalBoxes(box, reversal), PointLocale, months.starts());
+                                  reversalBoxes(box, reversal), PointLocale, months.starts(), 1);
     return chart;
 }
 

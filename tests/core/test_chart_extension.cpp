@@ -60,26 +60,26 @@ TEST(ChartExtension, AppendsEqualAFullBuild) {
                 refreshStats(points);
                 std::int64_t shift = 0;
                 if (first)
-                    extension.build(points, c.box, c.reversal, extended.grid, extended.columns,
+                    extension.build(points, c.box, c.reversal, extended.grid, extended.columns, 1,
                                     &extended.months);
                 else
-                    shift =
-                        extension.extend(points, extended.grid, extended.columns, &extended.months);
+                    shift = extension.extend(points, extended.grid, extended.columns, 1,
+                                             &extended.months);
                 const UniformScale scale = chartScale(points, c.box);
                 const ChartAnalysis& grown =
                     first ? analysis.read(points, extended.columns, extended.grid, scale, boxes,
-                                          FormatSettings{}, extended.months.starts())
+                                          FormatSettings{}, extended.months.starts(), 1)
                           : analysis.grow(points, extended.columns, extended.grid, scale, shift,
-                                          boxes, FormatSettings{}, extended.months.starts());
+                                          boxes, FormatSettings{}, extended.months.starts(), 1);
                 first = false;
                 Chart full;
-                buildColumns(points, c.box, c.reversal, full.grid, full.columns, &full.months);
+                buildColumns(points, c.box, c.reversal, full.grid, full.columns, 1, &full.months);
                 const std::string where = std::string(c.name) + ", seed " + std::to_string(seed) +
                                           ", " + std::to_string(points.Count()) + " points";
                 expectSameChart(extended, full, where);
                 expectSameAnalysis(grown,
                                    analyzeChart(points, full.columns, full.grid, scale, boxes,
-                                                FormatSettings{}, full.months.starts()),
+                                                FormatSettings{}, full.months.starts(), 1),
                                    where);
                 if (testing::Test::HasFailure())
                     return;
@@ -99,11 +99,11 @@ TEST(ChartExtension, AClippedFootComesInsideWhenTheGridGrows) {
         addQuote(points, close, 10);
         refreshStats(points);
         if (points.Count() == 1)
-            extension.build(points, 1, 3, extended.grid, extended.columns, &extended.months);
+            extension.build(points, 1, 3, extended.grid, extended.columns, 1, &extended.months);
         else
-            extension.extend(points, extended.grid, extended.columns, &extended.months);
+            extension.extend(points, extended.grid, extended.columns, 1, &extended.months);
         Chart full;
-        buildColumns(points, 1, 3, full.grid, full.columns, &full.months);
+        buildColumns(points, 1, 3, full.grid, full.columns, 1, &full.months);
         expectSameChart(extended, full, std::to_string(points.Count()) + " points");
     }
 }
@@ -114,14 +114,14 @@ TEST(ChartExtension, AnEmptyChartIsBuiltOnItsFirstPoints) {
     refreshStats(points);
     Chart extended;
     ChartExtension extension;
-    extension.build(points, 1, 3, extended.grid, extended.columns, nullptr);
+    extension.build(points, 1, 3, extended.grid, extended.columns, 1, nullptr);
     EXPECT_EQ(extended.grid.RowCount(), 5);
     for (const double close : {10.0, 13.0, 9.0})
         addQuote(points, close, 1);
     refreshStats(points);
-    EXPECT_EQ(extension.extend(points, extended.grid, extended.columns, &extended.months), 0);
+    EXPECT_EQ(extension.extend(points, extended.grid, extended.columns, 1, &extended.months), 0);
     Chart full;
-    buildColumns(points, 1, 3, full.grid, full.columns, &full.months);
+    buildColumns(points, 1, 3, full.grid, full.columns, 1, &full.months);
     expectSameChart(extended, full, "first points");
 }
 
@@ -140,7 +140,7 @@ TEST(ChartExtension, TheChartMayMoveBetweenBuildAndExtension) {
     grow(50);
     auto built = std::make_unique<Chart>();
     auto first = std::make_unique<ChartExtension>();
-    first->build(points, 1, 3, built->grid, built->columns, &built->months);
+    first->build(points, 1, 3, built->grid, built->columns, 1, &built->months);
     Chart moved;
     moved.grid = std::move(built->grid);
     moved.columns = std::move(built->columns);
@@ -150,9 +150,9 @@ TEST(ChartExtension, TheChartMayMoveBetweenBuildAndExtension) {
     first.reset();
     for (int round = 0; round < 20; ++round) {
         grow(25);
-        extension.extend(points, moved.grid, moved.columns, &moved.months);
+        extension.extend(points, moved.grid, moved.columns, 1, &moved.months);
         Chart full;
-        buildColumns(points, 1, 3, full.grid, full.columns, &full.months);
+        buildColumns(points, 1, 3, full.grid, full.columns, 1, &full.months);
         expectSameChart(moved, full, std::to_string(points.Count()) + " points");
     }
 }

@@ -78,7 +78,7 @@ Built build(const TFList& points, const ChartMethod& method, const char* box = "
     Built built;
     const MethodParams params{std::stod(box), std::stod(reversal), box, reversal};
     built.chart =
-        buildMethodChart(points, method, params, true, PointNumbers, built.grid, built.columns);
+        buildMethodChart(points, method, params, true, PointNumbers, built.grid, built.columns, 1);
     return built;
 }
 

@@ -122,7 +122,7 @@ TEST(ColumnBuilder, WorkedExampleReversals) {
                                     {12, 9, 12.4, 8.9, 120}});
     CellStore grid;
     ColumnList columns;
-    buildColumns(points, 1, 3, grid, columns);
+    buildColumns(points, 1, 3, grid, columns, 1);
 
     EXPECT_EQ(grid.RowCount(), 6);
     EXPECT_EQ(runsOf(grid), (Columns{{up(1, 4, 1)}, {down(2, 5, 2)}, {up(2, 5, 3)}}));
@@ -138,7 +138,7 @@ TEST(ColumnBuilder, WorkedExampleSmallMovesAndHolds) {
     const TFList points = seriesOfCloses({10, 11, 12.5, 10.5, 7, 8.5, 5.5, 9});
     CellStore grid;
     ColumnList columns;
-    buildColumns(points, 1, 3, grid, columns);
+    buildColumns(points, 1, 3, grid, columns, 1);
 
     EXPECT_EQ(grid.RowCount(), 9);
     EXPECT_EQ(
@@ -152,7 +152,7 @@ TEST(ColumnBuilder, WorkedExampleSmallMovesAndHolds) {
 TEST(ColumnBuilder, WorkedExampleExtendedPrecisionCountsFourBoxes) {
     CellStore grid;
     ColumnList columns;
-    buildColumns(seriesOfCloses({10.0, 10.5}), 0.1, 0.3, grid, columns);
+    buildColumns(seriesOfCloses({10.0, 10.5}), 0.1, 0.3, grid, columns, 1);
     EXPECT_EQ(grid.RowCount(), 7);
     EXPECT_EQ(runsOf(grid), (Columns{{up(2, 6, 1)}}));
 }
@@ -176,7 +176,7 @@ TEST_P(BuilderGrid, Builds) {
     const GridCase& c = GetParam();
     CellStore grid;
     ColumnList columns;
-    buildColumns(seriesOfCloses(c.closes), c.box, c.reversal, grid, columns);
+    buildColumns(seriesOfCloses(c.closes), c.box, c.reversal, grid, columns, 1);
     EXPECT_EQ(grid.RowCount(), c.rowCount);
     EXPECT_EQ(runsOf(grid), c.runs);
     EXPECT_EQ(columns.Count(), grid.ColCount());
@@ -310,13 +310,13 @@ TEST(ColumnBuilder, AllClosesEqualMakeOneRecordOfEveryPoint) {
     const TFList points = seriesOf({{10, 9, 11, 8, 5}, {10, 7, 12, 9, 6}, {10, 8, 10.5, 7.5, 7}});
     CellStore grid;
     ColumnList columns;
-    buildColumns(points, 1, 3, grid, columns);
+    buildColumns(points, 1, 3, grid, columns, 1);
     expectRecords(columns, {{"S0", "S2 - UP", 9, 10, 12, 7.5, 18}});
 }
 
 TEST(ColumnBuilder, EmptySeriesLeavesGridAndColumnsAlone) {
     Earlier earlier;
-    buildColumns(TFList{}, 1, 3, earlier.grid, earlier.columns);
+    buildColumns(TFList{}, 1, 3, earlier.grid, earlier.columns, 1);
     earlier.expectUntouched();
 }
 
@@ -324,16 +324,16 @@ TEST(ColumnBuilder, RebuildGivesTheSameChartAndFreshStatistics) {
     const TFList points = seriesOfCloses({10, 11, 12.5, 10.5, 7, 8.5, 5.5, 9});
     CellStore grid;
     ColumnList columns;
-    buildColumns(points, 1, 3, grid, columns);
+    buildColumns(points, 1, 3, grid, columns, 1);
     const Columns first = runsOf(grid);
     const double maxVolume = columns.MaxVolume;
-    buildColumns(points, 1, 3, grid, columns);
+    buildColumns(points, 1, 3, grid, columns, 1);
     EXPECT_EQ(runsOf(grid), first);
     EXPECT_EQ(columns.Count(), 3);
     EXPECT_EQ(columns.MaxVolume, maxVolume);
 
     // Smaller volumes give a smaller MaxVolume: the statistics start afresh.
-    buildColumns(seriesOfCloses({10}), 1, 3, grid, columns);
+    buildColumns(seriesOfCloses({10}), 1, 3, grid, columns, 1);
     EXPECT_EQ(runsOf(grid), (Columns{{up(1, 1, 0)}}));
     EXPECT_EQ(columns.MaxVolume, 1);
 }
@@ -356,11 +356,11 @@ TEST_P(BuilderRange, Refuses) {
     Earlier earlier;
     const TFList points = seriesOfCloses({0, c.maxClose});
     if (c.fits) {
-        buildColumns(points, c.box, 3, earlier.grid, earlier.columns);
+        buildColumns(points, c.box, 3, earlier.grid, earlier.columns, 1);
         EXPECT_EQ(earlier.grid.RowCount(), INT32_MAX);
         return;
     }
-    EXPECT_THROW(buildColumns(points, c.box, 3, earlier.grid, earlier.columns), ERangeError);
+    EXPECT_THROW(buildColumns(points, c.box, 3, earlier.grid, earlier.columns, 1), ERangeError);
     earlier.expectUntouched();
 }
 
@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ColumnBuilder, RefusalNamesTheRangeAndTheBox) {
     CellStore grid;
     ColumnList columns;
-    EXPECT_THROW_MSG(buildColumns(seriesOfCloses({0.5, 21474837}), 0.01, 0.03, grid, columns),
+    EXPECT_THROW_MSG(buildColumns(seriesOfCloses({0.5, 21474837}), 0.01, 0.03, grid, columns, 1),
                      ERangeError,
                      "The price range 0.5..21474837 with a box of 0.01 does not fit a chart grid "
                      "of 1 to 2147483647 rows");
@@ -385,7 +385,7 @@ TEST(ColumnBuilder, PointsOfAFailedLoadAreRefused) {
     Earlier earlier;
     TFList points = seriesOfCloses({10, 12});
     points.resetStats();
-    EXPECT_THROW_MSG(buildColumns(points, 1, 3, earlier.grid, earlier.columns), ERangeError,
+    EXPECT_THROW_MSG(buildColumns(points, 1, 3, earlier.grid, earlier.columns, 1), ERangeError,
                      std::string(FailedLoadMessage));
     earlier.expectUntouched();
 }
@@ -395,7 +395,7 @@ TEST(ColumnBuilder, PointsOfAFailedLoadAreRefused) {
 TEST(ColumnBuilder, RangeThatJustFitsIsOneRun) {
     CellStore grid;
     ColumnList columns;
-    buildColumns(seriesOfCloses({0, 21474836}), 0.01, 0.03, grid, columns);
+    buildColumns(seriesOfCloses({0, 21474836}), 0.01, 0.03, grid, columns, 1);
     EXPECT_EQ(grid.RowCount(), 2147483602);
     EXPECT_EQ(runsOf(grid), (Columns{{up(2, 2147483601, 1)}}));
     EXPECT_EQ(columns.Count(), 1);
@@ -406,7 +406,7 @@ TEST(ColumnBuilder, FailedBuildKeepsWhatItWrote) {
     const TFList points = seriesOf({{10, 10, 10, 10, 1e308}, {12, 12, 12, 12, 1e308}});
     CellStore grid;
     ColumnList columns;
-    EXPECT_THROW(buildColumns(points, 1, 3, grid, columns), EOverflow);
+    EXPECT_THROW(buildColumns(points, 1, 3, grid, columns, 1), EOverflow);
     EXPECT_EQ(runsOf(grid), (Columns{{up(1, 3, 1)}}));
     ASSERT_EQ(columns.Count(), 1);
     EXPECT_EQ(columns.GetPoint(0).Close, 12);

@@ -34,7 +34,7 @@ TFList seriesOf(const std::vector<Quote>& quotes) {
 std::string csvOf(const TFList& points, double box, double reversal) {
     CellStore grid;
     ColumnList columns;
-    buildColumns(points, box, reversal, grid, columns);
+    buildColumns(points, box, reversal, grid, columns, 1);
     return columnCsv(columns, grid, chartScale(points, box));
 }
 

@@ -57,7 +57,7 @@ private:
 
 // Loads the file as the programs do, and follows it from there.
 FollowedFile followed(const std::string& path, bool appendable = true) {
-    const MemoryStream stream = MemoryStream::loadFromFile(path);
+    const MemoryStream stream = MemoryStream::loadFromFile(path, 1);
     return FollowedFile(path, LoadedText::of(stream), appendable);
 }
 
@@ -245,7 +245,7 @@ TEST(FollowedFile, AppendsAfterAReadInPartsKeepTheStatistics) {
     MemoryStream inParts(text);
     TFList grown;
     grown.LoadFromStream(inParts, PointLocale, TFList::LoadPlan{4, std::size_t{1} << 20});
-    appendQuotes(grown, added, PointLocale);
+    appendQuotes(grown, added, PointLocale, 1);
     MemoryStream inOne(text + added);
     TFList whole;
     whole.LoadFromStream(inOne, PointLocale, TFList::LoadPlan{1, 0});

@@ -8,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace borvel;
@@ -129,24 +130,26 @@ TEST(ParallelLoad, EqualsTheSequentialReadOnRandomFiles) {
     }
 }
 
-TEST(ParallelLoad, LargeTextsTakeTheThreadsThatTheMachineAllows) {
-    EXPECT_EQ(TFList::planFor(1000).partBytes, 0u) << "a small text is read in one pass";
-    const char* const saved = std::getenv("BORVEL_THREADS");
-    const std::string restore = saved ? saved : "";
-    ::setenv("BORVEL_THREADS", "1", 1);
-    EXPECT_EQ(workerThreads(), 1u);
-    EXPECT_EQ(TFList::planFor(std::size_t{64} << 20).threads, 1u);
-    EXPECT_GT(TFList::planFor(std::size_t{64} << 20).partBytes, 0u);
-    for (const char* unusable : {"0", "-3", "many", ""}) {
-        ::setenv("BORVEL_THREADS", unusable, 1);
-        EXPECT_GE(workerThreads(), 1u) << unusable;
-    }
-    ::setenv("BORVEL_THREADS", "6", 1);
-    EXPECT_EQ(TFList::planFor(std::size_t{64} << 20).threads, 6u);
-    if (saved)
-        ::setenv("BORVEL_THREADS", restore.c_str(), 1);
-    else
-        ::unsetenv("BORVEL_THREADS");
+TEST(ParallelLoad, LargeTextsAreReadInPartsOnTheThreadsGiven) {
+    EXPECT_EQ(TFList::planFor(1000, 6).partBytes, 0u) << "a small text is read in one pass";
+    constexpr std::size_t Large = std::size_t{64} << 20;
+    EXPECT_EQ(TFList::planFor(Large, 1).threads, 1u);
+    EXPECT_GT(TFList::planFor(Large, 1).partBytes, 0u);
+    EXPECT_EQ(TFList::planFor(Large, 6).threads, 6u);
+}
+
+// The count of BORVEL_THREADS: a positive number as it stands, anything else (or no variable)
+// the hardware threads, at least 1.
+TEST(ThreadsSetting, APositiveNumberOrTheHardwareThreads) {
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const struct {
+        const char* setting;
+        unsigned threads;
+    } cases[] = {{"1", 1},         {"6", 6},        {"", hardware},   {"0", hardware},
+                 {"-2", hardware}, {"x", hardware}, {"3x", hardware}, {nullptr, hardware}};
+    for (const auto& c : cases)
+        EXPECT_EQ(threadsFromSetting(c.setting), c.threads)
+            << (c.setting ? c.setting : "no variable");
 }
 
 TEST(ParallelTasks, RunsEveryTaskOnceAndPassesTheFirstError) {
@@ -154,10 +157,6 @@ TEST(ParallelTasks, RunsEveryTaskOnceAndPassesTheFirstError) {
     runTasks(runs.size(), 4, [&](std::size_t i) { ++runs[i]; });
     EXPECT_EQ(runs, std::vector<int>(100, 1));
     runTasks(0, 4, [](std::size_t) { FAIL() << "no task to run"; });
-    // Work inside a task stays on its thread.
-    std::vector<unsigned> inside(8, 0);
-    runTasks(inside.size(), 4, [&](std::size_t i) { inside[i] = workerThreads(); });
-    EXPECT_EQ(inside, std::vector<unsigned>(8, 1));
     EXPECT_THROW(runTasks(50, 3,
                           [](std::size_t i) {
                               if (i == 7)

@@ -448,11 +448,11 @@ TEST(QuoteLayouts, UnicodeFilesAreReadPastTheirNulBytes) {
     const std::string bytes = utf16(yahoo(), true);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    MemoryStream stream = MemoryStream::loadFromFile(path);
+    MemoryStream stream = MemoryStream::loadFromFile(path, 1);
     EXPECT_EQ(stream.size(), bytes.size());
     EXPECT_FALSE(stream.cutAtNul());
     TFList points;
-    const LoadOutcome outcome = loadQuotes(points, stream, PointLocale);
+    const LoadOutcome outcome = loadQuotes(points, stream, PointLocale, 1);
     EXPECT_EQ(points.Count(), 10);
     EXPECT_EQ(outcome.layout->encoding, TextEncoding::Utf16Le);
     std::remove(path.c_str());

@@ -33,7 +33,7 @@ const char* const Header = "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>";
 TFList load(const std::string& bytes, const FormatSettings& settings = PointLocale) {
     TFList list;
     MemoryStream stream(bytes);
-    EXPECT_TRUE(list.LoadFromStream(stream, settings));
+    EXPECT_TRUE(list.LoadFromStream(stream, settings, 1));
     return list;
 }
 
@@ -50,7 +50,7 @@ void expectLoadError(const std::string& bytes, TFList& list, const std::string& 
                      const FormatSettings& settings = PointLocale) {
     SCOPED_TRACE(bytes);
     MemoryStream stream(bytes);
-    EXPECT_THROW_MSG(list.LoadFromStream(stream, settings), Error, message);
+    EXPECT_THROW_MSG(list.LoadFromStream(stream, settings, 1), Error, message);
 }
 
 } // namespace
@@ -211,7 +211,7 @@ TEST(QuoteReader, FailedLoadKeepsEarlierPointsWithResetStatistics) {
 
     // A later good load replaces everything.
     MemoryStream stream(std::string("H\nd;t;0;0;0;9;0\n"));
-    list.LoadFromStream(stream, PointLocale);
+    list.LoadFromStream(stream, PointLocale, 1);
     EXPECT_EQ(closesOf(list), (std::vector<double>{9}));
     EXPECT_EQ(list.MaxClose, 9.0);
 }
@@ -220,20 +220,20 @@ TEST(QuoteReader, ReadsFromTheStreamPosition) {
     MemoryStream stream(std::string("junk\nH\nd;t;0;0;0;5;0\n"));
     stream.seek(5);
     TFList list;
-    list.LoadFromStream(stream, PointLocale);
+    list.LoadFromStream(stream, PointLocale, 1);
     EXPECT_EQ(closesOf(list), (std::vector<double>{5}));
     EXPECT_TRUE(stream.remaining().empty());
 }
 
 TEST(QuoteReader, FileErrorsNameTheFile) {
-    EXPECT_THROW_MSG(MemoryStream::loadFromFile("/nonexistent/borvel/quotes.txt"), EFileError,
+    EXPECT_THROW_MSG(MemoryStream::loadFromFile("/nonexistent/borvel/quotes.txt", 1), EFileError,
                      "Cannot open file \"/nonexistent/borvel/quotes.txt\". No such file or "
                      "directory");
-    EXPECT_THROW_MSG(MemoryStream::loadFromFile("."), EFileError,
+    EXPECT_THROW_MSG(MemoryStream::loadFromFile(".", 1), EFileError,
                      "Cannot open file \".\". Is a directory");
     const std::string path = testing::TempDir() + "borvel_reader_test.txt";
     std::ofstream(path, std::ios::binary) << "H\nd;t;0;0;0;5;0";
-    MemoryStream stream = MemoryStream::loadFromFile(path);
+    MemoryStream stream = MemoryStream::loadFromFile(path, 1);
     EXPECT_EQ(stream.remaining(), "H\nd;t;0;0;0;5;0");
     std::remove(path.c_str());
 }
@@ -284,7 +284,7 @@ struct Pipe {
 
 std::string fileErrorOf(const std::string& path) {
     try {
-        MemoryStream::loadFromFile(path);
+        MemoryStream::loadFromFile(path, 1);
     } catch (const EFileError& error) {
         return error.message();
     }
@@ -310,7 +310,7 @@ TEST(QuoteFile, StreamsEndAtTheirEndTheirFirstNulOrTheLimit) {
         Pipe pipe;
         pipe.put("H\nd;t;0;0;0;5;0\n");
         pipe.closeWrite();
-        EXPECT_EQ(MemoryStream::readDescriptor(pipe.read, "p", 1000).remaining(),
+        EXPECT_EQ(MemoryStream::readDescriptor(pipe.read, "p", 1000, 1).remaining(),
                   "H\nd;t;0;0;0;5;0\n");
     }
     {
@@ -318,21 +318,21 @@ TEST(QuoteFile, StreamsEndAtTheirEndTheirFirstNulOrTheLimit) {
         // text, so the read does not wait for more.
         Pipe pipe;
         pipe.put(std::string("H\nd;t;0;0;0;5;0\0rest", 21));
-        EXPECT_EQ(MemoryStream::readDescriptor(pipe.read, "p", 1000).remaining(),
+        EXPECT_EQ(MemoryStream::readDescriptor(pipe.read, "p", 1000, 1).remaining(),
                   "H\nd;t;0;0;0;5;0");
     }
     {
         Pipe pipe;
         pipe.put(std::string(1000, 'y'));
         pipe.closeWrite();
-        EXPECT_EQ(MemoryStream::readDescriptor(pipe.read, "p", 1000).size(), 1000u)
+        EXPECT_EQ(MemoryStream::readDescriptor(pipe.read, "p", 1000, 1).size(), 1000u)
             << "a stream of exactly the limit is read";
     }
     {
         Pipe pipe;
         pipe.put(std::string(1001, 'y'));
         try {
-            MemoryStream::readDescriptor(pipe.read, std::string(StandardInputName), 1000);
+            MemoryStream::readDescriptor(pipe.read, std::string(StandardInputName), 1000, 1);
             ADD_FAILURE() << "a stream beyond the limit was read";
         } catch (const EFileError& error) {
             EXPECT_EQ(error.message(),
@@ -352,14 +352,14 @@ TEST(QuoteFile, MappedFilesGiveTheirBytesAgainAfterTheirPagesLeft) {
     for (int i = 0; bytes.size() < 50000; ++i)
         bytes += "20240102;" + std::to_string(i) + ";1;2;3;4;5\n";
     std::ofstream(file.path(), std::ios::binary) << bytes;
-    MemoryStream stream = MemoryStream::loadFromFile(file.path());
+    MemoryStream stream = MemoryStream::loadFromFile(file.path(), 1);
     stream.dropPages(stream.remaining());
     EXPECT_EQ(stream.remaining(), bytes);
 
     const int fd = ::open(file.path().c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::lseek(fd, 4099, SEEK_SET), 4099);
-    MemoryStream inside = MemoryStream::readDescriptor(fd, "f", 1000);
+    MemoryStream inside = MemoryStream::readDescriptor(fd, "f", 1000, 1);
     ::close(fd);
     EXPECT_EQ(inside.remaining(), bytes.substr(4099));
     MemoryStream moved = std::move(inside);
@@ -375,32 +375,32 @@ TEST(QuoteFile, AFileThatShrinksWhileItIsReadIsReported) {
     while (bytes.size() < 3 * 4096)
         bytes += "d;t;1;2;3;4;5\n";
     std::ofstream(file.path(), std::ios::binary) << bytes;
-    MemoryStream stream = MemoryStream::loadFromFile(file.path());
+    MemoryStream stream = MemoryStream::loadFromFile(file.path(), 1);
     ASSERT_EQ(::truncate(file.path().c_str(), 100), 0);
     EXPECT_EQ(stream.remaining()[2 * 4096 + 5], '\0');
     TFList list;
-    EXPECT_THROW_MSG(loadQuotes(list, stream, PointLocale), EFileError,
+    EXPECT_THROW_MSG(loadQuotes(list, stream, PointLocale, 1), EFileError,
                      "Cannot read file \"" + file.path() +
                          "\". It became shorter while it was read");
 
     // A file that keeps its size loads as ever.
     std::ofstream(file.path(), std::ios::binary) << bytes;
-    MemoryStream same = MemoryStream::loadFromFile(file.path());
-    EXPECT_NO_THROW(loadQuotes(list, same, PointLocale));
+    MemoryStream same = MemoryStream::loadFromFile(file.path(), 1);
+    EXPECT_NO_THROW(loadQuotes(list, same, PointLocale, 1));
     EXPECT_EQ(list.Count(), static_cast<int>((bytes.size() - 2) / 14));
 }
 
 TEST(QuoteFile, RegularFilesAreReadUpToTheirFirstNul) {
     TempPath file("borvel_reader_nul.txt");
     std::ofstream(file.path(), std::ios::binary) << std::string("H\nd;t;0;0;0;5;0\0\n;;", 20);
-    EXPECT_EQ(MemoryStream::loadFromFile(file.path()).remaining(), "H\nd;t;0;0;0;5;0");
+    EXPECT_EQ(MemoryStream::loadFromFile(file.path(), 1).remaining(), "H\nd;t;0;0;0;5;0");
 
     // A large file is searched for its NUL on several threads: the first NUL counts.
     std::string large(std::size_t{33} << 20, 'a');
     large[std::size_t{30} << 20] = '\0';
     large[std::size_t{20} << 20] = '\0';
     std::ofstream(file.path(), std::ios::binary) << large;
-    const MemoryStream stream = MemoryStream::loadFromFile(file.path());
+    const MemoryStream stream = MemoryStream::loadFromFile(file.path(), 4);
     EXPECT_EQ(stream.size(), std::size_t{20} << 20);
     EXPECT_TRUE(stream.cutAtNul());
 }

@@ -73,7 +73,7 @@ TEST(StableVector, JoinedSequencesKeepTheirElementsInPlace) {
             item.id = ++id;
             addresses.push_back(&item);
         }
-        joined.append(std::move(part));
+        joined.append(std::move(part), 4);
         EXPECT_EQ(part.size(), 0u);
     }
     Block& last = joined.emplace_back();

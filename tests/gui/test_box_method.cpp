@@ -105,7 +105,7 @@ void TestBoxMethod::refreshAppliesTheMethod() {
     QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
     ChartSession session;
     session.method = form.chartMethod();
-    runSession(session, MemoryStream::loadFromFile(BORVEL_SAMPLE), {}, PointNumbers);
+    runSession(session, MemoryStream::loadFromFile(BORVEL_SAMPLE, 1), {}, PointNumbers);
     const CellStore& cells = form.cells().store();
     QCOMPARE(cells.RowCount(), session.grid.RowCount());
     QCOMPARE(cells.ColCount(), session.grid.ColCount());

@@ -110,6 +110,8 @@ void TestWindowLoad::initTestCase() {
 void TestWindowLoad::init() {
     m_dialogs = std::make_unique<FakeDialogs>();
     m_form = std::make_unique<TForm1>(*m_dialogs, FormatSettings{});
+    // The large file is read in parts on several threads, as on the user's machine.
+    m_form->setThreads(4);
     m_gate = std::make_unique<LoadGate>();
     m_form->setLoadProgressHook(m_gate->hook());
     m_form->show();

@@ -96,7 +96,7 @@ void TestWindowSession::windowChartEqualsSession() {
     QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
 
     ChartSession session;
-    runSession(session, MemoryStream::loadFromFile(QFile::encodeName(path).toStdString()), {},
+    runSession(session, MemoryStream::loadFromFile(QFile::encodeName(path).toStdString(), 1), {},
                settings);
     QVERIFY(session.valid);
 

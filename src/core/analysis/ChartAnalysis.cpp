@@ -62,9 +62,9 @@ const AnalysisEvent* latestSignal(const ChartAnalysis& analysis) {
 ChartAnalysis analyzeChart(const TFList& points, const ColumnList& columns, const CellStore& grid,
                            const PriceScale& scale, std::int64_t reversalBoxes,
                            const FormatSettings& settings,
-                           const std::vector<MonthStart>& monthStarts) {
+                           const std::vector<MonthStart>& monthStarts, unsigned threads) {
     GrowingAnalysis reading;
-    reading.read(points, columns, grid, scale, reversalBoxes, settings, monthStarts);
+    reading.read(points, columns, grid, scale, reversalBoxes, settings, monthStarts, threads);
     return reading.take();
 }
 

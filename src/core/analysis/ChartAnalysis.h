@@ -165,11 +165,12 @@ const VerticalCount* latestObjective(const ChartAnalysis& analysis);
 // records carry each column's computed top and foot rows), on scale, with the reversal read as
 // reversalBoxes boxes and the month starts that the same build gathered. A pure function: its
 // memory grows with the number of columns, not of points. Levels come from the scale, and the
-// status text writes them as the statistics report writes numbers.
+// status text writes them as the statistics report writes numbers. A long chart is read in
+// parts on up to `threads` threads, with the same result.
 ChartAnalysis analyzeChart(const TFList& points, const ColumnList& columns, const CellStore& grid,
                            const PriceScale& scale, std::int64_t reversalBoxes,
                            const FormatSettings& settings,
-                           const std::vector<MonthStart>& monthStarts);
+                           const std::vector<MonthStart>& monthStarts, unsigned threads);
 
 // The analysis of a chart that grows at its end (a followed file's chart), kept up to date at
 // the cost of the columns that changed. The analysis reads the columns in order, and what it
@@ -188,7 +189,7 @@ public:
     const ChartAnalysis& read(const TFList& points, const ColumnList& columns,
                               const CellStore& grid, const PriceScale& scale,
                               std::int64_t reversalBoxes, const FormatSettings& settings,
-                              const std::vector<MonthStart>& monthStarts);
+                              const std::vector<MonthStart>& monthStarts, unsigned threads);
 
     // Reads the chart read last as ChartExtension::extend grew it: its columns from the last
     // one read on, with its rows moved down by rowsMoved, on its new scale. The result equals a
@@ -198,7 +199,7 @@ public:
                               const CellStore& grid, const UniformScale& scale,
                               std::int64_t rowsMoved, std::int64_t reversalBoxes,
                               const FormatSettings& settings,
-                              const std::vector<MonthStart>& monthStarts);
+                              const std::vector<MonthStart>& monthStarts, unsigned threads);
 
     // The analysis of the chart read last; nullptr when there is none.
     const ChartAnalysis* result() const noexcept;

@@ -2,7 +2,6 @@
 #include "ColumnFindings.h"
 #include "GrowingReading.h"
 #include "NumberText.h"
-#include "ParallelTasks.h"
 #include "StatusLine.h"
 #include "TrendLines.h"
 
@@ -172,7 +171,8 @@ void GrowingAnalysis::Reading::takeGrownGrid(const PriceScale& scale, const Cell
 // the last one on top; then places the months and writes the status.
 void GrowingAnalysis::Reading::readOn(const ColumnList& columns, const CellStore& grid,
                                       const PriceScale& scale, const FormatSettings& settings,
-                                      const std::vector<MonthStart>& monthStarts) {
+                                      const std::vector<MonthStart>& monthStarts,
+                                      unsigned threads) {
     extents.readFrom(columns, finished);
     const std::int32_t count = extents.count();
     // Room at once for what the columns are likely to give: a vector that doubles its way there
@@ -183,8 +183,8 @@ void GrowingAnalysis::Reading::readOn(const ColumnList& columns, const CellStore
     reserveAtLeast(analysis.verticalCounts, columnCount / 2 + 16);
     reserveAtLeast(analysis.horizontalCounts, columnCount / 2 + 16);
     reserveAtLeast(analysis.trendLines, columnCount / 8 + 16);
-    if (finished == 0 && count - 1 >= PartedReadColumns && workerThreads() > 1)
-        readInParts(count - 1, grid, scale);
+    if (finished == 0 && count - 1 >= PartedReadColumns && threads > 1)
+        readInParts(count - 1, grid, scale, threads);
     else
         for (std::int32_t c = finished; c + 1 < count; ++c)
             readColumn(c, grid, scale);
@@ -206,7 +206,8 @@ const ChartAnalysis& GrowingAnalysis::read(const TFList& points, const ColumnLis
                                            const CellStore& grid, const PriceScale& scale,
                                            std::int64_t reversalBoxes,
                                            const FormatSettings& settings,
-                                           const std::vector<MonthStart>& monthStarts) {
+                                           const std::vector<MonthStart>& monthStarts,
+                                           unsigned threads) {
     m_reading = std::make_unique<Reading>();
     ChartAnalysis& analysis = m_reading->analysis;
     analysis.reversalBoxes = reversalBoxes;
@@ -216,7 +217,7 @@ const ChartAnalysis& GrowingAnalysis::read(const TFList& points, const ColumnLis
     }
     if (const auto* uniform = dynamic_cast<const UniformScale*>(&scale))
         m_reading->levelScale = *uniform;
-    m_reading->readOn(columns, grid, scale, settings, monthStarts);
+    m_reading->readOn(columns, grid, scale, settings, monthStarts, threads);
     return analysis;
 }
 
@@ -224,11 +225,12 @@ const ChartAnalysis& GrowingAnalysis::grow(const TFList& points, const ColumnLis
                                            const CellStore& grid, const UniformScale& scale,
                                            std::int64_t rowsMoved, std::int64_t reversalBoxes,
                                            const FormatSettings& settings,
-                                           const std::vector<MonthStart>& monthStarts) {
+                                           const std::vector<MonthStart>& monthStarts,
+                                           unsigned threads) {
     Reading* reading = m_reading.get();
     if (reading == nullptr || !reading->last || reading->analysis.reversalBoxes != reversalBoxes ||
         columns.Count() <= reading->finished)
-        return read(points, columns, grid, scale, reversalBoxes, settings, monthStarts);
+        return read(points, columns, grid, scale, reversalBoxes, settings, monthStarts, threads);
     reading->undoLast();
     if (rowsMoved != 0)
         reading->moveRows(rowsMoved);
@@ -237,7 +239,7 @@ const ChartAnalysis& GrowingAnalysis::grow(const TFList& points, const ColumnLis
         reading->takeGrownGrid(scale, grid, rowsMoved, keptRows);
         reading->levelScale = scale;
     }
-    reading->readOn(columns, grid, scale, settings, monthStarts);
+    reading->readOn(columns, grid, scale, settings, monthStarts, threads);
     return reading->analysis;
 }
 

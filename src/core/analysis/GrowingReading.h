@@ -18,8 +18,8 @@
 
 namespace borvel {
 
-// Below this many columns a chart is read in one pass; a longer one is read in parts on all
-// threads (PartedReading.cpp).
+// Below this many columns a chart is read in one pass; a longer one is read in parts on the
+// threads it is given (PartedReading.cpp).
 inline constexpr std::int32_t PartedReadColumns = 8000;
 
 // The reading's state after the columns read for good, and what reading the last column on top
@@ -56,7 +56,8 @@ struct GrowingAnalysis::Reading {
     std::optional<Last> last;
 
     void readColumn(std::int32_t c, const CellStore& grid, const PriceScale& scale);
-    void readInParts(std::int32_t count, const CellStore& grid, const PriceScale& scale);
+    void readInParts(std::int32_t count, const CellStore& grid, const PriceScale& scale,
+                     unsigned threads);
     void openTargets(std::size_t first);
     void settleTargets(std::int32_t count, std::vector<std::size_t>& reached);
     void settleReached(std::int32_t c);
@@ -66,7 +67,8 @@ struct GrowingAnalysis::Reading {
     void takeGrownGrid(const PriceScale& scale, const CellStore& grid, std::int64_t keptFirst,
                        std::int64_t keptRows);
     void readOn(const ColumnList& columns, const CellStore& grid, const PriceScale& scale,
-                const FormatSettings& settings, const std::vector<MonthStart>& monthStarts);
+                const FormatSettings& settings, const std::vector<MonthStart>& monthStarts,
+                unsigned threads);
 };
 
 } // namespace borvel

@@ -77,13 +77,12 @@ void readPart(const Extents& e, std::int32_t first, std::int32_t last, const Cel
 
 } // namespace
 
-// Columns 0 .. count - 1, read for good in parts: the parts on all threads and the trend beside
+// Columns 0 .. count - 1, read for good in parts: the parts on the threads and the trend beside
 // them, then the parts joined, and the targets reached settled in the order one pass settles
 // them.
 void GrowingAnalysis::Reading::readInParts(std::int32_t count, const CellStore& grid,
-                                           const PriceScale& scale) {
+                                           const PriceScale& scale, unsigned threads) {
     const Extents& e = extents;
-    const unsigned threads = workerThreads();
     const auto length = static_cast<std::int32_t>(
         std::max(count / (std::int64_t{threads} * ReadPartsPerThread), MinReadPartColumns));
     const auto partCount = static_cast<std::size_t>((count - 1) / length) + 1;

@@ -3,30 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace borvel {
 
-namespace {
-
-// Set on a thread while it runs a task: work that a task starts runs on the task's own thread,
-// so that tasks in parallel (the files of a scan) do not each start threads of their own.
-thread_local bool t_inTask = false;
-
-} // namespace
-
-unsigned workerThreads() {
-    if (t_inTask)
-        return 1;
-    if (const char* text = std::getenv("BORVEL_THREADS")) {
-        const std::string_view value(text);
+unsigned threadsFromSetting(const char* setting) {
+    if (setting != nullptr) {
+        const std::string_view value(setting);
         unsigned threads = 0;
         const auto [end, error] =
             std::from_chars(value.data(), value.data() + value.size(), threads);
@@ -42,7 +30,6 @@ void runTasks(std::size_t count, unsigned threads, const std::function<void(std:
     std::exception_ptr firstError;
     std::mutex errorLock;
     const auto work = [&] {
-        const bool wasInTask = std::exchange(t_inTask, true);
         for (std::size_t i = next++; i < count && !failed.load(std::memory_order_relaxed);
              i = next++) {
             try {
@@ -54,7 +41,6 @@ void runTasks(std::size_t count, unsigned threads, const std::function<void(std:
                 failed = true;
             }
         }
-        t_inTask = wasInTask;
     };
     {
         const std::size_t helpers = std::min<std::size_t>(std::max(threads, 1u), count);

@@ -1,5 +1,5 @@
 #pragma once
-// Work spread over the cores: how many threads to use, and a run of numbered tasks on them.
+// Parallel work: the thread count that BORVEL_THREADS sets, and numbered tasks run on threads.
 
 #include <atomic>
 #include <cstddef>
@@ -7,10 +7,14 @@
 
 namespace borvel {
 
-// The threads that parallel work uses: BORVEL_THREADS when it holds a positive number (1 makes
-// every load sequential), otherwise the hardware threads of the machine, at least 1; and 1 on a
-// thread that runs a task of runTasks, whose work stays on that thread.
-unsigned workerThreads();
+// The environment variable that sets the threads of the programs' parallel work.
+inline constexpr const char* ThreadsVariable = "BORVEL_THREADS";
+
+// The threads that parallel work uses, from setting, the text of ThreadsVariable (nullptr when it
+// is not set): the number it holds when that is positive (1 makes all the work sequential),
+// otherwise the hardware threads of the machine, at least 1. The programs read the variable once
+// at their start and hand the count down to the work, so the engine depends on no environment.
+unsigned threadsFromSetting(const char* setting);
 
 // Runs task(0) ... task(count - 1) on up to `threads` threads, the calling thread one of them,
 // handing the numbers out in increasing order as threads become free, and returns when all are

@@ -39,6 +39,7 @@ public:
             m_runs = std::move(other.m_runs);
             m_runAt = std::move(other.m_runAt);
             m_size = std::exchange(other.m_size, 0);
+            m_freeThreads = std::exchange(other.m_freeThreads, 1u);
             other.m_chunks.clear();
             other.m_runs.clear();
             other.m_runAt.clear();
@@ -106,12 +107,14 @@ public:
     }
 
     // Moves the elements of other to the end; other is empty afterwards. Its chunks become a
-    // run of this sequence, so not one element is copied or moved.
-    void append(StableVector&& other) {
+    // run of this sequence, so not one element is copied or moved. The parts of a sequence are
+    // joined by work on `threads` threads, and clear() frees its runs on as many.
+    void append(StableVector&& other, unsigned threads) {
         if (other.m_size == 0)
             return;
         if (m_size == 0) {
             *this = std::move(other);
+            m_freeThreads = threads;
             return;
         }
         const std::size_t total = m_size + other.m_size;
@@ -129,6 +132,7 @@ public:
             m_runAt.push_back(run);
         }
         m_size = total;
+        m_freeThreads = threads;
         other.m_size = 0;
         other.m_chunks.clear();
         other.m_runs.clear();
@@ -136,12 +140,13 @@ public:
     }
 
     void clear() noexcept {
-        // A joined sequence is a large one: its runs go at once, each on a thread, their
-        // elements destroyed and their chunks freed. runTasks can fail only before the first
-        // run is touched (it finds no memory for its threads), and then they go one by one.
+        // A joined sequence is a large one: its runs go at once, each on a thread of those it
+        // was joined with, their elements destroyed and their chunks freed. runTasks can fail
+        // only before the first run is touched (it finds no memory for its threads), and then
+        // they go one by one.
         if (m_runs.size() > 1) {
             try {
-                runTasks(m_runs.size(), workerThreads(), [this](std::size_t r) { freeRun(r); });
+                runTasks(m_runs.size(), m_freeThreads, [this](std::size_t r) { freeRun(r); });
             } catch (...) {
                 for (std::size_t r = 0; r < m_runs.size(); ++r)
                     freeRun(r);
@@ -153,6 +158,7 @@ public:
         m_runs.clear();
         m_runAt.clear();
         m_size = 0;
+        m_freeThreads = 1;
     }
 
 private:
@@ -250,6 +256,7 @@ private:
     std::vector<Run> m_runs;
     std::vector<std::size_t> m_runAt;
     std::size_t m_size = 0;
+    unsigned m_freeThreads = 1; // the threads that free the runs of a joined sequence
 };
 
 } // namespace borvel

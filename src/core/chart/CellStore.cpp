@@ -211,7 +211,8 @@ void CellStore::appendColumn(std::int32_t col, std::span<const CellRun> runs) {
     m_colStart[c + 1] = static_cast<std::uint32_t>(m_runs.size());
 }
 
-void CellStore::appendColumns(std::span<const CellStore* const> parts, std::int32_t from) {
+void CellStore::appendColumns(std::span<const CellStore* const> parts, std::int32_t from,
+                              unsigned threads) {
     const auto first = static_cast<std::size_t>(from);
     const auto firstRun = [first](const CellStore& part) -> std::size_t {
         return first < part.m_colStart.size() ? part.m_colStart[first] : part.m_runs.size();
@@ -232,7 +233,7 @@ void CellStore::appendColumns(std::span<const CellStore* const> parts, std::int3
         throw ERangeError("Grid column count out of range (" + std::to_string(columns) + ")");
     m_colStart.reserve(static_cast<std::size_t>(columns) + 1);
     m_runs.resize(runs);
-    runTasks(parts.size(), workerThreads(), [&](std::size_t p) {
+    runTasks(parts.size(), threads, [&](std::size_t p) {
         const CellStore& part = *parts[p];
         std::copy(part.m_runs.begin() + static_cast<std::ptrdiff_t>(firstRun(part)),
                   part.m_runs.end(), m_runs.begin() + static_cast<std::ptrdiff_t>(runsAt[p]));

@@ -78,8 +78,9 @@ public:
 
     // Appends the columns of each of parts (grids of the same rows) from column from on, in
     // order, after this grid's columns, as writing their runs there would. The runs are copied
-    // on all threads.
-    void appendColumns(std::span<const CellStore* const> parts, std::int32_t from);
+    // on up to `threads` threads.
+    void appendColumns(std::span<const CellStore* const> parts, std::int32_t from,
+                       unsigned threads);
 
     // The runs of a column, sorted by row, maximal (neighbours differ or do not touch).
     std::span<const CellRun> runs(std::int32_t col) const noexcept;

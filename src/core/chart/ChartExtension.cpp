@@ -12,9 +12,9 @@ void ChartExtension::reset() noexcept {
 }
 
 void ChartExtension::build(const TFList& points, double box, double reversal, CellStore& grid,
-                           ColumnList& columns, MonthStarts* months) {
+                           ColumnList& columns, unsigned threads, MonthStarts* months) {
     reset();
-    m_build = buildKeptColumns(points, box, reversal, grid, columns, months, &m_clipped);
+    m_build = buildKeptColumns(points, box, reversal, grid, columns, threads, months, &m_clipped);
     m_box = box;
     m_reversal = reversal;
     m_charted = points.Count();
@@ -22,12 +22,12 @@ void ChartExtension::build(const TFList& points, double box, double reversal, Ce
 }
 
 std::int64_t ChartExtension::extend(const TFList& points, CellStore& grid, ColumnList& columns,
-                                    MonthStarts* months) {
+                                    unsigned threads, MonthStarts* months) {
     if (!m_hasChart || points.Count() <= m_charted)
         return 0;
     if (!m_build) {
         grid = CellStore();
-        build(points, m_box, m_reversal, grid, columns, months);
+        build(points, m_box, m_reversal, grid, columns, threads, months);
         return 0;
     }
     try {

@@ -262,18 +262,18 @@ void freshChart(std::int32_t rowCount, CellStore& grid, ColumnList& columns);
 // The statistics of the records a walk made.
 void recordStats(ColumnList& columns);
 
-// The build of points from walk into a fresh grid of rowCount rows and fresh records, in parts
-// where that pays, and the records' statistics; the build, with the walk's state after the last
-// point. Should a step fail, the grid keeps the cells written so far and the column list the
-// records made so far.
+// The build of points from walk into a fresh grid of rowCount rows and fresh records, in parts on
+// up to `threads` threads where that pays, and the records' statistics; the build, with the walk's
+// state after the last point. Should a step fail, the grid keeps the cells written so far and the
+// column list the records made so far.
 template <typename Rule>
-std::unique_ptr<ColumnBuild<Rule>> buildChart(const TFList& points, ColumnWalk<Rule> walk,
-                                              std::int32_t rowCount, std::int64_t firstRow,
-                                              CellStore& grid, ColumnList& columns,
-                                              DrawnBoxes* drawn, ClippedCells* clipped) {
+std::unique_ptr<ColumnBuild<Rule>>
+buildChart(const TFList& points, ColumnWalk<Rule> walk, std::int32_t rowCount,
+           std::int64_t firstRow, CellStore& grid, ColumnList& columns, unsigned threads,
+           DrawnBoxes* drawn, ClippedCells* clipped) {
     freshChart(rowCount, grid, columns);
-    std::unique_ptr<ColumnBuild<Rule>> build = buildInParts(
-        PartedBuild<Rule>{points, walk, rowCount, firstRow, grid, columns, drawn, clipped});
+    std::unique_ptr<ColumnBuild<Rule>> build = buildInParts(PartedBuild<Rule>{
+        points, walk, rowCount, firstRow, grid, columns, drawn, clipped, threads});
     if (build == nullptr) {
         build = std::make_unique<ColumnBuild<Rule>>(std::move(walk), rowCount, firstRow);
         build->bind(points, grid, columns, drawn, clipped);

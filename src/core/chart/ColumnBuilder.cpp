@@ -34,12 +34,13 @@ UniformScale chartScale(const TFList& points, double box) {
 }
 
 void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
-                  ColumnList& columns, DrawnBoxes* drawn) {
-    buildKeptColumns(points, box, reversal, grid, columns, drawn, nullptr);
+                  ColumnList& columns, unsigned threads, DrawnBoxes* drawn) {
+    buildKeptColumns(points, box, reversal, grid, columns, threads, drawn, nullptr);
 }
 
 KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, CellStore& grid,
-                           ColumnList& columns, DrawnBoxes* drawn, ClippedCells* clipped) {
+                           ColumnList& columns, unsigned threads, DrawnBoxes* drawn,
+                           ClippedCells* clipped) {
     if (points.Count() < 1)
         return {};
     const UniformScale scale = chartScale(points, box);
@@ -47,7 +48,7 @@ KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, Ce
     ColumnWalk<FixedRule> walk(FixedRule(box, Reversal{true, reversal, 0}), firstRow,
                                PriceSource::Close, false);
     return KeptBuild(buildChart(points, std::move(walk), scale.rowCount(), firstRow, grid, columns,
-                                drawn, clipped)
+                                threads, drawn, clipped)
                          .release());
 }
 

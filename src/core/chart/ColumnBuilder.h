@@ -27,10 +27,11 @@ UniformScale chartScale(const TFList& points, double box);
 // Builds the chart of points with box and reversal (both price units, at least 0.01) into grid,
 // a fresh grid of 5 x 5 empty cells, and into columns, one record per chart column; then
 // recomputes the statistics of columns, telling drawn (when given) of every point's new boxes.
+// A long series is built in parts on up to `threads` threads, with the same result.
 // An empty series leaves grid and columns as they are.
 // A series that chartScale refuses raises its ERangeError, with grid and columns untouched.
 void buildColumns(const TFList& points, double box, double reversal, CellStore& grid,
-                  ColumnList& columns, DrawnBoxes* drawn = nullptr);
+                  ColumnList& columns, unsigned threads, DrawnBoxes* drawn = nullptr);
 
 // A build of fixed boxes kept past its last point, so that points appended to the series go on
 // from its state (ChartExtension does that). The builds of the other methods are not kept.
@@ -46,7 +47,8 @@ using KeptBuild = std::unique_ptr<FixedBuild, ColumnBuildDeleter>;
 // buildColumns, keeping the build (none for an empty series); clipped, when given, keeps the
 // cells computed outside the grid.
 KeptBuild buildKeptColumns(const TFList& points, double box, double reversal, CellStore& grid,
-                           ColumnList& columns, DrawnBoxes* drawn, ClippedCells* clipped);
+                           ColumnList& columns, unsigned threads, DrawnBoxes* drawn,
+                           ClippedCells* clipped);
 // Charts the points from index from on with the kept build into the grid, records and kept
 // cells it made (or objects that hold what they held), and recomputes the statistics of
 // columns.
@@ -84,9 +86,11 @@ struct MethodChart {
 // The build by method: the refusals first (whatever valid is), then, while valid holds and the
 // method takes the series, the chart into grid and columns as buildColumns makes it. The
 // conversion of the percent text and the checks of exact counting raise their errors; a build
-// error propagates as buildColumns' does. drawn is told of the new boxes as there.
+// error propagates as buildColumns' does. drawn is told of the new boxes, and threads build, as
+// there.
 MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
                              const MethodParams& params, bool valid, const FormatSettings& settings,
-                             CellStore& grid, ColumnList& columns, DrawnBoxes* drawn = nullptr);
+                             CellStore& grid, ColumnList& columns, unsigned threads,
+                             DrawnBoxes* drawn = nullptr);
 
 } // namespace borvel

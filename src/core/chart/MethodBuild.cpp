@@ -96,6 +96,7 @@ struct BuildOptions {
     PriceSource price = PriceSource::Close;
     bool oneStepBack = false;
     DrawnBoxes* drawn = nullptr;
+    unsigned threads = 1;
 };
 
 // The build of a method's chart; true when a column took a step back.
@@ -103,8 +104,8 @@ template <typename Rule>
 bool runBuild(const TFList& points, Rule rule, std::int32_t rowCount, std::int64_t firstRow,
               BuildOptions options, CellStore& grid, ColumnList& columns) {
     ColumnWalk<Rule> walk(std::move(rule), firstRow, options.price, options.oneStepBack);
-    return buildChart(points, std::move(walk), rowCount, firstRow, grid, columns, options.drawn,
-                      nullptr)
+    return buildChart(points, std::move(walk), rowCount, firstRow, grid, columns, options.threads,
+                      options.drawn, nullptr)
         ->steppedBack();
 }
 
@@ -183,7 +184,8 @@ ExactTexts exactTexts(const ChartMethod& method, const MethodParams& params,
 template <typename Int>
 void buildExactFixed(const TFList& points, const ChartMethod& method, const PriceRange& range,
                      const Int& boxUnits, const Int& divisor, ExactUnits reversal, double box,
-                     MethodChart& chart, CellStore& grid, ColumnList& columns, DrawnBoxes* drawn) {
+                     MethodChart& chart, CellStore& grid, ColumnList& columns, DrawnBoxes* drawn,
+                     unsigned threads) {
     const bool byPrice = !method.reversalInBoxes();
     const ExactUnits low = exactOfDouble(range.low);
     const Int span = Int(exactOfDouble(range.high) - low) * divisor;
@@ -195,14 +197,15 @@ void buildExactFixed(const TFList& points, const ChartMethod& method, const Pric
     chart.steppedBack = runBuild(
         points,
         ExactFixedRule<Int>(boxUnits, divisor, byPrice, reversal, method.reversalBoxCount()),
-        rows.rowCount, rows.firstRow, {method.price, method.oneStepBack, drawn}, grid, columns);
+        rows.rowCount, rows.firstRow, {method.price, method.oneStepBack, drawn, threads}, grid,
+        columns);
 }
 
 // The exact build of percent boxes: rows from the exactly rounded logarithm of the range, and
 // levels from the stored values, as the percent scale computes them.
 void buildExactPercent(const TFList& points, const ChartMethod& method, const PriceRange& range,
                        const ExactRatio& ratio, Extended step, MethodChart& chart, CellStore& grid,
-                       ColumnList& columns, DrawnBoxes* drawn) {
+                       ColumnList& columns, DrawnBoxes* drawn, unsigned threads) {
     const ExactUnits low = exactOfDouble(range.low);
     const ExactUnits high = exactOfDouble(range.high);
     const auto logOf = [&](double price) {
@@ -223,33 +226,35 @@ void buildExactPercent(const TFList& points, const ChartMethod& method, const Pr
     chart.scale = std::make_shared<PercentScale>(rows, range.low, step);
     chart.steppedBack =
         runBuild(points, ExactPercentRule(ratio, method.reversalBoxCount()), rows, chart.firstRow,
-                 {method.price, method.oneStepBack, drawn}, grid, columns);
+                 {method.price, method.oneStepBack, drawn, threads}, grid, columns);
 }
 
 // A build on a scale of doubles: the scale's rows, and the first row from the first price.
 template <typename Scale, typename Rule>
 void buildOnScale(const TFList& points, const ChartMethod& method, Scale scale, Rule rule,
-                  MethodChart& chart, CellStore& grid, ColumnList& columns, DrawnBoxes* drawn) {
+                  MethodChart& chart, CellStore& grid, ColumnList& columns, DrawnBoxes* drawn,
+                  unsigned threads) {
     chart.firstRow = scale.rowOfPrice(firstPrice(points.GetPoint(0), method.price));
     const std::int32_t rows = scale.rowCount();
     chart.scale = std::make_shared<Scale>(std::move(scale));
     chart.steppedBack = runBuild(points, std::move(rule), rows, chart.firstRow,
-                                 {method.price, method.oneStepBack, drawn}, grid, columns);
+                                 {method.price, method.oneStepBack, drawn, threads}, grid, columns);
 }
 
 void buildFixedBox(const TFList& points, const ChartMethod& method, const MethodParams& params,
                    const PriceRange& range, double box, MethodChart& chart, CellStore& grid,
-                   ColumnList& columns, DrawnBoxes* drawn) {
+                   ColumnList& columns, DrawnBoxes* drawn, unsigned threads) {
     const Reversal reversal{!method.reversalInBoxes(), params.reversal, method.reversalBoxCount()};
     buildOnScale(points, method, UniformScale::ofRange(range.low, range.high, box),
-                 FixedRule(box, reversal), chart, grid, columns, drawn);
+                 FixedRule(box, reversal), chart, grid, columns, drawn, threads);
 }
 
 } // namespace
 
 MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
                              const MethodParams& params, bool valid, const FormatSettings& settings,
-                             CellStore& grid, ColumnList& columns, DrawnBoxes* drawn) {
+                             CellStore& grid, ColumnList& columns, unsigned threads,
+                             DrawnBoxes* drawn) {
     MethodChart chart;
     const PriceRange range = priceRange(points, method.price);
     checkSeries(points, method, range, settings, chart.outcome);
@@ -270,28 +275,29 @@ MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
     case BoxMethod::Fixed:
         if (method.exact)
             buildExactFixed<ExactUnits>(points, method, range, exact.box, 1, exact.reversal,
-                                        params.box, chart, grid, columns, drawn);
+                                        params.box, chart, grid, columns, drawn, threads);
         else
-            buildFixedBox(points, method, params, range, params.box, chart, grid, columns, drawn);
+            buildFixedBox(points, method, params, range, params.box, chart, grid, columns, drawn,
+                          threads);
         break;
     case BoxMethod::Atr:
         if (method.exact)
             buildExactFixed<ExactInt>(points, method, range,
                                       exactTrueRangeSum(points, method.atrPeriod),
                                       trueRangeCount(points, method.atrPeriod), 0,
-                                      *chart.outcome.atrBox, chart, grid, columns, drawn);
+                                      *chart.outcome.atrBox, chart, grid, columns, drawn, threads);
         else
             buildFixedBox(points, method, params, range, *chart.outcome.atrBox, chart, grid,
-                          columns, drawn);
+                          columns, drawn, threads);
         break;
     case BoxMethod::Percent: {
         const Extended step = PercentScale::stepOf(*chart.outcome.boxPercent);
         if (method.exact)
             buildExactPercent(points, method, range, ExactRatio(exact.percent), step, chart, grid,
-                              columns, drawn);
+                              columns, drawn, threads);
         else
             buildOnScale(points, method, PercentScale::ofRange(range.low, range.high, step),
-                         PercentRule(step, n), chart, grid, columns, drawn);
+                         PercentRule(step, n), chart, grid, columns, drawn, threads);
         break;
     }
     case BoxMethod::Traditional:
@@ -301,7 +307,7 @@ MethodChart buildMethodChart(const TFList& points, const ChartMethod& method,
         if (method.exact)
             checkExactPrices(points, method.price);
         buildOnScale(points, method, TableScale::ofRange(range.low, range.high), TableRule(n),
-                     chart, grid, columns, drawn);
+                     chart, grid, columns, drawn, threads);
         break;
     }
     return chart;

@@ -160,9 +160,9 @@ std::unique_ptr<ColumnBuild<Rule>> joinParts(const PartedBuild<Rule>& build,
     grids.reserve(parts.size() - 1);
     for (std::size_t p = 1; p < parts.size(); ++p)
         grids.push_back(&parts[p].grid);
-    build.grid.appendColumns(grids, 1);
+    build.grid.appendColumns(grids, 1, build.threads);
     for (std::size_t p = 1; p < parts.size(); ++p)
-        build.columns.append(std::move(parts[p].columns));
+        build.columns.append(std::move(parts[p].columns), build.threads);
     for (BuildPart<Rule>& part : parts) {
         if (build.drawn != nullptr)
             build.drawn->join(*part.drawn);
@@ -179,7 +179,7 @@ std::unique_ptr<ColumnBuild<Rule>> joinParts(const PartedBuild<Rule>& build,
 
 template <typename Rule>
 std::unique_ptr<ColumnBuild<Rule>> buildInParts(const PartedBuild<Rule>& build) {
-    const unsigned threads = workerThreads();
+    const unsigned threads = build.threads;
     const std::int32_t count = build.points.Count();
     if (threads < 2 || count < PartedBuildPoints)
         return nullptr;

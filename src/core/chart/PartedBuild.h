@@ -23,6 +23,7 @@ template <typename Rule> struct PartedBuild {
     ColumnList& columns;
     DrawnBoxes* drawn;
     ClippedCells* clipped;
+    unsigned threads; // the most threads that build at once
 };
 
 // The build in parts, into build's grid and columns (fresh for it), and its drawn and clipped as

@@ -118,7 +118,8 @@ FollowedFile::Look FollowedFile::look() {
     return {Change::Lines, std::move(added)};
 }
 
-void appendQuotes(TFList& points, std::string_view lines, const FormatSettings& settings) {
+void appendQuotes(TFList& points, std::string_view lines, const FormatSettings& settings,
+                  unsigned threads) {
     // The seven-field reader skips a file's first line: an empty one in front keeps every line.
     std::string text = "\n";
     text += lines;
@@ -130,7 +131,7 @@ void appendQuotes(TFList& points, std::string_view lines, const FormatSettings& 
             points.AddPoint() = std::move(added.GetPoint(i));
     };
     try {
-        added.LoadFromStream(stream, settings);
+        added.LoadFromStream(stream, settings, threads);
     } catch (...) {
         moveOver();
         throw;

@@ -56,6 +56,8 @@ private:
 // Appends the quotes of lines, whole lines of the seven fields, to points, as the seven-field
 // reader reads them in a file; the statistics are those of all the points afterwards. A
 // malformed number raises the reader's error, with the quotes of the lines before it appended.
-void appendQuotes(TFList& points, std::string_view lines, const FormatSettings& settings);
+// Many lines are read on up to `threads` threads.
+void appendQuotes(TFList& points, std::string_view lines, const FormatSettings& settings,
+                  unsigned threads);
 
 } // namespace borvel

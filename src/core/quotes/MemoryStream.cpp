@@ -160,13 +160,13 @@ std::size_t readStream(int fd, std::uint64_t limit, const std::string& name, Buf
     }
 }
 
-// Where the first NUL of bytes lies, or bytes.size(). A large file is searched on all threads,
-// which also brings its pages in at once.
-std::size_t firstNul(std::string_view bytes) {
+// Where the first NUL of bytes lies, or bytes.size(). A large file is searched on `threads`
+// threads, which also brings its pages in at once.
+std::size_t firstNul(std::string_view bytes, unsigned threads) {
     constexpr std::size_t PartBytes = std::size_t{16} << 20;
     const std::size_t parts = (bytes.size() + PartBytes - 1) / PartBytes;
     std::atomic<std::size_t> found{bytes.size()};
-    runTasks(parts, workerThreads(), [&](std::size_t part) {
+    runTasks(parts, threads, [&](std::size_t part) {
         const std::size_t start = part * PartBytes;
         if (found.load(std::memory_order_relaxed) < start)
             return;
@@ -202,7 +202,7 @@ std::uint64_t halfAvailableMemory() {
 
 } // namespace
 
-MemoryStream MemoryStream::loadFromFile(const std::string& path) {
+MemoryStream MemoryStream::loadFromFile(const std::string& path, unsigned threads) {
     // Without O_NONBLOCK, opening a FIFO that no program writes to would wait for a writer
     // forever; with it the open returns at once, and the type check below refuses the FIFO.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -224,15 +224,16 @@ MemoryStream MemoryStream::loadFromFile(const std::string& path) {
         if (flags >= 0)
             ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     }
-    return readDescriptor(file.get(), path, defaultStreamLimit());
+    return readDescriptor(file.get(), path, defaultStreamLimit(), threads);
 }
 
-MemoryStream MemoryStream::loadFromStandardInput() {
-    return readDescriptor(STDIN_FILENO, std::string(StandardInputName), defaultStreamLimit());
+MemoryStream MemoryStream::loadFromStandardInput(unsigned threads) {
+    return readDescriptor(STDIN_FILENO, std::string(StandardInputName), defaultStreamLimit(),
+                          threads);
 }
 
 MemoryStream MemoryStream::readDescriptor(int fd, const std::string& name,
-                                          std::uint64_t streamLimit) {
+                                          std::uint64_t streamLimit, unsigned threads) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         failRead(name, errno);
@@ -247,7 +248,7 @@ MemoryStream MemoryStream::readDescriptor(int fd, const std::string& name,
         const auto fileSize = static_cast<std::uint64_t>(info.st_size);
         const std::uint64_t from = position > 0 ? static_cast<std::uint64_t>(position) : 0;
         if (from < fileSize) {
-            MemoryStream mapped = mapFile(fd, from, fileSize);
+            MemoryStream mapped = mapFile(fd, from, fileSize, threads);
             if (mapped.m_mapping) {
                 mapped.m_name = name;
                 return mapped;
@@ -277,7 +278,8 @@ std::string_view untilNul(std::string_view bytes) noexcept {
                : bytes;
 }
 
-MemoryStream MemoryStream::mapFile(int fd, std::uint64_t position, std::uint64_t fileSize) {
+MemoryStream MemoryStream::mapFile(int fd, std::uint64_t position, std::uint64_t fileSize,
+                                   unsigned threads) {
     MemoryStream stream;
     // The mapping starts at the page of the position, as mmap wants.
     const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
@@ -291,7 +293,7 @@ MemoryStream MemoryStream::mapFile(int fd, std::uint64_t position, std::uint64_t
     const std::string_view bytes(stream.m_data, static_cast<std::size_t>(fileSize - position));
     stream.m_size = bytes.size();
     if (!startsWithUtf16Mark(bytes)) {
-        const std::size_t nul = firstNul(bytes);
+        const std::size_t nul = firstNul(bytes, threads);
         stream.m_cutAtNul = nul != bytes.size();
         stream.m_size = nul;
     }

@@ -30,16 +30,18 @@ public:
     // file is mapped into memory rather than copied, where the system allows. A path that
     // names something else (a FIFO, a device) is refused with EFileError "PATH is not a regular
     // file", unless it is this process's standard input (/dev/stdin), which is read as a stream.
-    // Raises EFileError naming the file and the reason when it cannot be opened or read.
-    static MemoryStream loadFromFile(const std::string& path);
+    // Raises EFileError naming the file and the reason when it cannot be opened or read. The
+    // NUL of a large mapped file is searched on up to `threads` threads.
+    static MemoryStream loadFromFile(const std::string& path, unsigned threads);
 
     // Reads standard input to its end or its first NUL byte; a stream that goes on beyond
     // defaultStreamLimit() bytes is refused with EFileError.
-    static MemoryStream loadFromStandardInput();
+    static MemoryStream loadFromStandardInput(unsigned threads);
 
     // Reads an open descriptor as the two functions above do, a stream being refused beyond
     // streamLimit bytes; name is how messages call the source.
-    static MemoryStream readDescriptor(int fd, const std::string& name, std::uint64_t streamLimit);
+    static MemoryStream readDescriptor(int fd, const std::string& name, std::uint64_t streamLimit,
+                                       unsigned threads);
 
     // The most a stream (a pipe, a terminal, a device) is read to: half the memory available
     // when it is asked, at most 64 GiB. A regular file is bounded by its size instead.
@@ -87,7 +89,8 @@ private:
 
     // A mapping of the regular file fd from position on, cut at its first NUL as a read would
     // be; an empty stream when the system cannot map it.
-    static MemoryStream mapFile(int fd, std::uint64_t position, std::uint64_t fileSize);
+    static MemoryStream mapFile(int fd, std::uint64_t position, std::uint64_t fileSize,
+                                unsigned threads);
 
     Bytes m_bytes;
     // A mapped file: the mapping, which m_data points into, and how messages call the file.

@@ -220,15 +220,14 @@ private:
 
 } // namespace
 
-TFList::LoadPlan TFList::planFor(std::size_t textBytes) {
+TFList::LoadPlan TFList::planFor(std::size_t textBytes, unsigned threads) {
     if (textBytes < ParallelTextBytes)
         return LoadPlan{1, 0};
-    const unsigned threads = workerThreads();
     return LoadPlan{threads, std::clamp(textBytes / (std::size_t{threads} * PartsPerThread),
                                         SmallestPart, LargestPart)};
 }
 
-// The parts are read on all threads, each into points of its own, and joined in file order:
+// The parts are read on the plan's threads, each into points of its own, and joined in file order:
 // the points of a part follow those of the parts before it, up to the first part that ends the
 // text (at a NUL or a failing line), whose error is then raised. So the list ends exactly as the
 // sequential read leaves it. The statistics come out as CalcStats makes them: the extremes of
@@ -255,7 +254,7 @@ void TFList::readParallel(const MemoryStream& stream, std::string_view bytes,
         if (m_points.size() + part.points.size() > MaxPoints) {
             while (m_points.size() + part.points.size() > MaxPoints)
                 part.points.pop_back();
-            m_points.append(std::move(part.points));
+            m_points.append(std::move(part.points), plan.threads);
             failCapacity(m_points.size());
         }
         if (part.points.size() > 0) {
@@ -265,7 +264,7 @@ void TFList::readParallel(const MemoryStream& stream, std::string_view bytes,
                 extremes = part.extremes;
             anyPoint = true;
         }
-        m_points.append(std::move(part.points));
+        m_points.append(std::move(part.points), plan.threads);
         if (part.error)
             std::rethrow_exception(part.error);
         if (const std::exception_ptr cancel = changes.cancelAfter(index))

@@ -120,7 +120,8 @@ std::string noQuotesSentence(std::string_view bytes, bool cutAtNul) {
 namespace {
 
 // The load of loadQuotes, before the check that the file stayed as it was.
-LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings) {
+LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings,
+                       unsigned threads) {
     LoadOutcome outcome;
     const std::string_view bytes = stream.remaining();
     const bool cutAtNul = stream.cutAtNul();
@@ -141,7 +142,7 @@ LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSetting
             return outcome;
         }
         if (mayHoldSevenFieldLines(bytes)) {
-            points.LoadFromStream(stream, settings);
+            points.LoadFromStream(stream, settings, threads);
             if (points.Count() > 0)
                 return outcome;
         } else {
@@ -158,7 +159,7 @@ LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSetting
         outcome.layout = std::move(layout);
     } else if (utf16) {
         // No layout fits: the result is the seven-field reader's, as for any other file.
-        points.LoadFromStream(stream, settings);
+        points.LoadFromStream(stream, settings, threads);
     }
     stream.seek(stream.size());
     if (points.Count() == 0)
@@ -168,10 +169,11 @@ LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSetting
 
 } // namespace
 
-LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings) {
+LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings,
+                       unsigned threads) {
     // What a file that shrank under the reader gave is not the file: that is the error then.
     try {
-        LoadOutcome outcome = readQuotes(points, stream, settings);
+        LoadOutcome outcome = readQuotes(points, stream, settings, threads);
         stream.checkUnchanged();
         return outcome;
     } catch (const EFileError&) {

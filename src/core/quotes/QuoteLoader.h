@@ -27,8 +27,10 @@ struct LoadOutcome {
 //       date;time;open;high;low;close;volume, or
 //   (b) that reader gives no point and no error;
 // then the layout the detector finds reads it (readLayoutQuotes). A file that gives no quotes
-// gets its warning. Errors propagate as the readers raise them.
-LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings);
+// gets its warning. Errors propagate as the readers raise them. A large file is read on up to
+// `threads` threads.
+LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings,
+                       unsigned threads);
 
 // The sentence for a file that gives no quotes, from its bytes (cutAtNul: the read stopped at a
 // NUL byte): a binary file or a web page is named as such, an empty one too; otherwise the

@@ -97,8 +97,9 @@ template <class Point> void PointList<Point>::foldStats(std::size_t first) {
 template class PointList<TFPoint>;
 template class PointList<ColumnRecord>;
 
-bool TFList::LoadFromStream(MemoryStream& stream, const FormatSettings& settings) {
-    return LoadFromStream(stream, settings, planFor(stream.remaining().size()));
+bool TFList::LoadFromStream(MemoryStream& stream, const FormatSettings& settings,
+                            unsigned threads) {
+    return LoadFromStream(stream, settings, planFor(stream.remaining().size(), threads));
 }
 
 bool TFList::LoadFromStream(MemoryStream& stream, const FormatSettings& settings,

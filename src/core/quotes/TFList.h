@@ -57,8 +57,11 @@ public:
     }
 
     // Moves the points of later to the end of the list, without copying one; later is empty
-    // afterwards. The statistics of both are left as they are.
-    void append(PointList&& later) { m_points.append(std::move(later.m_points)); }
+    // afterwards. The statistics of both are left as they are. The list's parts were made on
+    // `threads` threads, and as many free them.
+    void append(PointList&& later, unsigned threads) {
+        m_points.append(std::move(later.m_points), threads);
+    }
 
     // Removes and destroys all points; the statistics are left as they are.
     void Clear() noexcept { m_points.clear(); }
@@ -100,15 +103,15 @@ public:
         std::size_t partBytes = 0;
     };
 
-    // The plan for a text of that size: one pass below 1 MiB, otherwise parts on every thread
-    // that workerThreads() allows.
-    static LoadPlan planFor(std::size_t textBytes);
+    // The plan for a text of that size: one pass below 1 MiB, otherwise parts on `threads`
+    // threads.
+    static LoadPlan planFor(std::size_t textBytes, unsigned threads);
 
     // Reads a quote file from the stream's position to its end into the list (see TFList.cpp),
-    // by the plan for its size or by the given one. Always returns true; a malformed number
-    // raises EConvertError or EOverflow, and the list then keeps the points before the bad line
-    // with the reset statistics.
-    bool LoadFromStream(MemoryStream& stream, const FormatSettings& settings);
+    // by the plan for its size on up to `threads` threads, or by the given plan. Always returns
+    // true; a malformed number raises EConvertError or EOverflow, and the list then keeps the
+    // points before the bad line with the reset statistics.
+    bool LoadFromStream(MemoryStream& stream, const FormatSettings& settings, unsigned threads);
     bool LoadFromStream(MemoryStream& stream, const FormatSettings& settings, const LoadPlan& plan);
 
 private:

@@ -24,7 +24,7 @@ void openSession(ChartSession& session, MemoryStream stream, const FormatSetting
     session.loaded = LoadOutcome();
     session.forget();
     // The points hold all that is needed of the file, so its bytes go as soon as it is read.
-    session.loaded = loadQuotes(session.points, stream, settings);
+    session.loaded = loadQuotes(session.points, stream, settings, session.threads);
     stream.release();
     ParamTexts texts = ProposeParams(session.points.AvgChange, settings);
     session.boxText = std::move(texts.box);
@@ -42,7 +42,7 @@ void refreshSession(ChartSession& session, const FormatSettings& settings) {
 void appendToSession(ChartSession& session, std::string_view lines,
                      const FormatSettings& settings) {
     try {
-        appendQuotes(session.points, lines, settings);
+        appendQuotes(session.points, lines, settings, session.threads);
     } catch (...) {
         session.forget();
         throw;

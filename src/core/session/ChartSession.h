@@ -43,7 +43,8 @@ struct ParamOverrides {
 };
 
 // Open: drops the chart of an earlier file (records, grid, valid), loads the stream into
-// session.points by loadQuotes (its outcome into session.loaded) and frees it, and writes the
+// session.points by loadQuotes on session.threads (its outcome into session.loaded) and frees it,
+// and writes the
 // proposed parameter texts. A load error propagates before the proposal, with the points read
 // before the failing line and the reset statistics, as the window keeps them.
 void openSession(ChartSession& session, MemoryStream stream, const FormatSettings& settings);

@@ -20,7 +20,7 @@ void ChartState::build(const TFList& points, const MethodParams& params, bool va
     // Every build starts from a fresh grid, an empty series included.
     grid = CellStore();
     months = MonthStarts();
-    extension.build(points, params.box, params.reversal, grid, columns, gatheredMonths());
+    extension.build(points, params.box, params.reversal, grid, columns, threads, gatheredMonths());
     finishKeptChart(points, 0, settings, grid, columns);
 }
 
@@ -37,7 +37,8 @@ std::int64_t ChartState::extend(const TFList& points, const MethodParams& params
         return 0;
     }
     try {
-        const std::int64_t shift = extension.extend(points, grid, columns, gatheredMonths());
+        const std::int64_t shift =
+            extension.extend(points, grid, columns, threads, gatheredMonths());
         finishKeptChart(points, shift, settings, grid, columns);
         return shift;
     } catch (...) {
@@ -73,7 +74,7 @@ void ChartState::buildByMethod(const TFList& points, const MethodParams& params,
     MethodChart chart;
     months = MonthStarts();
     try {
-        chart = buildMethodChart(points, *method, params, valid, settings, built, columns,
+        chart = buildMethodChart(points, *method, params, valid, settings, built, columns, threads,
                                  gatheredMonths());
     } catch (...) {
         keep();
@@ -89,7 +90,7 @@ void ChartState::buildByMethod(const TFList& points, const MethodParams& params,
     if (chart.steppedBack || !withAnalysis)
         return;
     analysis.read(points, columns, grid, *priceScale, chart.reversalBoxes, settings,
-                  months.starts());
+                  months.starts(), threads);
 }
 
 // The chart of the fixed box as the kept build made or grew it, its cells moved down by
@@ -107,7 +108,7 @@ void ChartState::finishKeptChart(const TFList& points, std::int64_t rowsMoved,
     if (withAnalysis)
         analysis.grow(points, columns, grid, rows, rowsMoved,
                       reversalBoxes(extension.box(), extension.reversal()), settings,
-                      months.starts());
+                      months.starts(), threads);
 }
 
 // The month starts are gathered only for an analysis.

@@ -30,16 +30,19 @@ public:
 
 // The state of one chart. The grid and the column records are the caller's, given to every
 // operation (the window's views show its grid while the chart grows in it); the state keeps the
-// rest of the chart. The caller sets method and withAnalysis; the other members are what the
-// operations made, for the caller to read. A series of the fixed box on closes keeps its build,
-// so that appended points extend the chart and its analysis; a chart by a method is built again
-// from all the points.
+// rest of the chart. The caller sets method, withAnalysis and threads; the other members are
+// what the operations made, for the caller to read. A series of the fixed box on closes keeps its
+// build, so that appended points extend the chart and its analysis; a chart by a method is built
+// again from all the points.
 struct ChartState {
     // The way the chart is counted; none for the fixed box on closes with the reversal in price,
     // the one build that is kept. Every build and extension reads it as it is then.
     std::optional<ChartMethod> method;
     // The analysis is made after every build or extension while this holds.
     bool withAnalysis = true;
+    // The most threads that a build and an analysis use at once (a ChartSession's load too): the
+    // program decides it once, and 1 makes all of it sequential.
+    unsigned threads = 1;
 
     // What the method found, refusal included.
     MethodOutcome methodOutcome;

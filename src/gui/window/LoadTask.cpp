@@ -7,8 +7,8 @@
 
 namespace borvel {
 
-LoadTask::LoadTask(std::string path, FormatSettings settings)
-    : m_path(std::move(path)), m_settings(std::move(settings)) {}
+LoadTask::LoadTask(std::string path, FormatSettings settings, unsigned threads)
+    : m_path(std::move(path)), m_settings(std::move(settings)), m_threads(threads) {}
 
 LoadTask::~LoadTask() {
     cancel();
@@ -24,13 +24,13 @@ void LoadTask::load() {
     try {
         // Running out of memory on the way is reported as such, with the file's name.
         whileReading(m_path, [this] {
-            MemoryStream stream = MemoryStream::loadFromFile(m_path);
+            MemoryStream stream = MemoryStream::loadFromFile(m_path, m_threads);
             m_total = stream.size();
             m_text = LoadedText::of(stream);
             stream.watch(this);
             // A cancel asked for while the file was read stops the load before the parse.
             advanced(0, stream.size());
-            m_outcome = loadQuotes(m_points, stream, m_settings);
+            m_outcome = loadQuotes(m_points, stream, m_settings, m_threads);
             m_done = stream.size();
         });
         prebuild();
@@ -51,6 +51,7 @@ void LoadTask::prebuild() {
     if (m_points.Count() == 0)
         return;
     auto chart = std::make_unique<PrebuiltChart>();
+    chart->state.threads = m_threads;
     try {
         const ParamTexts proposal = ProposeParams(m_points.AvgChange, m_settings);
         double box = 0.0;

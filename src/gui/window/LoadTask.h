@@ -37,8 +37,9 @@ struct PrebuiltChart {
 class LoadTask final : public QObject, private LoadProgress {
     Q_OBJECT
 public:
-    // The file at path (its bytes as the system names it), read with settings.
-    LoadTask(std::string path, FormatSettings settings);
+    // The file at path (its bytes as the system names it), read with settings; the load and the
+    // build of the proposal use up to `threads` threads.
+    LoadTask(std::string path, FormatSettings settings, unsigned threads);
     // Cancels a load still running and waits for its thread.
     ~LoadTask() override;
 
@@ -78,6 +79,7 @@ private:
 
     const std::string m_path;
     const FormatSettings m_settings;
+    const unsigned m_threads;
     TFList m_points;
     LoadOutcome m_outcome;
     LoadedText m_text;

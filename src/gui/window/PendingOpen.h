@@ -41,9 +41,10 @@ public:
         std::vector<QWidget*> lockedControls;
     };
 
-    // onProgress runs at each report of the load's progress, on the load's own thread.
+    // The load reads on up to threads threads; onProgress runs at each report of its progress,
+    // on the load's own thread.
     PendingOpen(const View& view, const QByteArray& path, const FormatSettings& settings,
-                std::function<void(std::uint64_t done)> onProgress);
+                unsigned threads, std::function<void(std::uint64_t done)> onProgress);
     ~PendingOpen() override;
 
     // The path as the system names the file: bytes, not necessarily UTF-8.
