@@ -3,11 +3,14 @@
 #include "MainForm.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <utility>
@@ -26,6 +29,22 @@ const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
 const QString RulerWidthKey = QStringLiteral("window/rulerWidth");
 
 } // namespace
+
+QString unusableSettingsReason() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString organization = QCoreApplication::organizationName();
+    // The application's own file, and the one of its organization that it falls back on.
+    for (const QString& name : {organization + QLatin1Char('/') +
+                                    QCoreApplication::applicationName() + QStringLiteral(".conf"),
+                                organization + QStringLiteral(".conf")}) {
+        const QFileInfo file(folder + QLatin1Char('/') + name);
+        if (file.exists() && !file.isFile())
+            return QStringLiteral("The settings file %1 is not a regular file: the window starts "
+                                  "with its defaults and remembers nothing")
+                .arg(file.filePath());
+    }
+    return {};
+}
 
 WindowSettings::WindowSettings(QMainWindow& window, const MainForm& form,
                                std::function<void(const QByteArray&)> open)
