@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace borvel {
@@ -27,6 +29,21 @@ const QString OpenFolderKey = QStringLiteral("openFolder");
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
 const QString RulerWidthKey = QStringLiteral("window/rulerWidth");
+
+// The path as the system names the file from anywhere: absolute, without links, "." or "..", so
+// that a later run in another folder opens it, and each file has one entry. The bytes stay the
+// system's (a name that is not UTF-8 would not survive text); a file gone meanwhile keeps its
+// path made absolute.
+QByteArray canonicalPath(const QByteArray& path) {
+    if (char* resolved = ::realpath(path.constData(), nullptr)) {
+        QByteArray canonical(resolved);
+        std::free(resolved);
+        return canonical;
+    }
+    if (path.startsWith('/'))
+        return path;
+    return QFile::encodeName(QDir::currentPath()) + '/' + path;
+}
 
 } // namespace
 
@@ -99,8 +116,9 @@ void WindowSettings::setOpenFolder(const QString& folder) {
 }
 
 void WindowSettings::rememberRecent(const QByteArray& path) {
-    m_recentFiles.removeAll(path);
-    m_recentFiles.prepend(path);
+    const QByteArray file = canonicalPath(path);
+    m_recentFiles.removeAll(file);
+    m_recentFiles.prepend(file);
     while (m_recentFiles.size() > RecentFileCount)
         m_recentFiles.removeLast();
     showRecentFiles();

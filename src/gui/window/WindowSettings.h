@@ -36,7 +36,7 @@ public:
     void save();
 
     QList<QByteArray> recentFiles() const { return m_recentFiles; }
-    // path goes first in the list of recent files, once.
+    // path goes first in the list of recent files, once, as its absolute canonical path.
     void rememberRecent(const QByteArray& path);
     void clearRecent();
 
