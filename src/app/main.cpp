@@ -11,6 +11,7 @@
 #include "ParallelTasks.h"
 #include "TForm1.h"
 #include "UserDialogs.h"
+#include "WindowSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -204,17 +205,23 @@ int exportChart(const Request& request) {
 }
 
 int showWindow(const Request& request) {
-    QSettings settings;
-    if (request.resetSettings) {
-        settings.clear();
-        settings.sync();
+    // Settings that cannot be read would hang the start (a FIFO waits for a writer): the window
+    // then runs without them, and says so once.
+    std::optional<QSettings> settings;
+    if (const QString reason = borvel::unusableSettingsReason(); !reason.isEmpty())
+        printError(reason);
+    else
+        settings.emplace();
+    if (settings && request.resetSettings) {
+        settings->clear();
+        settings->sync();
     }
     borvel::QtUserDialogs dialogs;
     borvel::TForm1 form(dialogs, borvel::FormatSettings::fromUserLocale());
     form.setThreads(request.threads);
     borvel::TAboutBox aboutBox;
     form.setAboutBox(&aboutBox);
-    form.useSettings(&settings);
+    form.useSettings(settings ? &*settings : nullptr);
     form.followAction()->setChecked(request.follow);
     form.show();
     if (request.file) {

@@ -20,6 +20,8 @@ namespace {
 
 // How often the file is looked at: a quote appended shows within this time.
 constexpr std::chrono::milliseconds LookInterval{100};
+// The look while the path names no regular file: it waits for one, at little cost.
+constexpr std::chrono::milliseconds AwayLookInterval{1000};
 
 void printError(std::string_view message) {
     const std::string line = "borvel-print: " + displayMessage(message) + "\n";
@@ -94,10 +96,16 @@ int followFile(std::ostream& out, const FollowOptions& options) {
     if (shown)
         out << *shown << std::flush;
     for (;;) {
-        std::this_thread::sleep_for(LookInterval);
+        std::this_thread::sleep_for(followed.file->notAFile() ? AwayLookInterval : LookInterval);
         FollowedFile::Look look = followed.file->look();
         if (look.change == FollowedFile::Change::None)
             continue;
+        if (look.change == FollowedFile::Change::NotAFile) {
+            // Said once; the file's line shows again once the path names a file.
+            printError(notRegularFileMessage(options.file));
+            shown.reset();
+            continue;
+        }
         bool reload = look.change == FollowedFile::Change::Reopen;
         if (!reload) {
             try {

@@ -25,9 +25,10 @@ struct FollowOptions {
 // sentence that says why it has no chart); then looks at the file every so often: the lines it
 // grows by extend the chart with the box and reversal in force, and a file that was replaced or
 // shrank is loaded again from the start, with the overrides or a new proposal. A line is printed
-// whenever what it shows changes. Errors of a load go to stderr and the following goes on. Returns
-// only when the first load cannot open or read the file (exit code 2); a failed output raises
-// std::ios_base::failure.
+// whenever what it shows changes. Errors of a load go to stderr and the following goes on; a path
+// that comes to name a folder or a FIFO is said once there, and waited for at a slower pace.
+// Returns only when the first load cannot open or read the file (exit code 2); a failed output
+// raises std::ios_base::failure.
 int followFile(std::ostream& out, const FollowOptions& options);
 
 } // namespace borvel

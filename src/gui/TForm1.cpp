@@ -15,6 +15,7 @@
 #include "HintClosingDialogs.h"
 #include "LayerView.h"
 #include "LoadTask.h"
+#include "MemoryStream.h"
 #include "MessageText.h"
 #include "OuterSizeFit.h"
 #include "PaintBox.h"
@@ -250,6 +251,12 @@ void TForm1::setupFollow() {
             [this](const QByteArray& lines) { runHandler(&TForm1::followLinesAdded, lines); });
     connect(m_follower, &FileFollower::reopenNeeded, this,
             [this] { runHandler(&TForm1::followReopen); });
+    // Said in the status bar, not a dialog: the following goes on and opens the file once the
+    // path names one again.
+    connect(m_follower, &FileFollower::notAFile, this, [this] {
+        stb->showMessage(
+            fromCore(displayMessage(notRegularFileMessage(m_followedPath.toStdString()))));
+    });
 }
 
 // Every file that Open reads is followed from the text it was read with; loaded: its quotes

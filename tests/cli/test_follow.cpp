@@ -3,9 +3,15 @@
 
 #include "PrintProcess.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QList>
+
+#include <functional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -56,6 +62,14 @@ public:
         return m_process.readLine().chopped(1);
     }
     bool nothingMore() { return !m_process.waitForReadyRead(600) && !m_process.canReadLine(); }
+    // All it wrote to stderr in the next ms milliseconds and before.
+    QByteArray errorsWithin(int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms)
+            m_process.waitForReadyRead(50);
+        return m_process.readAllStandardError();
+    }
 
 private:
     QProcess m_process;
@@ -225,5 +239,32 @@ TEST_F(Follow, ACsvFileIsReadAgainAsItGrows) {
         append(path, joined(lines, from, to));
         append(whole, joined(lines, from, to));
         EXPECT_EQ(follower.nextLine(), statusOf(whole)) << "after line " << to;
+    }
+}
+
+// A followed file replaced by a folder or a FIFO is said once on stderr, however long it stays
+// so, and its status line comes again once the path is a file again (the open was tried again
+// at every look, one error line every 100 ms).
+TEST_F(Follow, APathThatIsNoFileIsSaidOnceUntilItIsAFileAgain) {
+    const QList<QByteArray> lines = sampleLines();
+    const QByteArray text = joined(lines, 0, 1500);
+    const QString path = write("quotes.txt", text);
+    const QByteArray status = statusOf(path);
+    const std::pair<const char*, std::function<bool()>> kinds[] = {
+        {"folder", [&] { return QDir().mkdir(path); }},
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+    };
+    Follower follower({path});
+    EXPECT_EQ(follower.nextLine(), status);
+    for (const auto& [name, make] : kinds) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(make());
+        EXPECT_EQ(follower.errorsWithin(2500),
+                  "borvel-print: " + QFile::encodeName(path) + " is not a regular file\n");
+        EXPECT_TRUE(follower.nothingMore());
+        ASSERT_TRUE(QDir().rmdir(path) || QFile::remove(path));
+        write("quotes.txt", text);
+        EXPECT_EQ(follower.nextLine(), status);
     }
 }

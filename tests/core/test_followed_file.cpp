@@ -11,7 +11,9 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace borvel;
@@ -133,6 +135,36 @@ TEST(FollowedFile, ReadsAgainWhatCannotGrowByLines) {
         FollowedFile follower = followed(file.path(), c.appendable);
         c.change(file);
         EXPECT_EQ(follower.look().change, c.expected);
+    }
+}
+
+// A path that names a folder or a FIFO is said once, waited for, and read again once it is a
+// file: opening it again at every look recursed without end.
+TEST(FollowedFile, APathThatIsNoFileIsSaidOnceUntilItIsAFileAgain) {
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> kinds = {
+        {"folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    const std::string loaded = Header + quoteLine(0, 10);
+    for (const auto& [name, make] : kinds) {
+        SCOPED_TRACE(name);
+        TempFile file;
+        file.write(loaded);
+        FollowedFile follower = followed(file.path());
+        std::remove(file.path().c_str());
+        make(file.path());
+        EXPECT_EQ(follower.look().change, FollowedFile::Change::NotAFile);
+        EXPECT_TRUE(follower.notAFile());
+        EXPECT_EQ(follower.look().change, FollowedFile::Change::None);
+        EXPECT_EQ(follower.look().change, FollowedFile::Change::None);
+        // A load of the path as it is now has said why, so its follower waits in silence.
+        FollowedFile reloaded(file.path(), LoadedText{}, false);
+        EXPECT_EQ(reloaded.look().change, FollowedFile::Change::None);
+        std::remove(file.path().c_str());
+        file.write(loaded);
+        EXPECT_EQ(follower.look().change, FollowedFile::Change::Reopen);
+        EXPECT_FALSE(follower.notAFile());
+        EXPECT_EQ(reloaded.look().change, FollowedFile::Change::Reopen);
     }
 }
 

@@ -96,6 +96,9 @@ private slots:
     void failedWritesLeaveNoHalfFile_data();
     void failedWritesLeaveNoHalfFile();
     void fullDiskKeepsTheOldFile();
+    void aFailureAtTheLastBytesKeepsTheOldFile_data();
+    void aFailureAtTheLastBytesKeepsTheOldFile();
+    void aDeviceThatRefusesTheFlushNamesTheReason();
     void cancelledDialogWritesNothing();
     void nothingToExportSaysSo();
 
@@ -430,6 +433,60 @@ void TestChartExport::fullDiskKeepsTheOldFile() {
     }
     QCOMPARE(readAll(target), QByteArray("old picture"));
     QCOMPARE(leftovers(), QStringList{"chart.png"});
+}
+
+void TestChartExport::aFailureAtTheLastBytesKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("PNG") << "aExportImage"
+                         << "chart.png";
+    QTest::newRow("SVG") << "aExportImage"
+                         << "chart.svg";
+    QTest::newRow("PDF") << "aExportImage"
+                         << "chart.pdf";
+    QTest::newRow("CSV") << "aExportCsv"
+                         << "columns.csv";
+}
+
+// The disk fills up just before the export's end, where the last bytes wait in the file's
+// buffer: the export fails with the system's reason and the old file stays whole. The commit
+// took such a write for a success, and the window said "Exported" over a short file.
+void TestChartExport::aFailureAtTheLastBytesKeepsTheOldFile() {
+    QFETCH(QString, action);
+    QFETCH(QString, name);
+    openSample();
+    const QString target = m_dir->filePath(name);
+    m_dialogs->saveAnswer = target;
+    m_form->findChild<QAction*>(action)->trigger();
+    QVERIFY(m_dialogs->texts().isEmpty());
+    const qint64 size = QFileInfo(target).size();
+    QVERIFY(size > 100);
+    writeText(target, "old file");
+    m_form->statusBar()->clearMessage();
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(size - 10));
+        m_form->findChild<QAction*>(action)->trigger();
+    }
+    QCOMPARE(m_dialogs->texts(),
+             QStringList{QStringLiteral("Cannot write \"%1\": File too large.").arg(target)});
+    QVERIFY(!m_form->statusBar()->currentMessage().startsWith(QStringLiteral("Exported")));
+    QCOMPARE(readAll(target), QByteArray("old file"));
+    QCOMPARE(leftovers(), QStringList{name});
+}
+
+// A full disk refuses the bytes only when they leave the buffer; the check names its reason.
+void TestChartExport::aDeviceThatRefusesTheFlushNamesTheReason() {
+    QFile full(QStringLiteral("/dev/full"));
+    if (!full.open(QIODevice::WriteOnly))
+        QSKIP("no /dev/full");
+    QCOMPARE(full.write("a few bytes"), 11);
+    try {
+        requireWritten(full, QStringLiteral("chart.png"));
+        QFAIL("no error");
+    } catch (const EFileError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("Cannot write \"chart.png\": No space left on device"));
+    }
 }
 
 // The dialogs propose the quote file's name, in its folder.

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ private slots:
     void dragOfNoSingleLocalFileIsRefused_data();
     void dragOfNoSingleLocalFileIsRefused();
     void recentFilesKeepTheLastEight();
+    void recentFilesNameEachFileFromAnywhere();
     void settingsRoundTrip();
     void openDialogOffersQuoteFilesInTheFolder();
     void unreadableSettingsFallBackSilently_data();
@@ -159,6 +161,30 @@ void TestFilesSettings::recentFilesKeepTheLastEight() {
     m_form->findChild<QAction*>("aClearRecent")->trigger();
     QCOMPARE(recentMenu(), QStringList({"-", "&Clear"}));
     QVERIFY(m_form->recentFiles().isEmpty());
+}
+
+// A file opened by a relative path, through a link or with "." and ".." is one entry, named by
+// its absolute canonical path: picked after a change of folder, it opens. The path as typed gave
+// "Cannot open file" from another folder.
+void TestFilesSettings::recentFilesNameEachFileFromAnywhere() {
+    const QString sample = copyOfSample(QStringLiteral("q.txt"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QFile::link(sample, m_dir->filePath(QStringLiteral("link.txt"))));
+    const QString canonical = QFileInfo(sample).canonicalFilePath();
+    const QString before = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    QVERIFY(QDir::setCurrent(m_dir->filePath(QStringLiteral("sub"))));
+    for (const char* typed : {"../q.txt", "../link.txt", "./../sub/../q.txt"})
+        m_form->openFile(QByteArray(typed));
+    QVERIFY(m_dialogs->texts().isEmpty());
+    QCOMPARE(m_form->recentFiles(), QList<QByteArray>{QFile::encodeName(canonical)});
+    QCOMPARE(recentMenu().front(), QStringLiteral("&1 ") + canonical);
+
+    QVERIFY(QDir::setCurrent(QDir::rootPath()));
+    m_form->setWindowTitle(QString());
+    m_form->findChild<QMenu*>("mRecent")->actions().at(0)->trigger();
+    QVERIFY(m_dialogs->texts().isEmpty());
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Borvel file: q.txt"));
 }
 
 // What one run leaves in the settings, the next one finds: the geometry, the splitters, the

@@ -13,6 +13,11 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -69,6 +74,8 @@ private slots:
     void failedExportsExitWith1_data();
     void failedExportsExitWith1();
     void resetSettingsForgetsTheRememberedOnes();
+    void settingsThatAreNoFileAreLeftAlone_data();
+    void settingsThatAreNoFileAreLeftAlone();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -227,6 +234,45 @@ void TestViewerCommandLine::resetSettingsForgetsTheRememberedOnes() {
     process.start(QStringLiteral(BORVEL_VIEWER), {"--reset-settings"});
     QVERIFY(process.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!readAll(file).contains("remembered"), 20000);
+    process.kill();
+    process.waitForFinished();
+}
+
+void TestViewerCommandLine::settingsThatAreNoFileAreLeftAlone_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("a start") << QStringList();
+    QTest::newRow("--reset-settings") << QStringList{"--reset-settings"};
+}
+
+// A FIFO in the settings file's place is said once and never opened: the start waited in its
+// open for a writer that never came, --reset-settings too.
+void TestViewerCommandLine::settingsThatAreNoFileAreLeftAlone() {
+    QFETCH(QStringList, arguments);
+    const QString folder = m_dir->filePath("config/Borvel");
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray fifo = QFile::encodeName(folder + "/Borvel.conf");
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    QProcessEnvironment environment = noDisplay();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", m_dir->filePath("config"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(BORVEL_VIEWER), arguments);
+    QVERIFY(process.waitForStarted());
+    const QByteArray said = "borvel: The settings file " + fifo +
+                            " is not a regular file: the window starts with its defaults and "
+                            "remembers nothing\n";
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains(said), 20000);
+    QTest::qWait(500);
+    QCOMPARE(process.state(), QProcess::Running);
+    QCOMPARE((err + process.readAllStandardError()).count(said), 1);
+    // No reader waits at the FIFO: a writer that does not wait finds none.
+    const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    const int openError = writer >= 0 ? 0 : errno;
+    if (writer >= 0)
+        ::close(writer);
+    QCOMPARE(openError, ENXIO);
     process.kill();
     process.waitForFinished();
 }

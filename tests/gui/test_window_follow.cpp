@@ -10,16 +10,21 @@
 #include "TForm1.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace borvel;
 
@@ -65,6 +70,7 @@ private slots:
     void growthWhileOffShowsWhenTurnedOn();
     void aTextOnItsWayInTheEditsIsLeftAlone();
     void aLineThatDoesNotReadOpensTheFileAgain();
+    void aPathThatIsNoFileIsSaidOnceUntilItIsAFile();
 
 private:
     QLineEdit* edit(const char* name) const {
@@ -263,6 +269,41 @@ void TestWindowFollow::aLineThatDoesNotReadOpensTheFileAgain() {
     writeFile(m_path, joined(m_lines, 0, 1800), QIODevice::WriteOnly);
     QTRY_COMPARE(m_form->points().Count(), 1799);
     QCOMPARE(m_dialogs->errors().size(), 1);
+    expectWholeFileChart();
+}
+
+// A folder or a FIFO at the followed path is said once, and opened once it is a file again: the
+// follower asked for an Open at every look, and each Open's follower asked again, to a crash.
+void TestWindowFollow::aPathThatIsNoFileIsSaidOnceUntilItIsAFile() {
+    follow()->setChecked(true);
+    QVERIFY(QDir().mkdir(m_path));
+    m_form->openFile(QFile::encodeName(m_path));
+    QCOMPARE(m_dialogs->errors().size(), 1);
+    QTest::qWait(600);
+    m_form->follower()->look();
+    QCOMPARE(m_dialogs->errors().size(), 1);
+    QVERIFY(QDir().rmdir(m_path));
+    writeFile(m_path, joined(m_lines, 0, 600), QIODevice::WriteOnly);
+    QTRY_COMPARE(m_form->points().Count(), 599);
+
+    QStatusBar* status = m_form->statusBar();
+    const QSignalSpy messages(status, &QStatusBar::messageChanged);
+    QVERIFY(QFile::remove(m_path));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    const QString said = m_path + QStringLiteral(" is not a regular file");
+    QTRY_VERIFY(status->currentMessage().startsWith(said));
+    QTest::qWait(600);
+    m_form->follower()->look();
+    const auto saidTimes = [&] {
+        return std::count_if(messages.begin(), messages.end(), [&](const QList<QVariant>& shown) {
+            return shown.value(0).toString().startsWith(said);
+        });
+    };
+    QCOMPARE(saidTimes(), 1);
+    QCOMPARE(m_dialogs->errors().size(), 1);
+    QVERIFY(QFile::remove(m_path));
+    writeFile(m_path, joined(m_lines, 0, 1200), QIODevice::WriteOnly);
+    QTRY_COMPARE(m_form->points().Count(), 1199);
     expectWholeFileChart();
 }
 

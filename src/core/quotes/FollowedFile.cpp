@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -78,10 +79,28 @@ FollowedFile::FollowedFile(std::string path, LoadedText loaded, bool appendable)
         m_known = true;
         m_device = info.st_dev;
         m_inode = info.st_ino;
+        // The load has said why such a path gives no quotes: the looks wait for a file.
+        m_notAFile = !S_ISREG(info.st_mode);
     }
 }
 
+// A folder or a FIFO at the path would be opened again and again, each open failing as the last
+// did: it is said once, and the path is read again only once it is a regular file.
+std::optional<FollowedFile::Look> FollowedFile::lookAtType() {
+    struct stat info {};
+    if (::stat(m_path.c_str(), &info) != 0)
+        return std::nullopt;
+    const bool notAFile = !S_ISREG(info.st_mode);
+    if (notAFile == m_notAFile)
+        return notAFile ? std::optional<Look>(Look{}) : std::nullopt;
+    m_notAFile = notAFile;
+    return Look{notAFile ? Change::NotAFile : Change::Reopen, {}};
+}
+
 FollowedFile::Look FollowedFile::look() {
+    // Only a regular file is opened: opening a FIFO would tell a writer that a reader is there.
+    if (std::optional<Look> typeChange = lookAtType())
+        return std::move(*typeChange);
     const Descriptor file(m_path);
     struct stat info {};
     // A file that is gone for a moment (a rotation renames it, then makes it again) is looked

@@ -1,13 +1,14 @@
 #pragma once
 // A quote file watched while it is open: the whole lines it has grown by since it was read, or
 // the news that it must be read again from the start (it was replaced, it shrank, or its growth
-// cannot be read alone).
+// cannot be read alone), or that its path names no regular file for now.
 
 #include "FormatSettings.h"
 #include "MemoryStream.h"
 #include "TFList.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -33,6 +34,9 @@ public:
         None,   // nothing to read yet (no new bytes, or no whole line of them)
         Lines,  // lines holds the new whole lines
         Reopen, // the file must be read again from the start
+        // The path names a folder, a FIFO or a device now: said once, at the look that finds it
+        // so; the looks after it see None until the path is a regular file again, then Reopen.
+        NotAFile,
     };
     struct Look {
         Change change = Change::None;
@@ -43,11 +47,18 @@ public:
     Look look();
 
     const std::string& path() const noexcept { return m_path; }
+    // The path named no regular file at the last look (or at the load, which said why).
+    bool notAFile() const noexcept { return m_notAFile; }
 
 private:
+    // The look's answer while the path is no regular file, or on the look that finds it a file
+    // again; none: a regular file, looked at for its growth.
+    std::optional<Look> lookAtType();
+
     std::string m_path;
     LoadedText m_read;
     bool m_appendable;
+    bool m_notAFile = false;
     bool m_known = false; // the identity below was found
     dev_t m_device = 0;
     ino_t m_inode = 0;

@@ -202,6 +202,10 @@ std::uint64_t halfAvailableMemory() {
 
 } // namespace
 
+std::string notRegularFileMessage(const std::string& path) {
+    return path + " is not a regular file";
+}
+
 MemoryStream MemoryStream::loadFromFile(const std::string& path, unsigned threads) {
     // Without O_NONBLOCK, opening a FIFO that no program writes to would wait for a writer
     // forever; with it the open returns at once, and the type check below refuses the FIFO.
@@ -219,7 +223,7 @@ MemoryStream MemoryStream::loadFromFile(const std::string& path, unsigned thread
         // stream the user handed over.
         struct stat input {};
         if (::fstat(STDIN_FILENO, &input) != 0 || !sameFile(info, input))
-            throw EFileError(path + " is not a regular file");
+            throw EFileError(notRegularFileMessage(path));
         const int flags = ::fcntl(file.get(), F_GETFL);
         if (flags >= 0)
             ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);

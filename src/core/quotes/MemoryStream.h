@@ -17,6 +17,9 @@ namespace borvel {
 // The text of a quote file ends at its first NUL byte: the bytes before it.
 std::string_view untilNul(std::string_view bytes) noexcept;
 
+// Why a path that names a FIFO, a device or a folder gives no quote text.
+std::string notRegularFileMessage(const std::string& path);
+
 class MemoryStream {
 public:
     MemoryStream() = default;

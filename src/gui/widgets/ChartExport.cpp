@@ -4,6 +4,7 @@
 #include "Errors.h"
 
 #include <QBuffer>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
@@ -39,8 +40,7 @@ void writePng(QIODevice& device, const ChartPicture& picture, const QString& pat
     QBuffer buffer(&bytes);
     if (!chartImage(picture).save(&buffer, "PNG"))
         cannotWrite(path, QStringLiteral("the image could not be encoded"));
-    if (device.write(bytes) != bytes.size())
-        cannotWrite(path, device.errorString());
+    writeAll(device, bytes, path);
 }
 
 void writeSvg(QIODevice& device, const ChartPicture& picture, const QString& path) {
@@ -92,8 +92,34 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
     if (!file.open(QIODevice::WriteOnly))
         cannotWrite(path, file.errorString());
     write(file);
+    requireWritten(file, path);
     if (!file.commit())
         cannotWrite(path, file.errorString());
+}
+
+// QSaveFile::commit() takes a write that fails as it flushes its buffer for a success (Qt 6.4),
+// and the SVG and PDF writers ignore the results of their writes: both would put a short file in
+// the old one's place. A failed write keeps the device's error; the flush gives the last bytes
+// to the system, which says why it refuses them.
+//
+// A write that the system cuts short (the disk filled up in the middle of it) carries no reason;
+// writing the rest meets the refusal itself, which names it.
+void requireWritten(QFileDevice& file, const QString& path) {
+    const bool failedBefore = file.error() != QFileDevice::NoError;
+    const QString reasonBefore = file.errorString();
+    if (!file.flush() && !file.flush())
+        cannotWrite(path, file.errorString());
+    if (failedBefore)
+        cannotWrite(path, reasonBefore);
+}
+
+void writeAll(QIODevice& device, QByteArrayView bytes, const QString& path) {
+    while (!bytes.isEmpty()) {
+        const qint64 written = device.write(bytes.data(), bytes.size());
+        if (written <= 0)
+            cannotWrite(path, device.errorString());
+        bytes = bytes.sliced(written);
+    }
 }
 
 QImage chartImage(const ChartPicture& picture) {

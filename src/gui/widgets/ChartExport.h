@@ -3,11 +3,13 @@
 // target's folder that takes the target's place only once it is complete, so that a failed or
 // cancelled export leaves no half-written file and keeps the file it would have replaced.
 
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 
 #include <functional>
 
+class QFileDevice;
 class QIODevice;
 
 namespace borvel {
@@ -30,6 +32,13 @@ bool fitsOneImage(const ChartPicture& picture);
 // the target as it was and passes on. A file that cannot be created, written or put in place
 // raises EFileError "Cannot write "<path>": <reason>".
 void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write);
+
+// The bytes written to file so far have reached the system: a write that failed, or the flush of
+// those still buffered, raises EFileError "Cannot write "<path>": <the system's reason>".
+void requireWritten(QFileDevice& file, const QString& path);
+
+// Writes all of bytes to device; a write the device refuses raises EFileError as above.
+void writeAll(QIODevice& device, QByteArrayView bytes, const QString& path);
 
 // The picture as a raster image; it must fit one image. Raises EFileError when the memory for it
 // cannot be had.

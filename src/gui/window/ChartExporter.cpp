@@ -147,9 +147,7 @@ void ChartExporter::exportCsv(const ExportSource& chart) {
     if (path.isEmpty())
         return;
     const std::string text = columnCsv(chart.columns, chart.cells, *chart.scale);
-    writeFileAtomically(path, [&](QIODevice& device) {
-        device.write(text.data(), static_cast<qint64>(text.size()));
-    });
+    writeFileAtomically(path, [&](QIODevice& device) { writeAll(device, text, path); });
     m_statusBar.showMessage(QStringLiteral("Exported the columns to ") + path);
 }
 

@@ -13,6 +13,8 @@ namespace {
 // The look where the file system sends no notice (a network share, say): often enough that a
 // minute's quote shows at once, rarely enough to cost nothing.
 constexpr int PollIntervalMs = 500;
+// The look while the path names no regular file: it waits for one, at little cost.
+constexpr int AwayPollIntervalMs = 2000;
 
 } // namespace
 
@@ -37,8 +39,16 @@ void FileFollower::setActive(bool active) {
         return;
     }
     watchPath();
+    setPace();
     m_poll.start();
     look();
+}
+
+void FileFollower::setPace() {
+    // A running timer starts its wait anew at a new interval: only a change sets it.
+    const int interval = m_file->notAFile() ? AwayPollIntervalMs : PollIntervalMs;
+    if (m_poll.interval() != interval)
+        m_poll.setInterval(interval);
 }
 
 void FileFollower::unwatch() {
@@ -52,7 +62,7 @@ void FileFollower::unwatch() {
 // A watch ends when its file goes: it is set again for the file now at the path.
 void FileFollower::watchPath() {
     const QString path = QFile::decodeName(QByteArray::fromStdString(m_file->path()));
-    if (m_watcher.files().isEmpty() && QFileInfo::exists(path))
+    if (m_watcher.files().isEmpty() && QFileInfo(path).isFile())
         m_watcher.addPath(path);
     const QString folder = QFileInfo(path).absolutePath();
     if (m_watcher.directories().isEmpty())
@@ -66,6 +76,7 @@ void FileFollower::look() {
         return;
     watchPath();
     FollowedFile::Look look = m_file->look();
+    setPace();
     switch (look.change) {
     case FollowedFile::Change::None:
         break;
@@ -74,6 +85,9 @@ void FileFollower::look() {
         break;
     case FollowedFile::Change::Reopen:
         emit reopenNeeded();
+        break;
+    case FollowedFile::Change::NotAFile:
+        emit notAFile();
         break;
     }
 }

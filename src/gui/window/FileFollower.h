@@ -32,9 +32,12 @@ signals:
     void linesAdded(const QByteArray& lines);
     // The file was replaced, shrank or cannot grow by lines: it is for opening again.
     void reopenNeeded();
+    // The path names a folder, a FIFO or a device now: once, until it is a file again.
+    void notAFile();
 
 private:
     void watchPath();
+    void setPace();
     void unwatch();
 
     std::unique_ptr<FollowedFile> m_file;

@@ -3,13 +3,18 @@
 #include "MainForm.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace borvel {
@@ -25,7 +30,38 @@ const QString GeometryKey = QStringLiteral("window/geometry");
 const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
 const QString RulerWidthKey = QStringLiteral("window/rulerWidth");
 
+// The path as the system names the file from anywhere: absolute, without links, "." or "..", so
+// that a later run in another folder opens it, and each file has one entry. The bytes stay the
+// system's (a name that is not UTF-8 would not survive text); a file gone meanwhile keeps its
+// path made absolute.
+QByteArray canonicalPath(const QByteArray& path) {
+    if (char* resolved = ::realpath(path.constData(), nullptr)) {
+        QByteArray canonical(resolved);
+        std::free(resolved);
+        return canonical;
+    }
+    if (path.startsWith('/'))
+        return path;
+    return QFile::encodeName(QDir::currentPath()) + '/' + path;
+}
+
 } // namespace
+
+QString unusableSettingsReason() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString organization = QCoreApplication::organizationName();
+    // The application's own file, and the one of its organization that it falls back on.
+    for (const QString& name : {organization + QLatin1Char('/') +
+                                    QCoreApplication::applicationName() + QStringLiteral(".conf"),
+                                organization + QStringLiteral(".conf")}) {
+        const QFileInfo file(folder + QLatin1Char('/') + name);
+        if (file.exists() && !file.isFile())
+            return QStringLiteral("The settings file %1 is not a regular file: the window starts "
+                                  "with its defaults and remembers nothing")
+                .arg(file.filePath());
+    }
+    return {};
+}
 
 WindowSettings::WindowSettings(QMainWindow& window, const MainForm& form,
                                std::function<void(const QByteArray&)> open)
@@ -80,8 +116,9 @@ void WindowSettings::setOpenFolder(const QString& folder) {
 }
 
 void WindowSettings::rememberRecent(const QByteArray& path) {
-    m_recentFiles.removeAll(path);
-    m_recentFiles.prepend(path);
+    const QByteArray file = canonicalPath(path);
+    m_recentFiles.removeAll(file);
+    m_recentFiles.prepend(file);
     while (m_recentFiles.size() > RecentFileCount)
         m_recentFiles.removeLast();
     showRecentFiles();

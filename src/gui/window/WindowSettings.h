@@ -16,6 +16,11 @@ namespace borvel {
 
 class MainForm;
 
+// Why the application's settings cannot be read: a file that QSettings would read in the user's
+// configuration folder is a FIFO, a folder or a device, where the read would wait for a writer
+// or fail; empty when each is a regular file or not there yet.
+QString unusableSettingsReason();
+
 // Keeps the remembered values and shows the recent files in File > Recent files. Without a
 // store it remembers nothing between runs; a value that does not read leaves the form's default.
 class WindowSettings final : public QObject {
@@ -31,7 +36,7 @@ public:
     void save();
 
     QList<QByteArray> recentFiles() const { return m_recentFiles; }
-    // path goes first in the list of recent files, once.
+    // path goes first in the list of recent files, once, as its absolute canonical path.
     void rememberRecent(const QByteArray& path);
     void clearRecent();
 
