@@ -143,6 +143,11 @@ bool readTime(std::string_view field, TimeForm form, int& hhmmss) {
         hours = digitsValue(field.substr(0, 2));
         minutes = digitsValue(field.substr(2, 2));
         seconds = digitsValue(field.substr(4, 2));
+    } else if (form == TimeForm::HourMinute) {
+        if (field.size() < 3 || field.size() > 4 || !allDigits(field))
+            return false;
+        hours = digitsValue(field.substr(0, field.size() - 2));
+        minutes = digitsValue(field.substr(field.size() - 2));
     } else if (form == TimeForm::Colon) {
         // H:MM, HH:MM, HH:MM:SS, with fractions of a second or a zone mark after it dropped.
         const std::size_t cut = field.find_first_of(".,+Z", field.find(':'));

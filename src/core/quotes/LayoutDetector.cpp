@@ -2,10 +2,12 @@
 #include "QuoteLayout.h"
 
 #include "LineCursor.h"
+#include "PriceOrder.h"
 #include "TrimBlanks.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <map>
 
@@ -122,16 +124,22 @@ Role roleOf(std::string_view name) {
     return found == Roles.end() ? Role::Other : found->second;
 }
 
+struct WindowLine {
+    std::string_view text;
+    std::size_t number; // counted from 1, as the reader counts the lines
+};
+
 // The lines of the window, without empty ones; a line cut by the window's end is left out.
-std::vector<std::string_view> windowLines(std::string_view text) {
+std::vector<WindowLine> windowLines(std::string_view text) {
     const std::string_view window = text.substr(0, LayoutWindow);
-    std::vector<std::string_view> lines;
+    std::vector<WindowLine> lines;
     LineCursor cursor(window);
+    std::size_t number = 0;
     for (std::string_view line; cursor.next(line);)
-        lines.push_back(line);
+        lines.push_back({line, ++number});
     if (text.size() > window.size() && !lines.empty() && !isLineBreak(window.back()))
         lines.pop_back();
-    std::erase_if(lines, [](std::string_view line) { return trimBlanks(line).empty(); });
+    std::erase_if(lines, [](const WindowLine& line) { return trimBlanks(line.text).empty(); });
     return lines;
 }
 
@@ -221,10 +229,13 @@ std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values)
     return std::nullopt;
 }
 
-std::optional<TimeForm> guessTimes(const std::vector<std::string_view>& values) {
+// The time form that reads the values; HHMM only where hourMinute allows it.
+std::optional<TimeForm> guessTimes(const std::vector<std::string_view>& values, bool hourMinute) {
     if (values.empty())
         return std::nullopt;
-    for (const TimeForm form : {TimeForm::Compact, TimeForm::Colon}) {
+    for (const TimeForm form : {TimeForm::Compact, TimeForm::Colon, TimeForm::HourMinute}) {
+        if (form == TimeForm::HourMinute && !hourMinute)
+            break;
         int hhmmss = 0;
         const auto fitting = std::count_if(values.begin(), values.end(), [&](std::string_view v) {
             return readTime(v, form, hhmmss);
@@ -394,16 +405,16 @@ bool mapHeader(const std::vector<std::string>& names, QuoteLayout& layout) {
 }
 
 // Columns mapped by what the data lines hold: the first column of dates, a column of times
-// right after it, then the numbers: open, high, low, close and volume, or open to close, or
-// close and volume, or the close alone.
+// right after it (HHMM only where hourMinute allows it), then the numbers: open, high, low,
+// close and volume, or open to close, or close and volume, or the close alone.
 bool mapByValues(const std::vector<std::vector<std::string>>& rows, std::size_t fieldCount,
-                 QuoteLayout& layout) {
+                 QuoteLayout& layout, bool hourMinute) {
     for (std::size_t c = 0; c < fieldCount; ++c) {
         if (!guessDates(column(rows, c)))
             continue;
         layout.dateColumn = static_cast<int>(c);
         std::size_t next = c + 1;
-        if (next < fieldCount && guessTimes(column(rows, next))) {
+        if (next < fieldCount && guessTimes(column(rows, next), hourMinute)) {
             layout.timeColumn = static_cast<int>(next);
             ++next;
         }
@@ -435,69 +446,77 @@ bool mapByValues(const std::vector<std::vector<std::string>>& rows, std::size_t 
     return false;
 }
 
-} // namespace
-
-std::optional<QuoteLayout> detectLayout(std::string_view text) {
-    const std::vector<std::string_view> lines = windowLines(text);
-    if (lines.empty())
-        return std::nullopt;
-    const std::optional<char> separator = chooseSeparator(lines);
-    if (!separator)
-        return std::nullopt;
-    QuoteLayout layout;
-    layout.separator = *separator;
-    FieldSplitter splitter(*separator);
+// The rows of the window: every line cut into its fields, with its line number in the file.
+struct Sample {
     std::vector<std::vector<std::string>> rows;
-    for (const std::string_view line : lines) {
-        std::vector<std::string> row;
-        for (const std::string_view field : splitter.split(line))
-            row.emplace_back(field);
-        rows.push_back(std::move(row));
-    }
-    std::map<std::size_t, std::size_t> counts;
-    for (const auto& row : rows)
-        ++counts[row.size()];
-    const std::size_t fieldCount =
-        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-            return a.second < b.second;
-        })->first;
+    std::vector<std::size_t> lineNumbers;
+    std::size_t fieldCount = 0; // the number of fields most lines have
+};
 
-    QuoteLayout byHeader = layout;
-    if (mapHeader(rows.front(), byHeader)) {
-        layout = byHeader;
-        layout.header = true;
-    }
-    // The data lines: those of the usual field count after a header.
-    std::vector<std::vector<std::string>> data;
-    for (std::size_t i = layout.header ? 1 : 0; i < rows.size(); ++i) {
-        if (rows[i].size() == fieldCount)
-            data.push_back(rows[i]);
-    }
-    if (!layout.header) {
-        // A first line that the columns found in the others do not read is a header of names
-        // that are not known: it is skipped, and the columns go by position.
-        QuoteLayout byValues = layout;
-        if (!mapByValues(data, fieldCount, byValues))
-            return std::nullopt;
-        const auto firstDate = guessDates({rows.front().size() > std::size_t(byValues.dateColumn)
-                                               ? rows.front()[byValues.dateColumn]
-                                               : std::string_view()});
-        if (!firstDate && data.size() > 1 && rows.front().size() == fieldCount) {
-            data.erase(data.begin());
-            byValues.header = true;
+// The rows that hold quotes: those of the usual field count, after the header if there is one.
+struct DataRows {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::size_t> lineNumbers;
+};
+
+DataRows dataRows(const Sample& sample, bool header) {
+    DataRows data;
+    for (std::size_t i = header ? 1 : 0; i < sample.rows.size(); ++i) {
+        if (sample.rows[i].size() == sample.fieldCount) {
+            data.rows.push_back(sample.rows[i]);
+            data.lineNumbers.push_back(sample.lineNumbers[i]);
         }
-        layout = byValues;
-        if (layout.header)
-            layout.headerNames = rows.front();
-    } else {
-        layout.headerNames = rows.front();
     }
-    if (data.empty())
-        return std::nullopt;
+    return data;
+}
+
+// The ways to map the columns, best first: by the header's names, then by what the data lines
+// hold, first with a four-digit column after the dates read as a price, then as a time.
+std::vector<QuoteLayout> candidateLayouts(const Sample& sample, const QuoteLayout& base) {
+    std::vector<QuoteLayout> candidates;
+    const std::vector<std::string>& first = sample.rows.front();
+    QuoteLayout byHeader = base;
+    if (mapHeader(first, byHeader)) {
+        byHeader.header = true;
+        byHeader.headerNames = first;
+        candidates.push_back(byHeader);
+    }
+    const bool namedHeader = !candidates.empty();
+    const DataRows data = dataRows(sample, namedHeader);
+    for (const bool hourMinute : {false, true}) {
+        QuoteLayout byValues = base;
+        if (!mapByValues(data.rows, sample.fieldCount, byValues, hourMinute))
+            continue;
+        if (namedHeader) {
+            byValues.header = true;
+        } else {
+            // A first line that the columns found in the others do not read is a header of
+            // names that are not known: it is skipped, and the columns go by position.
+            const auto dateColumn = static_cast<std::size_t>(byValues.dateColumn);
+            const auto firstDate =
+                guessDates({first.size() > dateColumn ? first[dateColumn] : std::string_view()});
+            byValues.header =
+                !firstDate && data.rows.size() > 1 && first.size() == sample.fieldCount;
+        }
+        if (byValues.header)
+            byValues.headerNames = first;
+        if (hourMinute && !candidates.empty() &&
+            candidates.back().namedColumns() == byValues.namedColumns())
+            continue;
+        candidates.push_back(byValues);
+    }
+    return candidates;
+}
+
+// The forms of the candidate's dates, times and numbers, decided from its data rows; false
+// when its columns do not hold them.
+bool decideForms(QuoteLayout& layout, const DataRows& data) {
+    if (data.rows.empty())
+        return false;
     if (layout.header && layout.volumeColumn >= 0) {
         // A terminal's export of currency pairs has a real volume column of zeros beside the
         // tick volume: the tick volume is then the one that says something.
-        const auto volumes = column(data, static_cast<std::size_t>(layout.volumeColumn));
+        const auto volumes = column(data.rows, static_cast<std::size_t>(layout.volumeColumn));
         const bool allZero = std::all_of(volumes.begin(), volumes.end(), [](std::string_view v) {
             v = trimBlanks(v);
             return !v.empty() && v.find_first_not_of("0.,") == std::string_view::npos;
@@ -509,16 +528,17 @@ std::optional<QuoteLayout> detectLayout(std::string_view text) {
             }
         }
     }
-    const std::optional<DateGuess> dates = guessDates(column(data, layout.dateColumn));
+    const std::optional<DateGuess> dates = guessDates(column(data.rows, layout.dateColumn));
     if (!dates)
-        return std::nullopt;
+        return false;
     layout.dateForm = dates->form;
     layout.dateHasTime = dates->withTime;
     layout.dayOrderKnown = dates->dayOrderKnown;
     if (layout.timeColumn >= 0) {
-        const std::optional<TimeForm> times = guessTimes(column(data, layout.timeColumn));
+        const std::optional<TimeForm> times =
+            guessTimes(column(data.rows, layout.timeColumn), true);
         if (!times)
-            return std::nullopt;
+            return false;
         layout.timeForm = *times;
     }
     std::vector<std::string_view> numbers;
@@ -526,15 +546,101 @@ std::optional<QuoteLayout> detectLayout(std::string_view text) {
                         layout.volumeColumn}) {
         if (c < 0)
             continue;
-        for (const std::string_view value : column(data, static_cast<std::size_t>(c)))
+        for (const std::string_view value : column(data.rows, static_cast<std::size_t>(c)))
             numbers.push_back(value);
     }
     const std::optional<NumberFormat> format = guessNumbers(numbers);
     if (!format)
-        return std::nullopt;
+        return false;
     layout.decimalSeparator = format->decimal;
     layout.grouping = format->grouping;
-    return layout;
+    return true;
+}
+
+// The number of a field in the layout's writing, or nothing where it does not read; the reader
+// names such a field later, the check of the prices passes over it.
+std::optional<double> priceOf(std::string_view field, const QuoteLayout& layout,
+                              std::string& buffer) {
+    std::string_view plain = trimBlanks(
+        plainNumber(trimBlanks(field), layout.decimalSeparator, layout.grouping, buffer));
+    if (plain.starts_with('+'))
+        plain.remove_prefix(1);
+    double value = 0;
+    const char* end = plain.data() + plain.size();
+    const auto [stop, error] = std::from_chars(plain.data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+PriceOrderCheck checkPrices(const QuoteLayout& layout, const DataRows& data) {
+    PriceOrderCheck check;
+    if (layout.openColumn < 0)
+        return check; // a price list has only the close
+    std::string buffer;
+    for (std::size_t i = 0; i < data.rows.size(); ++i) {
+        const auto& row = data.rows[i];
+        const auto open = priceOf(row[static_cast<std::size_t>(layout.openColumn)], layout, buffer);
+        const auto high = priceOf(row[static_cast<std::size_t>(layout.highColumn)], layout, buffer);
+        const auto low = priceOf(row[static_cast<std::size_t>(layout.lowColumn)], layout, buffer);
+        const auto close =
+            priceOf(row[static_cast<std::size_t>(layout.closeColumn)], layout, buffer);
+        if (open && high && low && close)
+            check.add(*open, *high, *low, *close, data.lineNumbers[i]);
+    }
+    return check;
+}
+
+} // namespace
+
+LayoutDetection detectLayout(std::string_view text) {
+    const std::vector<WindowLine> lines = windowLines(text);
+    if (lines.empty())
+        return {};
+    std::vector<std::string_view> texts;
+    for (const WindowLine& line : lines)
+        texts.push_back(line.text);
+    const std::optional<char> separator = chooseSeparator(texts);
+    if (!separator)
+        return {};
+    QuoteLayout base;
+    base.separator = *separator;
+    FieldSplitter splitter(*separator);
+    Sample sample;
+    for (const WindowLine& line : lines) {
+        std::vector<std::string> row;
+        for (const std::string_view field : splitter.split(line.text))
+            row.emplace_back(field);
+        sample.rows.push_back(std::move(row));
+        sample.lineNumbers.push_back(line.number);
+    }
+    std::map<std::size_t, std::size_t> counts;
+    for (const auto& row : sample.rows)
+        ++counts[row.size()];
+    sample.fieldCount = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                        })->first;
+
+    LayoutDetection detection;
+    for (QuoteLayout& candidate : candidateLayouts(sample, base)) {
+        const DataRows data = dataRows(sample, candidate.header);
+        if (!decideForms(candidate, data))
+            continue;
+        const PriceOrderCheck check = checkPrices(candidate, data);
+        if (check.holds()) {
+            detection.layout = std::move(candidate);
+            return detection;
+        }
+        if (!detection.refused) {
+            detection.refusal = "the columns do not hold prices in their order: " +
+                                check.disagreement(candidate.openColumn, candidate.highColumn,
+                                                   candidate.lowColumn, candidate.closeColumn) +
+                                ", and no other reading of the columns fits (layout: " +
+                                describeLayout(candidate, false) + ")";
+            detection.refused = std::move(candidate);
+        }
+    }
+    return detection;
 }
 
 bool isForeignHeaderLayout(const QuoteLayout& layout) {

@@ -54,6 +54,8 @@ std::string_view timeFormName(TimeForm form) {
         return "HHMMSS";
     case TimeForm::Colon:
         return "HH:MM:SS";
+    case TimeForm::HourMinute:
+        return "HHMM";
     }
     return "";
 }

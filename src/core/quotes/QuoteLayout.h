@@ -32,6 +32,10 @@ enum class TimeForm {
     None,    // daily data: the time is 000000
     Compact, // HHMMSS
     Colon,   // HH:MM or HH:MM:SS
+    // HHMM or HMM, as terminals write a bar's time; four digits also read as a price, so the
+    // detector takes this form where a header names the column a time, or where reading the
+    // column as the open breaks the order of the prices.
+    HourMinute,
 };
 
 struct QuoteLayout {
@@ -67,11 +71,22 @@ struct QuoteLayout {
 // The bytes the detector looks at to decide a layout.
 inline constexpr std::size_t LayoutWindow = std::size_t{64} << 10;
 
+// What the detector found in a text: the layout to read it by, or none. A mapping of columns
+// whose prices break the order low <= open, close <= high is never the layout; when every
+// mapping that reads the dates and numbers breaks it, the first of them is kept as refused,
+// with the sentence that names the columns that disagree (ending in the layout).
+struct LayoutDetection {
+    std::optional<QuoteLayout> layout;
+    std::optional<QuoteLayout> refused;
+    std::string refusal;
+};
+
 // The layout of the text (UTF-8, no mark), decided from its first LayoutWindow bytes, or
 // nothing when no layout fits: no separator cuts the lines into the same number of fields, or
-// no column holds dates, or the columns after it are no prices. The encoding is left to the
-// caller.
-std::optional<QuoteLayout> detectLayout(std::string_view text);
+// no column holds dates, or the columns after it are no prices, or the prices break their
+// order. The candidates are tried in turn: the header's names, then the columns by position.
+// The encoding is left to the caller.
+LayoutDetection detectLayout(std::string_view text);
 
 // True when the layout comes from a header whose order is not the seven ";"-separated fields
 // date;time;open;high;low;close;volume: such a file is read by its header, not by position.

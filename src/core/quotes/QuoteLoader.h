@@ -26,8 +26,11 @@ struct LoadOutcome {
 //   (a) the first line is a header whose names map the columns in another order than
 //       date;time;open;high;low;close;volume, or
 //   (b) that reader gives no point and no error;
-// then the layout the detector finds reads it (readLayoutQuotes). A file that gives no quotes
-// gets its warning. Errors propagate as the readers raise them.
+// then the layout the detector finds reads it (readLayoutQuotes). Seven fields whose prices
+// break the order low <= open, close <= high are read by the detector's layout too, where it
+// finds one. A file whose every mapping of columns breaks that order is refused (ELayoutError,
+// no points), unless the seven-field reader reads it as before. A file that gives no quotes gets
+// its warning. Errors propagate as the readers raise them.
 LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings);
 
 // The sentence for a file that gives no quotes, from its bytes (cutAtNul: the read stopped at a
