@@ -1,6 +1,7 @@
 // Decides a quote file's layout from its first bytes: separator, columns, dates and numbers.
 #include "QuoteLayout.h"
 
+#include "HeaderNames.h"
 #include "LineCursor.h"
 #include "PriceOrder.h"
 #include "TrimBlanks.h"
@@ -14,115 +15,6 @@
 namespace borvel {
 
 namespace {
-
-enum class Role {
-    Other,
-    Date,
-    Time,
-    DateTime,
-    Open,
-    High,
-    Low,
-    Close,
-    AdjClose,
-    Volume,
-    TickVolume
-};
-
-// A header name made comparable: ASCII and the German umlauts in lower case, angle brackets,
-// quotes and the marks around words dropped, runs of blanks and "_" made one blank.
-std::string normalName(std::string_view name) {
-    std::string out;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        if (c == '\xC3' && i + 1 < name.size()) {
-            // UTF-8 capital umlauts (Ä Ö Ü) become the small ones.
-            char next = name[i + 1];
-            if (next == '\x84' || next == '\x96' || next == '\x9C')
-                next = static_cast<char>(next + 0x20);
-            out += c;
-            out += next;
-            ++i;
-            continue;
-        }
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c == '<' || c == '>' || c == '"' || c == '\'' || c == '.' || c == '(' || c == ')' ||
-            c == '[' || c == ']' || c == '*' || c == '#')
-            continue;
-        if (c == '_' || c == '-' || c == ' ' || c == '\t') {
-            if (!out.empty() && out.back() != ' ')
-                out += ' ';
-            continue;
-        }
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
-Role roleOf(std::string_view name) {
-    static const std::map<std::string, Role, std::less<>> Roles = {
-        {"date", Role::Date},
-        {"day", Role::Date},
-        {"datum", Role::Date},
-        {"tag", Role::Date},
-        {"trade date", Role::Date},
-        {"time", Role::Time},
-        {"zeit", Role::Time},
-        {"uhrzeit", Role::Time},
-        {"timestamp", Role::DateTime},
-        {"datetime", Role::DateTime},
-        {"date time", Role::DateTime},
-        {"date/time", Role::DateTime},
-        {"open", Role::Open},
-        {"opening", Role::Open},
-        {"open price", Role::Open},
-        {"er\xC3\xB6"
-         "ffnung",
-         Role::Open},
-        {"eroeffnung", Role::Open},
-        {"erster", Role::Open},
-        {"high", Role::High},
-        {"high price", Role::High},
-        {"hoch", Role::High},
-        {"h\xC3\xB6"
-         "chst",
-         Role::High},
-        {"hoechst", Role::High},
-        {"max", Role::High},
-        {"low", Role::Low},
-        {"low price", Role::Low},
-        {"tief", Role::Low},
-        {"tiefst", Role::Low},
-        {"min", Role::Low},
-        {"close", Role::Close},
-        {"closing", Role::Close},
-        {"close price", Role::Close},
-        {"close/last", Role::Close},
-        {"last", Role::Close},
-        {"price", Role::Close},
-        {"schluss", Role::Close},
-        {"schlusskurs", Role::Close},
-        {"letzter", Role::Close},
-        {"kurs", Role::Close},
-        {"adj close", Role::AdjClose},
-        {"adjclose", Role::AdjClose},
-        {"adjusted close", Role::AdjClose},
-        {"adj", Role::AdjClose},
-        {"volume", Role::Volume},
-        {"vol", Role::Volume},
-        {"volumen", Role::Volume},
-        {"umsatz", Role::Volume},
-        {"real volume", Role::Volume},
-        {"tickvol", Role::TickVolume},
-        {"tick volume", Role::TickVolume},
-        {"tickvolume", Role::TickVolume},
-    };
-    const auto found = Roles.find(normalName(name));
-    return found == Roles.end() ? Role::Other : found->second;
-}
 
 struct WindowLine {
     std::string_view text;
@@ -354,37 +246,37 @@ bool mapHeader(const std::vector<std::string>& names, QuoteLayout& layout) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const int index = static_cast<int>(i);
         switch (roleOf(names[i])) {
-        case Role::Date:
+        case ColumnRole::Date:
             first(date, index);
             break;
-        case Role::DateTime:
+        case ColumnRole::DateTime:
             first(dateTime, index);
             break;
-        case Role::Time:
+        case ColumnRole::Time:
             first(time, index);
             break;
-        case Role::Open:
+        case ColumnRole::Open:
             first(layout.openColumn, index);
             break;
-        case Role::High:
+        case ColumnRole::High:
             first(layout.highColumn, index);
             break;
-        case Role::Low:
+        case ColumnRole::Low:
             first(layout.lowColumn, index);
             break;
-        case Role::Close:
+        case ColumnRole::Close:
             first(close, index);
             break;
-        case Role::AdjClose:
+        case ColumnRole::AdjClose:
             first(adjClose, index);
             break;
-        case Role::Volume:
+        case ColumnRole::Volume:
             first(volume, index);
             break;
-        case Role::TickVolume:
+        case ColumnRole::TickVolume:
             first(tickVolume, index);
             break;
-        case Role::Other:
+        case ColumnRole::Other:
             break;
         }
     }
@@ -522,7 +414,7 @@ bool decideForms(QuoteLayout& layout, const DataRows& data) {
             return !v.empty() && v.find_first_not_of("0.,") == std::string_view::npos;
         });
         for (std::size_t i = 0; allZero && i < layout.headerNames.size(); ++i) {
-            if (roleOf(layout.headerNames[i]) == Role::TickVolume) {
+            if (roleOf(layout.headerNames[i]) == ColumnRole::TickVolume) {
                 layout.volumeColumn = static_cast<int>(i);
                 break;
             }
@@ -649,15 +541,16 @@ bool isForeignHeaderLayout(const QuoteLayout& layout) {
     if (!layout.header || layout.headerNames.empty() || layout.separator != ';')
         return false;
     const auto& names = layout.headerNames;
-    static constexpr std::array<Role, 7> PartOrder = {
-        Role::Date, Role::Time, Role::Open, Role::High, Role::Low, Role::Close, Role::Volume};
+    static constexpr std::array<ColumnRole, 7> PartOrder = {
+        ColumnRole::Date, ColumnRole::Time,  ColumnRole::Open,  ColumnRole::High,
+        ColumnRole::Low,  ColumnRole::Close, ColumnRole::Volume};
     // The order is that one when no known name stands at another column's place: a header of
     // six names over seven-field lines, or with a name of its own, is still read by position.
     bool partOrder = true;
     for (std::size_t i = 0; partOrder && i < std::min(names.size(), PartOrder.size()); ++i) {
-        const Role role = roleOf(names[i]);
-        partOrder =
-            role == Role::Other || role == PartOrder[i] || (i == 6 && role == Role::TickVolume);
+        const ColumnRole role = roleOf(names[i]);
+        partOrder = role == ColumnRole::Other || role == PartOrder[i] ||
+                    (i == 6 && role == ColumnRole::TickVolume);
     }
     // Only a header of known names counts: one the detector skipped as unknown says nothing.
     QuoteLayout mapped;
