@@ -1,7 +1,9 @@
 #pragma once
 // The names that quote files' headers give their columns, in the languages traders download in.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace borvel {
 
@@ -25,5 +27,10 @@ enum class ColumnRole {
 // the marks around words, and with blanks, "-" or "_" between words: "<Plus Haut>",
 // "plus_haut" and "PLUS HAUT" are one name.
 ColumnRole roleOf(std::string_view name);
+
+// True when most known names of the header are of a language that writes a decimal comma
+// (German, Portuguese, Spanish, French, Italian, Dutch, Polish, Russian, Turkish): the numbers
+// that decide nothing by themselves are read so. A name English shares counts as English.
+bool headerImpliesDecimalComma(const std::vector<std::string>& names);
 
 } // namespace borvel

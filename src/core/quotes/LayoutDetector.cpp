@@ -3,6 +3,7 @@
 
 #include "HeaderNames.h"
 #include "LineCursor.h"
+#include "NumberForms.h"
 #include "PriceOrder.h"
 #include "TrimBlanks.h"
 
@@ -153,71 +154,6 @@ bool looksNumeric(std::string_view field) {
             return false;
     }
     return digit;
-}
-
-struct NumberFormat {
-    char decimal = '.';
-    std::string grouping;
-};
-
-// Decides the decimal separator and the grouping from the number fields: a mark that occurs
-// twice in a number or before the other mark groups digits; a single mark with other than
-// three digits after it separates decimals; blanks, no-break spaces and apostrophes between
-// digits group them. Where nothing decides, the mark that occurs is the decimal separator.
-std::optional<NumberFormat> guessNumbers(const std::vector<std::string_view>& values) {
-    bool pointDecimal = false;
-    bool commaDecimal = false;
-    bool pointGroups = false;
-    bool commaGroups = false;
-    bool pointSeen = false;
-    bool commaSeen = false;
-    std::string blankGrouping;
-    for (std::string_view v : values) {
-        v = trimBlanks(v);
-        const std::size_t points = static_cast<std::size_t>(std::count(v.begin(), v.end(), '.'));
-        const std::size_t commas = static_cast<std::size_t>(std::count(v.begin(), v.end(), ','));
-        pointSeen = pointSeen || points > 0;
-        commaSeen = commaSeen || commas > 0;
-        if (points > 0 && commas > 0) {
-            (v.rfind('.') > v.rfind(',') ? pointDecimal : commaDecimal) = true;
-            (v.rfind('.') > v.rfind(',') ? commaGroups : pointGroups) = true;
-        } else if (points > 1) {
-            pointGroups = true;
-        } else if (commas > 1) {
-            commaGroups = true;
-        } else if (points + commas == 1) {
-            const char mark = points == 1 ? '.' : ',';
-            const std::size_t at = v.find(mark);
-            std::size_t digitsAfter = 0;
-            while (at + 1 + digitsAfter < v.size() && v[at + 1 + digitsAfter] >= '0' &&
-                   v[at + 1 + digitsAfter] <= '9')
-                ++digitsAfter;
-            if (digitsAfter != 3)
-                (mark == '.' ? pointDecimal : commaDecimal) = true;
-        }
-        for (std::size_t i = 1; i + 1 < v.size(); ++i) {
-            if (v[i] == ' ' || v[i] == '\'')
-                blankGrouping = std::string(1, v[i]);
-            else if (v[i] == '\xC2' && v[i + 1] == '\xA0')
-                blankGrouping = "\xC2\xA0";
-        }
-    }
-    NumberFormat format;
-    if ((pointDecimal && commaDecimal) || (pointDecimal && pointGroups) ||
-        (commaDecimal && commaGroups) || (pointGroups && commaGroups))
-        return std::nullopt;
-    if (commaDecimal || pointGroups || (commaSeen && !pointSeen && !commaGroups))
-        format.decimal = ',';
-    if (format.decimal == ',' && (pointGroups || pointSeen))
-        format.grouping = ".";
-    else if (format.decimal == '.' && (commaGroups || commaSeen))
-        format.grouping = ",";
-    if (!blankGrouping.empty()) {
-        if (!format.grouping.empty())
-            return std::nullopt;
-        format.grouping = blankGrouping;
-    }
-    return format;
 }
 
 std::vector<std::string_view> column(const std::vector<std::vector<std::string>>& rows,
@@ -400,9 +336,19 @@ std::vector<QuoteLayout> candidateLayouts(const Sample& sample, const QuoteLayou
     return candidates;
 }
 
+// What a candidate's columns are without the forms: "comma-separated, header, columns date=1
+// close=2", for a sentence about a candidate whose numbers do not decide their writing.
+std::string describeColumns(const QuoteLayout& layout) {
+    std::string text = std::string(separatorName(layout.separator)) + "-separated";
+    text += layout.header ? ", header, columns" : ", no header, columns";
+    for (const auto& [name, column] : layout.namedColumns())
+        text += std::string(" ") + name + "=" + std::to_string(column + 1);
+    return text;
+}
+
 // The forms of the candidate's dates, times and numbers, decided from its data rows; false
-// when its columns do not hold them.
-bool decideForms(QuoteLayout& layout, const DataRows& data) {
+// when its columns do not hold them. Numbers that contradict each other set the refusal.
+bool decideForms(QuoteLayout& layout, const DataRows& data, std::string& refusal) {
     if (data.rows.empty())
         return false;
     if (layout.header && layout.volumeColumn >= 0) {
@@ -433,17 +379,30 @@ bool decideForms(QuoteLayout& layout, const DataRows& data) {
             return false;
         layout.timeForm = *times;
     }
-    std::vector<std::string_view> numbers;
-    for (const int c : {layout.openColumn, layout.highColumn, layout.lowColumn, layout.closeColumn,
-                        layout.volumeColumn}) {
-        if (c < 0)
-            continue;
-        for (const std::string_view value : column(data.rows, static_cast<std::size_t>(c)))
-            numbers.push_back(value);
+    // Every field of the rows speaks for the number writing: the columns read, and the
+    // decorated numbers of the others (a change "-0,18%").
+    const auto isRead = [&](int c) {
+        return c == layout.openColumn || c == layout.highColumn || c == layout.lowColumn ||
+               c == layout.closeColumn || c == layout.volumeColumn;
+    };
+    NumberFormGuess guess;
+    for (std::size_t r = 0; r < data.rows.size(); ++r) {
+        const auto& row = data.rows[r];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const int index = static_cast<int>(c);
+            if (isRead(index))
+                guess.add(row[c], data.lineNumbers[r]);
+            else if (index != layout.dateColumn && index != layout.timeColumn)
+                guess.addOther(row[c], data.lineNumbers[r]);
+        }
     }
-    const std::optional<NumberFormat> format = guessNumbers(numbers);
-    if (!format)
+    const std::optional<NumberFormat> format =
+        guess.decide(layout.header && headerImpliesDecimalComma(layout.headerNames));
+    if (!format) {
+        refusal = "the numbers contradict each other: " + guess.contradiction() +
+                  " (layout: " + describeColumns(layout) + ")";
         return false;
+    }
     layout.decimalSeparator = format->decimal;
     layout.grouping = format->grouping;
     return true;
@@ -516,8 +475,14 @@ LayoutDetection detectLayout(std::string_view text) {
     LayoutDetection detection;
     for (QuoteLayout& candidate : candidateLayouts(sample, base)) {
         const DataRows data = dataRows(sample, candidate.header);
-        if (!decideForms(candidate, data))
+        std::string refusal;
+        if (!decideForms(candidate, data, refusal)) {
+            if (!refusal.empty() && !detection.refused) {
+                detection.refusal = std::move(refusal);
+                detection.refused = std::move(candidate);
+            }
             continue;
+        }
         const PriceOrderCheck check = checkPrices(candidate, data);
         if (check.holds()) {
             detection.layout = std::move(candidate);

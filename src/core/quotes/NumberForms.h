@@ -1,0 +1,67 @@
+#pragma once
+// How a file writes its numbers, the decimal mark and the digit grouping, decided by all of its
+// number fields at once.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace borvel {
+
+struct NumberFormat {
+    char decimal = '.';
+    std::string grouping; // "" for none
+};
+
+// Gathers what the fields of a file tell of its number writing, and decides it. A mark that
+// occurs twice in a number or before the other mark groups digits; a single mark with other
+// than three digits after it separates decimals; blanks, no-break spaces and apostrophes
+// between digits group them. A price like "108.841" alone decides nothing: the other fields of
+// the file decide it, and where none does, the language of the header (a decimal comma for
+// most European ones), else the mark that occurs is the decimal separator.
+class NumberFormGuess {
+public:
+    // A field of a column read as a number.
+    void add(std::string_view field, std::size_t line);
+
+    // A field of a column that is not read: it counts only when written as a number that no
+    // date or name is, with a percent sign or a K, M, B or T after it ("-0,18%", "13,20M").
+    void addOther(std::string_view field, std::size_t line);
+
+    // The writing of the numbers, or nothing when the fields contradict each other.
+    std::optional<NumberFormat> decide(bool commaLanguage) const;
+
+    // How the fields contradict each other, for a guess that decides nothing: "'10,5' in line 3
+    // has a decimal comma, '10.25' in line 2 a decimal point".
+    std::string contradiction() const;
+
+private:
+    // What a field shows, with the first field that showed it.
+    enum Sign {
+        PointDecimal,
+        CommaDecimal,
+        PointGroups,
+        CommaGroups,
+        PointSeen,
+        CommaSeen,
+        BlankGroups,
+        SignCount
+    };
+    struct Witness {
+        std::string field;
+        std::size_t line = 0;
+        bool seen = false;
+    };
+    // The number v of a field (the field without its decoration) speaks.
+    void addNumber(std::string_view v, std::string_view field, std::size_t line);
+    void note(Sign sign, std::string_view field, std::size_t line);
+    std::optional<std::pair<Sign, Sign>> conflict() const;
+    NumberFormat format(bool commaLanguage) const;
+
+    Witness m_witnesses[SignCount];
+    std::string m_blankGrouping;
+};
+
+} // namespace borvel
