@@ -81,3 +81,42 @@ TEST(NumberForms, FieldsThatContradictEachOtherAreRefusedWithTheReason) {
         EXPECT_EQ(points.Count(), 0);
     }
 }
+
+TEST(NumberForms, SuffixedAndDecoratedNumbersAreRead) {
+    struct Case {
+        const char* name;
+        std::string file;
+        double close;
+        double volume;
+    };
+    const std::vector<Case> cases = {
+        {"thousands", "Date,Price,Vol.,Change %\n2024-01-02,10.5,221.74K,-0.50%\n", 10.5, 221740},
+        {"millions", "Date,Price,Vol.\n2024-01-02,10.5,1.11M\n", 10.5, 1110000},
+        {"billions with grouping", "Date,Price,Vol.\n2024-01-02,10.5,\"11,809.97B\"\n", 10.5,
+         11809970000000},
+        {"trillions", "Date,Price,Vol.\n2024-01-02,10.5,2T\n", 10.5, 2e12},
+        {"a comma form", "Datum;Schluss;Volumen\n02.01.2024;10,5;13,20M\n", 10.5, 13200000},
+        {"a currency sign before", "Date,Close,Volume\n2024-01-02,$3204.40,7\n", 3204.4, 7},
+        {"a currency sign after", "Datum;Schluss\n02.01.2024;3204,40 €\n", 3204.4, 0},
+        {"columns by position", "2024-01-02,$10,$11,$9,$10.5,1.2m\n", 10.5, 1200000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFList points;
+        MemoryStream stream(c.file);
+        const LoadOutcome outcome = loadQuotes(points, stream, PointLocale);
+        ASSERT_EQ(points.Count(), 1) << outcome.warning;
+        EXPECT_EQ(points.GetPoint(0).Close, c.close);
+        EXPECT_EQ(points.GetPoint(0).Volume, c.volume);
+    }
+    // A volume that is not there is no volume, in each of the ways files write it.
+    for (const char* missing : {"-", "", " ", "null", "NA", "NaN", "n/a", "N/A"}) {
+        SCOPED_TRACE(missing);
+        TFList points;
+        MemoryStream stream(std::string("Date,Close,Volume\n2024-01-02,10.5,7\n2024-01-03,11,") +
+                            missing + "\n");
+        loadQuotes(points, stream, PointLocale);
+        ASSERT_EQ(points.Count(), 2);
+        EXPECT_EQ(points.GetPoint(1).Volume, 0);
+    }
+}

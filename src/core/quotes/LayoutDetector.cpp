@@ -140,9 +140,13 @@ std::optional<TimeForm> guessTimes(const std::vector<std::string_view>& values, 
 }
 
 // A field that looks like a number in some writing: digits with signs, points, commas,
-// blanks, apostrophes or an exponent, and at least one digit.
+// blanks, apostrophes or an exponent, and at least one digit, with a currency sign or a scale
+// letter around them or not.
 bool looksNumeric(std::string_view field) {
-    field = trimBlanks(field);
+    const UndecoratedNumber number = undecorate(field);
+    if (number.percent)
+        return false; // a change in percent is no price
+    field = number.number;
     bool digit = false;
     for (std::size_t i = 0; i < field.size(); ++i) {
         const char c = field[i];
@@ -412,8 +416,8 @@ bool decideForms(QuoteLayout& layout, const DataRows& data, std::string& refusal
 // names such a field later, the check of the prices passes over it.
 std::optional<double> priceOf(std::string_view field, const QuoteLayout& layout,
                               std::string& buffer) {
-    std::string_view plain = trimBlanks(
-        plainNumber(trimBlanks(field), layout.decimalSeparator, layout.grouping, buffer));
+    std::string_view plain =
+        trimBlanks(conversionText(field, layout.decimalSeparator, layout.grouping, buffer));
     if (plain.starts_with('+'))
         plain.remove_prefix(1);
     double value = 0;

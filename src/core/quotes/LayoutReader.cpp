@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "LineCursor.h"
+#include "NumberForms.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -15,6 +16,10 @@ namespace {
 // Number fields are rewritten to this form before the conversion, so that the same digits give
 // the same double as in a seven-field file read with a decimal point.
 const FormatSettings PlainNumbers{'.', ""};
+
+bool isDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 
 std::string lineText(std::size_t line) {
     return "line " + std::to_string(line);
@@ -116,8 +121,15 @@ private:
 
     double number(const std::vector<std::string_view>& fields, int column, std::size_t line) {
         const std::string_view field = fields[static_cast<std::size_t>(column)];
+        // A field that starts with a digit, a sign or a point and ends in a digit carries no
+        // currency sign or scale letter: two bytes keep the usual number on its fast path.
+        const bool plainEnds = !field.empty() && isDigit(field.back()) &&
+                               (isDigit(field.front()) || field.front() == '-' ||
+                                field.front() == '+' || field.front() == '.');
         const std::string_view plain =
-            m_plainNumbers
+            !plainEnds
+                ? conversionText(field, m_layout.decimalSeparator, m_layout.grouping, m_number)
+            : m_plainNumbers
                 ? field
                 : plainNumber(field, m_layout.decimalSeparator, m_layout.grouping, m_number);
         try {
@@ -185,8 +197,11 @@ private:
             high = number(fields, m_layout.highColumn, lineNumber);
             low = number(fields, m_layout.lowColumn, lineNumber);
         }
-        const double volume =
-            m_layout.volumeColumn >= 0 ? number(fields, m_layout.volumeColumn, lineNumber) : 0.0;
+        // A volume that is not there ("-", "n/a", empty) is no volume.
+        const bool noVolume =
+            m_layout.volumeColumn < 0 ||
+            isMissingValue(fields[static_cast<std::size_t>(m_layout.volumeColumn)]);
+        const double volume = noVolume ? 0.0 : number(fields, m_layout.volumeColumn, lineNumber);
         m_stamps.push_back(stampValue);
         TFPoint& point = m_points.AddPoint();
         point.Open = open;

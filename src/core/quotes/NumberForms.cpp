@@ -1,5 +1,6 @@
 #include "NumberForms.h"
 
+#include "QuoteLayout.h"
 #include "TrimBlanks.h"
 
 #include <algorithm>
@@ -12,21 +13,53 @@ bool isDigit(char c) noexcept {
     return c >= '0' && c <= '9';
 }
 
-// The number of a decorated field without its decoration ("-0,18%" gives "-0,18", "13,20M"
-// gives "13,20"), or nothing for a field that is no such number.
-std::optional<std::string_view> decoratedNumber(std::string_view field) {
-    field = trimBlanks(field);
-    if (field.empty() || std::string_view("%KMBTkmbt").find(field.back()) == std::string_view::npos)
-        return std::nullopt;
-    const std::string_view number = trimBlanks(field.substr(0, field.size() - 1));
+// Digits with points and commas after an optional sign: the number of a decorated field, which
+// no date, time or name is.
+bool digitsAndMarks(std::string_view number) {
     const std::size_t start = number.starts_with('-') || number.starts_with('+') ? 1 : 0;
-    const bool digitsAndMarks =
-        start < number.size() && isDigit(number[start]) &&
-        std::all_of(number.begin() + static_cast<std::ptrdiff_t>(start), number.end(),
-                    [](char c) { return isDigit(c) || c == '.' || c == ','; });
-    if (!digitsAndMarks)
-        return std::nullopt;
-    return number;
+    return start < number.size() && isDigit(number[start]) &&
+           std::all_of(number.begin() + static_cast<std::ptrdiff_t>(start), number.end(),
+                       [](char c) { return isDigit(c) || c == '.' || c == ','; });
+}
+
+bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() &&
+           std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+// The currency signs that web pages and spreadsheets write before or after a price.
+constexpr std::string_view CurrencySigns[] = {"US$", "R$", "$", "€", "£", "¥", "₹", "₽", "₺"};
+
+// The text without a currency sign at its start or its end, and the blanks beside it.
+std::string_view withoutCurrency(std::string_view text) {
+    for (const std::string_view sign : CurrencySigns) {
+        if (text.starts_with(sign))
+            return trimBlanks(text.substr(sign.size()));
+        if (text.ends_with(sign))
+            return trimBlanks(text.substr(0, text.size() - sign.size()));
+    }
+    return text;
+}
+
+// The power of ten of a scale letter after a number, 0 for no such letter.
+int scaleExponent(char letter) {
+    switch (letter) {
+    case 'K':
+    case 'k':
+        return 3;
+    case 'M':
+    case 'm':
+        return 6;
+    case 'B':
+    case 'b':
+        return 9;
+    case 'T':
+    case 't':
+        return 12;
+    }
+    return 0;
 }
 
 const char* signText(int sign) {
@@ -38,6 +71,42 @@ const char* signText(int sign) {
 
 } // namespace
 
+UndecoratedNumber undecorate(std::string_view field) {
+    UndecoratedNumber out;
+    std::string_view text = withoutCurrency(trimBlanks(field));
+    if (text.ends_with('%')) {
+        out.percent = true;
+        text = trimBlanks(text.substr(0, text.size() - 1));
+    } else if (!text.empty() && scaleExponent(text.back()) > 0) {
+        out.exponent = scaleExponent(text.back());
+        text = trimBlanks(text.substr(0, text.size() - 1));
+    }
+    out.number = withoutCurrency(text);
+    return out;
+}
+
+std::string_view conversionText(std::string_view field, char decimalSeparator,
+                                std::string_view grouping, std::string& buffer) {
+    const UndecoratedNumber number = undecorate(field);
+    if (number.percent)
+        return field; // a percentage is no price or volume: the conversion names the field
+    const std::size_t length =
+        plainNumber(number.number, decimalSeparator, grouping, buffer).size();
+    buffer.resize(length);
+    if (number.exponent > 0)
+        buffer += "e" + std::to_string(number.exponent);
+    return buffer;
+}
+
+bool isMissingValue(std::string_view field) {
+    if (!field.empty() && isDigit(field.back()))
+        return false; // the usual case, decided by one byte
+    field = trimBlanks(field);
+    return field.empty() || field == "-" || equalsIgnoringCase(field, "null") ||
+           equalsIgnoringCase(field, "na") || equalsIgnoringCase(field, "nan") ||
+           equalsIgnoringCase(field, "n/a");
+}
+
 void NumberFormGuess::note(Sign sign, std::string_view field, std::size_t line) {
     Witness& witness = m_witnesses[sign];
     if (witness.seen)
@@ -46,12 +115,13 @@ void NumberFormGuess::note(Sign sign, std::string_view field, std::size_t line) 
 }
 
 void NumberFormGuess::add(std::string_view field, std::size_t line) {
-    addNumber(trimBlanks(field), trimBlanks(field), line);
+    addNumber(undecorate(field).number, trimBlanks(field), line);
 }
 
 void NumberFormGuess::addOther(std::string_view field, std::size_t line) {
-    if (const std::optional<std::string_view> number = decoratedNumber(field))
-        addNumber(*number, trimBlanks(field), line);
+    const UndecoratedNumber number = undecorate(field);
+    if ((number.percent || number.exponent > 0) && digitsAndMarks(number.number))
+        addNumber(number.number, trimBlanks(field), line);
 }
 
 void NumberFormGuess::addNumber(std::string_view v, std::string_view field, std::size_t line) {

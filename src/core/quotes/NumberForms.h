@@ -15,6 +15,27 @@ struct NumberFormat {
     std::string grouping; // "" for none
 };
 
+// A number field without its decoration: a currency sign before or after it ("$3204.40",
+// "3204,40 €"), and a K, M, B or T after it that scales it by a thousand, a million, a
+// billion or a trillion ("221.74K", "1,11M"), or a percent sign.
+struct UndecoratedNumber {
+    std::string_view number;
+    int exponent = 0; // the power of ten of the scale letter
+    bool percent = false;
+};
+UndecoratedNumber undecorate(std::string_view field);
+
+// The text of a number field for the conversion: its decoration dropped, the scale letter made
+// an exponent ("221.74K" becomes "221.74e3", the same double as "221740"), the grouping removed
+// and the decimal separator made a point. Writes into buffer and returns the view of it; a
+// percentage is returned as it stands, for the conversion to name it.
+std::string_view conversionText(std::string_view field, char decimalSeparator,
+                                std::string_view grouping, std::string& buffer);
+
+// True for a field that says there is no value: empty, "-", "null", "NA", "NaN" or "n/a" (in
+// any case).
+bool isMissingValue(std::string_view field);
+
 // Gathers what the fields of a file tell of its number writing, and decides it. A mark that
 // occurs twice in a number or before the other mark groups digits; a single mark with other
 // than three digits after it separates decimals; blanks, no-break spaces and apostrophes
