@@ -401,8 +401,9 @@ int run(std::ostream& out, const Options& options) {
             printError(error.message());
         return 1;
     }
-    // A file without quotes is no error, but the user learns why the chart is empty: on stderr
-    // beside the text, in the JSON's "warning" (as errors go to the JSON too).
+    // A file without quotes is no error, but the user learns why the chart is empty, or which
+    // lines missing values left out or filled: on stderr beside the text, in the JSON's
+    // "warning" (as errors go to the JSON too).
     if (!session.loaded.warning.empty() && !options.json)
         printError(session.loaded.warning);
     if (options.csv)

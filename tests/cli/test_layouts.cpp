@@ -112,3 +112,18 @@ TEST_F(Layouts, AFileWithoutQuotesIsNamedOnStderrAndInTheJson) {
               "'x' is not a valid floating point value in line 4 (layout: comma-separated, "
               "header, decimal point, dates YYYY-MM-DD, no time, columns date=1 close=2, UTF-8)");
 }
+
+TEST_F(Layouts, LinesWithMissingValuesAreCountedInTheLayoutLineAndTheWarning) {
+    const QString file = write("gaps.csv", "Date,Open,High,Low,Close\n2024-01-02,10,11,9,10.5\n"
+                                           "2024-01-03,null,null,null,null\n"
+                                           "2024-01-04,-,-,-,11\n");
+    const std::string missing = "1 line without a close skipped (line 3), 1 line without open, "
+                                "high or low filled from the close (line 4)";
+    const Outcome text = runPrint({file});
+    EXPECT_EQ(text.exitCode, 0);
+    const QByteArray layoutLine = text.out.left(text.out.indexOf('\n'));
+    EXPECT_TRUE(layoutLine.toStdString().ends_with(", " + missing)) << layoutLine.toStdString();
+    EXPECT_EQ(text.err.toStdString(), "borvel-print: Missing values: " + missing + "\n");
+    const Outcome json = runPrint({file, "--json"});
+    EXPECT_EQ(jsonOf(json)["warning"].toString().toStdString(), "Missing values: " + missing);
+}

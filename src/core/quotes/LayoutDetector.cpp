@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -423,8 +424,8 @@ std::optional<double> priceOf(std::string_view field, const QuoteLayout& layout,
     double value = 0;
     const char* end = plain.data() + plain.size();
     const auto [stop, error] = std::from_chars(plain.data(), end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt; // "NaN" is a missing value, "inf" no price
     return value;
 }
 

@@ -75,11 +75,18 @@ template <class Take> void forEachDataLine(std::string_view text, bool header, T
     }
 }
 
-// The line numbers of the data lines at index first and first + 1.
-std::pair<std::size_t, std::size_t> linesOf(std::string_view text, bool header, std::size_t first) {
+// The line numbers of the quotes at index first and first + 1; skipped holds the numbers of
+// the data lines that gave no quote, in file order.
+std::pair<std::size_t, std::size_t> linesOf(std::string_view text, bool header, std::size_t first,
+                                            const std::vector<std::size_t>& skipped) {
     std::pair<std::size_t, std::size_t> lines{0, 0};
     std::size_t index = 0;
+    auto nextSkipped = skipped.begin();
     forEachDataLine(text, header, [&](std::string_view, std::size_t line) {
+        if (nextSkipped != skipped.end() && *nextSkipped == line) {
+            ++nextSkipped;
+            return true;
+        }
         if (index == first)
             lines.first = line;
         if (index == first + 1) {
@@ -104,6 +111,8 @@ public:
     void read(std::string_view text) {
         m_points.resetStats();
         m_points.Clear();
+        m_layout.skippedLines = {};
+        m_layout.filledLines = {};
         forEachDataLine(text, m_layout.header, [&](std::string_view line, std::size_t number) {
             readLine(line, number);
             return true;
@@ -140,6 +149,15 @@ private:
         } catch (const EConvertError&) {
             fail("'" + std::string(field) + "' is not a valid floating point value", line);
         }
+    }
+
+    // The price of the column, or the close where the field holds no value (filled is set).
+    double priceOrClose(const std::vector<std::string_view>& fields, int column, double close,
+                        bool& filled, std::size_t line) {
+        if (!isMissingValue(fields[static_cast<std::size_t>(column)]))
+            return number(fields, column, line);
+        filled = true;
+        return close;
     }
 
     // Turns the dates read so far day-first: a month-first reading was taken while every day and
@@ -187,15 +205,25 @@ private:
             fail("the line has " + std::to_string(fields.size()) + " fields, fewer than the " +
                      std::to_string(m_needed) + " that the columns need",
                  lineNumber);
+        // A line without its close gives no quote; it is counted, never passed over silently.
+        if (isMissingValue(fields[static_cast<std::size_t>(m_layout.closeColumn)])) {
+            m_skipped.push_back(lineNumber);
+            m_layout.skippedLines.add(lineNumber);
+            return;
+        }
         const StampValue stampValue = stamp(fields, lineNumber);
         const double close = number(fields, m_layout.closeColumn, lineNumber);
         double open = close;
         double high = close;
         double low = close;
         if (m_layout.openColumn >= 0) {
-            open = number(fields, m_layout.openColumn, lineNumber);
-            high = number(fields, m_layout.highColumn, lineNumber);
-            low = number(fields, m_layout.lowColumn, lineNumber);
+            // Open, high or low that are not there are the close, as in a price list.
+            bool filled = false;
+            open = priceOrClose(fields, m_layout.openColumn, close, filled, lineNumber);
+            high = priceOrClose(fields, m_layout.highColumn, close, filled, lineNumber);
+            low = priceOrClose(fields, m_layout.lowColumn, close, filled, lineNumber);
+            if (filled)
+                m_layout.filledLines.add(lineNumber);
         }
         // A volume that is not there ("-", "n/a", empty) is no volume.
         const bool noVolume =
@@ -232,7 +260,7 @@ private:
             const StampValue before = m_stamps[i - 1];
             const StampValue stamp = m_stamps[i];
             if (newestFirst ? stamp > before : stamp < before) {
-                const auto [beforeLine, line] = linesOf(text, m_layout.header, i - 1);
+                const auto [beforeLine, line] = linesOf(text, m_layout.header, i - 1, m_skipped);
                 keepFirst(i);
                 throw ELayoutError("'" + stampText(stamp) + "' in " + lineText(line) +
                                    " is out of time order: the file runs " +
@@ -257,6 +285,7 @@ private:
     std::size_t m_needed;
     bool m_plainNumbers;
     std::vector<StampValue> m_stamps;
+    std::vector<std::size_t> m_skipped; // the lines without a close
     std::string m_number;
 };
 

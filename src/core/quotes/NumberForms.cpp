@@ -98,9 +98,7 @@ std::string_view conversionText(std::string_view field, char decimalSeparator,
     return buffer;
 }
 
-bool isMissingValue(std::string_view field) {
-    if (!field.empty() && isDigit(field.back()))
-        return false; // the usual case, decided by one byte
+bool isNoValueText(std::string_view field) {
     field = trimBlanks(field);
     return field.empty() || field == "-" || equalsIgnoringCase(field, "null") ||
            equalsIgnoringCase(field, "na") || equalsIgnoringCase(field, "nan") ||

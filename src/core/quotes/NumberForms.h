@@ -32,9 +32,15 @@ UndecoratedNumber undecorate(std::string_view field);
 std::string_view conversionText(std::string_view field, char decimalSeparator,
                                 std::string_view grouping, std::string& buffer);
 
-// True for a field that says there is no value: empty, "-", "null", "NA", "NaN" or "n/a" (in
-// any case).
-bool isMissingValue(std::string_view field);
+// True for a text that says there is no value: empty, "-", "null", "NA", "NaN" or "n/a" (in
+// any case), with blanks around it or not.
+bool isNoValueText(std::string_view field);
+
+// The same for a field of the reader's every line: one that ends in a digit is decided by that
+// byte, inline.
+inline bool isMissingValue(std::string_view field) {
+    return (field.empty() || field.back() < '0' || field.back() > '9') && isNoValueText(field);
+}
 
 // Gathers what the fields of a file tell of its number writing, and decides it. A mark that
 // occurs twice in a number or before the other mark groups digits; a single mark with other

@@ -15,6 +15,11 @@ std::vector<std::pair<const char*, int>> QuoteLayout::namedColumns() const {
     return columns;
 }
 
+void CountedLines::add(std::size_t line) {
+    if (count++ < NamedLines)
+        first.push_back(line);
+}
+
 int QuoteLayout::neededFields() const noexcept {
     return 1 + std::max({dateColumn, timeColumn, openColumn, highColumn, lowColumn, closeColumn,
                          volumeColumn});
@@ -109,6 +114,31 @@ std::string describeLayout(const QuoteLayout& layout, bool withOrder) {
     if (withOrder)
         text += layout.reversed ? ", newest first (reversed)" : ", oldest first";
     text += ", " + std::string(encodingName(layout.encoding));
+    if (const std::string missing = describeMissingValues(layout); !missing.empty())
+        text += ", " + missing;
+    return text;
+}
+
+namespace {
+
+// "2 lines without a close skipped (lines 3, 7)", with "..." after the first lines named.
+std::string countedText(const CountedLines& lines, const char* what) {
+    std::string text = std::to_string(lines.count) + (lines.count == 1 ? " line " : " lines ") +
+                       what + (lines.first.size() == 1 ? " (line " : " (lines ");
+    for (std::size_t i = 0; i < lines.first.size(); ++i)
+        text += (i > 0 ? ", " : "") + std::to_string(lines.first[i]);
+    return text + (lines.count > lines.first.size() ? ", ...)" : ")");
+}
+
+} // namespace
+
+std::string describeMissingValues(const QuoteLayout& layout) {
+    std::string text;
+    if (layout.skippedLines.count > 0)
+        text = countedText(layout.skippedLines, "without a close skipped");
+    if (layout.filledLines.count > 0)
+        text += (text.empty() ? "" : ", ") +
+                countedText(layout.filledLines, "without open, high or low filled from the close");
     return text;
 }
 

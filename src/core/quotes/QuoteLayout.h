@@ -38,6 +38,15 @@ enum class TimeForm {
     HourMinute,
 };
 
+// Lines the reader counted for the user: how many, and the numbers of the first of them.
+struct CountedLines {
+    static constexpr std::size_t NamedLines = 3;
+    std::size_t count = 0;
+    std::vector<std::size_t> first; // up to NamedLines line numbers, in file order
+
+    void add(std::size_t line);
+};
+
 struct QuoteLayout {
     char separator = ',';
     char decimalSeparator = '.';
@@ -59,6 +68,10 @@ struct QuoteLayout {
     std::vector<std::string> headerNames; // the header's fields, when there is one
     bool reversed = false;                // the file ran newest first (the reader sets it)
     TextEncoding encoding = TextEncoding::Utf8;
+    // What the reader did with missing values (it sets them): lines without a close give no
+    // quote; open, high or low missing are the close.
+    CountedLines skippedLines;
+    CountedLines filledLines;
 
     // The columns a data line must have.
     int neededFields() const noexcept;
@@ -96,6 +109,11 @@ bool isForeignHeaderLayout(const QuoteLayout& layout);
 // no time, columns date=1 open=2 high=3 low=4 close=5 volume=7, newest first reversed, UTF-8".
 // Error messages leave the order out (withOrder false): it is known only after the whole file.
 std::string describeLayout(const QuoteLayout& layout, bool withOrder = true);
+
+// What the reader did with missing values, for the layout line and the warning: "2 lines
+// without a close skipped (lines 3, 7), 1 line without open, high or low filled from its close
+// (line 5)"; "" when it did nothing.
+std::string describeMissingValues(const QuoteLayout& layout);
 
 // Names of the forms and separators, as describeLayout and the JSON write them.
 std::string_view dateFormName(DateForm form, bool dayOrderKnown);

@@ -138,11 +138,18 @@ bool pricesInOrder(const TFList& points) {
     throw ELayoutError(detection.refusal);
 }
 
+// The warning of a file read with missing values, "" for one read whole.
+std::string missingValuesSentence(const QuoteLayout& layout) {
+    const std::string missing = describeMissingValues(layout);
+    return missing.empty() ? "" : "Missing values: " + missing;
+}
+
 void readByLayout(TFList& points, std::string_view bytes, QuoteLayout layout,
                   LoadOutcome& outcome) {
     const DecodedText decoded = decodeQuoteText(bytes);
     layout.encoding = decoded.encoding;
     readLayoutQuotes(decoded.text, layout, points);
+    outcome.warning = missingValuesSentence(layout);
     outcome.layout = std::move(layout);
 }
 
@@ -198,6 +205,8 @@ LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSetting
     stream.seek(stream.size());
     if (points.Count() == 0)
         outcome.warning = noQuotesSentence(bytes, cutAtNul);
+    else if (outcome.layout)
+        outcome.warning = missingValuesSentence(*outcome.layout);
     return outcome;
 }
 

@@ -17,7 +17,8 @@ namespace borvel {
 struct LoadOutcome {
     // The layout the file was read by, when it was not the seven ";"-separated fields.
     std::optional<QuoteLayout> layout;
-    // When the file gave no quotes: one sentence that says why.
+    // When the file gave no quotes: one sentence that says why. When it gave quotes but the
+    // reader skipped or filled lines with missing values: the sentence that counts them.
     std::string warning;
 };
 
