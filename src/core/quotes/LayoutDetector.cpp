@@ -284,7 +284,60 @@ struct Sample {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::size_t> lineNumbers;
     std::size_t fieldCount = 0; // the number of fields most lines have
+    // The lines before rows.front() that the reader passes over (a title, "sep=", comments, and
+    // the header's rows but its last).
+    std::size_t leadingLines = 0;
+    bool joinedHeader = false; // rows.front() was joined from the rows before the data
 };
+
+// True for a row of the usual field count with a date in it: a data line, not a title or a
+// header.
+bool isDataRow(const std::vector<std::string>& row, std::size_t fieldCount) {
+    return row.size() == fieldCount && std::any_of(row.begin(), row.end(), [](const auto& field) {
+               return guessDates({field}).has_value();
+           });
+}
+
+// Rows before the first data row beyond the first one are a title or a link before the header,
+// or a header in several rows, as Python's download libraries write it: the names in the first
+// row, the ticker in the second, the index ("Date") in the third. They become one header row:
+// each column takes the known name nearest the data, else the name of the full row nearest it.
+// Returns the number of rows dropped before rows.front().
+std::size_t joinHeaderRows(Sample& sample) {
+    const auto& rows = sample.rows;
+    std::size_t firstData = 0;
+    while (firstData < rows.size() && !isDataRow(rows[firstData], sample.fieldCount))
+        ++firstData;
+    if (firstData == 0 || firstData == rows.size())
+        return 0;
+    if (firstData == 1) {
+        // One line before the data is their header, unless it is too short to be one and
+        // holds no known names: then it is a title, and there is no header.
+        QuoteLayout mapped;
+        if (rows[0].size() == sample.fieldCount || mapHeader(rows[0], mapped))
+            return 0;
+        sample.rows.erase(sample.rows.begin());
+        sample.lineNumbers.erase(sample.lineNumbers.begin());
+        return 1;
+    }
+    sample.joinedHeader = true;
+    std::vector<std::string> header(sample.fieldCount);
+    for (std::size_t c = 0; c < sample.fieldCount; ++c) {
+        for (std::size_t r = firstData; r-- > 0 && header[c].empty();) {
+            if (c < rows[r].size() && roleOf(rows[r][c]) != ColumnRole::Other)
+                header[c] = rows[r][c];
+        }
+        for (std::size_t r = firstData; r-- > 0 && header[c].empty();) {
+            if (rows[r].size() == sample.fieldCount)
+                header[c] = rows[r][c];
+        }
+    }
+    const auto dropped = static_cast<std::ptrdiff_t>(firstData - 1);
+    sample.rows.erase(sample.rows.begin(), sample.rows.begin() + dropped);
+    sample.lineNumbers.erase(sample.lineNumbers.begin(), sample.lineNumbers.begin() + dropped);
+    sample.rows.front() = std::move(header);
+    return firstData - 1;
+}
 
 // The rows that hold quotes: those of the usual field count, after the header if there is one.
 struct DataRows {
@@ -320,7 +373,7 @@ std::vector<QuoteLayout> candidateLayouts(const Sample& sample, const QuoteLayou
         QuoteLayout byValues = base;
         if (!mapByValues(data.rows, sample.fieldCount, byValues, hourMinute))
             continue;
-        if (namedHeader) {
+        if (namedHeader || sample.joinedHeader) {
             byValues.header = true;
         } else {
             // A first line that the columns found in the others do not read is a header of
@@ -450,13 +503,26 @@ PriceOrderCheck checkPrices(const QuoteLayout& layout, const DataRows& data) {
 } // namespace
 
 LayoutDetection detectLayout(std::string_view text) {
-    const std::vector<WindowLine> lines = windowLines(text);
+    std::vector<WindowLine> lines = windowLines(text);
+    // Excel's "sep=;" line and comment lines stand before the rest; the first names the
+    // separator.
+    std::optional<char> separator;
+    std::size_t leading = 0;
+    for (; leading < lines.size(); ++leading) {
+        const std::string_view line = trimBlanks(lines[leading].text);
+        if (line.size() == 5 && (line.starts_with("sep=") || line.starts_with("SEP=")))
+            separator = line[4];
+        else if (!line.starts_with('#'))
+            break;
+    }
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(leading));
     if (lines.empty())
         return {};
     std::vector<std::string_view> texts;
     for (const WindowLine& line : lines)
         texts.push_back(line.text);
-    const std::optional<char> separator = chooseSeparator(texts);
+    if (!separator)
+        separator = chooseSeparator(texts);
     if (!separator)
         return {};
     QuoteLayout base;
@@ -476,9 +542,11 @@ LayoutDetection detectLayout(std::string_view text) {
     sample.fieldCount = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
                             return a.second < b.second;
                         })->first;
+    sample.leadingLines = leading + joinHeaderRows(sample);
 
     LayoutDetection detection;
     for (QuoteLayout& candidate : candidateLayouts(sample, base)) {
+        candidate.leadingLines = sample.leadingLines + (candidate.header ? 1 : 0);
         const DataRows data = dataRows(sample, candidate.header);
         std::string refusal;
         if (!decideForms(candidate, data, refusal)) {
@@ -523,8 +591,10 @@ bool isForeignHeaderLayout(const QuoteLayout& layout) {
                     (i == 6 && role == ColumnRole::TickVolume);
     }
     // Only a header of known names counts: one the detector skipped as unknown says nothing.
+    // The seven-field reader passes over the first line only: a header after a title is no
+    // file of its own.
     QuoteLayout mapped;
-    return !partOrder && mapHeader(names, mapped);
+    return (!partOrder || layout.leadingLines > 1) && mapHeader(names, mapped);
 }
 
 } // namespace borvel

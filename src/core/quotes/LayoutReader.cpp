@@ -57,17 +57,19 @@ StampValue swapDayAndMonth(StampValue stamp) {
 }
 
 // Calls take(line, lineNumber) for every data line of text, whose lines end as LineCursor ends
-// them; blank lines are passed over, and the first other line when the file has a header.
-template <class Take> void forEachDataLine(std::string_view text, bool header, Take&& take) {
-    bool headerPending = header;
+// them; blank lines are passed over, and the first leading other lines (the header and what
+// stands before it).
+template <class Take>
+void forEachDataLine(std::string_view text, std::size_t leading, Take&& take) {
+    std::size_t leadingPending = leading;
     std::size_t lineNumber = 0;
     LineCursor lines(text);
     for (std::string_view line; lines.next(line);) {
         ++lineNumber;
         if (line.find_first_not_of(" \t") == std::string_view::npos)
             continue;
-        if (headerPending) {
-            headerPending = false;
+        if (leadingPending > 0) {
+            --leadingPending;
             continue;
         }
         if (!take(line, lineNumber))
@@ -77,12 +79,13 @@ template <class Take> void forEachDataLine(std::string_view text, bool header, T
 
 // The line numbers of the quotes at index first and first + 1; skipped holds the numbers of
 // the data lines that gave no quote, in file order.
-std::pair<std::size_t, std::size_t> linesOf(std::string_view text, bool header, std::size_t first,
+std::pair<std::size_t, std::size_t> linesOf(std::string_view text, std::size_t leading,
+                                            std::size_t first,
                                             const std::vector<std::size_t>& skipped) {
     std::pair<std::size_t, std::size_t> lines{0, 0};
     std::size_t index = 0;
     auto nextSkipped = skipped.begin();
-    forEachDataLine(text, header, [&](std::string_view, std::size_t line) {
+    forEachDataLine(text, leading, [&](std::string_view, std::size_t line) {
         if (nextSkipped != skipped.end() && *nextSkipped == line) {
             ++nextSkipped;
             return true;
@@ -113,10 +116,11 @@ public:
         m_points.Clear();
         m_layout.skippedLines = {};
         m_layout.filledLines = {};
-        forEachDataLine(text, m_layout.header, [&](std::string_view line, std::size_t number) {
-            readLine(line, number);
-            return true;
-        });
+        forEachDataLine(text, m_layout.leadingLines,
+                        [&](std::string_view line, std::size_t number) {
+                            readLine(line, number);
+                            return true;
+                        });
         putInOrder(text);
         m_points.CalcStats();
     }
@@ -260,7 +264,8 @@ private:
             const StampValue before = m_stamps[i - 1];
             const StampValue stamp = m_stamps[i];
             if (newestFirst ? stamp > before : stamp < before) {
-                const auto [beforeLine, line] = linesOf(text, m_layout.header, i - 1, m_skipped);
+                const auto [beforeLine, line] =
+                    linesOf(text, m_layout.leadingLines, i - 1, m_skipped);
                 keepFirst(i);
                 throw ELayoutError("'" + stampText(stamp) + "' in " + lineText(line) +
                                    " is out of time order: the file runs " +

@@ -96,6 +96,9 @@ std::string_view groupingName(std::string_view grouping) {
 std::string describeLayout(const QuoteLayout& layout, bool withOrder) {
     std::string text = std::string(separatorName(layout.separator)) + "-separated";
     text += layout.header ? ", header" : ", no header";
+    // Lines passed over beside the header's one are named: the user sees what was not read.
+    if (const std::size_t before = layout.leadingLines - (layout.header ? 1 : 0); before > 0)
+        text += " after " + std::to_string(before) + (before == 1 ? " line" : " lines");
     text += layout.decimalSeparator == ',' ? ", decimal comma" : ", decimal point";
     // The grouping is named in words: a quote character here would read as the end of the
     // quoted field in an error message.

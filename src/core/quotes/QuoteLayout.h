@@ -66,7 +66,10 @@ struct QuoteLayout {
     int volumeColumn = -1; // -1: volume 0
     bool header = false;
     std::vector<std::string> headerNames; // the header's fields, when there is one
-    bool reversed = false;                // the file ran newest first (the reader sets it)
+    // The lines the reader passes over before the quotes, blank ones not counted: the header,
+    // and the lines before it (a title, Excel's "sep=" line, comments, more header rows).
+    std::size_t leadingLines = 0;
+    bool reversed = false; // the file ran newest first (the reader sets it)
     TextEncoding encoding = TextEncoding::Utf8;
     // What the reader did with missing values (it sets them): lines without a close give no
     // quote; open, high or low missing are the close.
