@@ -356,15 +356,37 @@ DataRows dataRows(const Sample& sample, bool header) {
     return data;
 }
 
+// The header's names over the columns of the data rows. R writes a header without a name for
+// its column of row names, so a header one name short belongs to the last columns; a header
+// one name short over rows that end in an empty field (a separator after the last field) is
+// the rows' first columns, as it stands.
+std::vector<std::string> alignedNames(const std::vector<std::string>& names, const DataRows& data,
+                                      std::size_t fieldCount) {
+    const std::size_t endingEmpty = static_cast<std::size_t>(
+        std::count_if(data.rows.begin(), data.rows.end(),
+                      [](const auto& row) { return trimBlanks(row.back()).empty(); }));
+    if (names.size() + 1 != fieldCount || mostly(endingEmpty, data.rows.size()))
+        return names;
+    std::vector<std::string> aligned{""};
+    aligned.insert(aligned.end(), names.begin(), names.end());
+    return aligned;
+}
+
 // The ways to map the columns, best first: by the header's names, then by what the data lines
 // hold, first with a four-digit column after the dates read as a price, then as a time.
 std::vector<QuoteLayout> candidateLayouts(const Sample& sample, const QuoteLayout& base) {
     std::vector<QuoteLayout> candidates;
     const std::vector<std::string>& first = sample.rows.front();
     QuoteLayout byHeader = base;
-    if (mapHeader(first, byHeader)) {
+    const std::vector<std::string> names =
+        alignedNames(first, dataRows(sample, true), sample.fieldCount);
+    if (mapHeader(names, byHeader)) {
+        // A volume that no line of the usual length reaches is not there: the rows end before
+        // the header does.
+        if (byHeader.volumeColumn >= static_cast<int>(sample.fieldCount))
+            byHeader.volumeColumn = -1;
         byHeader.header = true;
-        byHeader.headerNames = first;
+        byHeader.headerNames = names;
         candidates.push_back(byHeader);
     }
     const bool namedHeader = !candidates.empty();
