@@ -70,14 +70,16 @@ struct DateGuess {
 std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values) {
     if (values.empty())
         return std::nullopt;
-    static constexpr std::array<DateForm, 10> Forms = {
-        DateForm::Compact,    DateForm::DashYmd, DateForm::DotYmd,   DateForm::SlashYmd,
-        DateForm::DotDmy,     DateForm::DashDmy, DateForm::SlashMdy, DateForm::UnixSeconds,
-        DateForm::UnixMillis, DateForm::SlashDmy};
+    // Six digits are tried last as a date (YYMMDD): they are a time or a volume more often.
+    static constexpr std::array<DateForm, 16> Forms = {
+        DateForm::Compact,     DateForm::DashYmd,      DateForm::DotYmd,
+        DateForm::SlashYmd,    DateForm::DotDmy,       DateForm::DashDmy,
+        DateForm::SlashMdy,    DateForm::UnixSeconds,  DateForm::UnixMillis,
+        DateForm::DotDmyShort, DateForm::DashDmyShort, DateForm::SlashMdyShort,
+        DateForm::MonthName,   DateForm::DotMonthYear, DateForm::DashYearMonth,
+        DateForm::CompactShort};
     for (const bool withTime : {false, true}) {
         for (const DateForm form : Forms) {
-            if (form == DateForm::SlashDmy)
-                continue; // the slash order is decided below
             const bool unix = form == DateForm::UnixSeconds || form == DateForm::UnixMillis;
             if (unix && withTime)
                 continue;
@@ -100,7 +102,7 @@ std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values)
                 // Day-first reading accepts what either order accepts, when the parts allow it.
                 const bool read =
                     readDate(v, form, false, withTime, stamp, slash) ||
-                    (form == DateForm::SlashMdy && readDate(v, form, true, withTime, stamp, slash));
+                    (isMonthFirstSlash(form) && readDate(v, form, true, withTime, stamp, slash));
                 if (!read)
                     continue;
                 ++fitting;
@@ -110,11 +112,11 @@ std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values)
             if (!mostly(fitting, values.size()))
                 continue;
             DateGuess guess{form, withTime, false, true};
-            if (form == DateForm::SlashMdy) {
+            if (isMonthFirstSlash(form)) {
                 if (firstAbove12 && secondAbove12)
                     continue; // neither order reads every value
                 guess.dayFirst = firstAbove12;
-                guess.form = firstAbove12 ? DateForm::SlashDmy : DateForm::SlashMdy;
+                guess.form = firstAbove12 ? dayFirstTwin(form) : form;
                 guess.dayOrderKnown = firstAbove12 || secondAbove12;
             }
             return guess;

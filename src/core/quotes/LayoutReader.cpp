@@ -107,7 +107,8 @@ public:
     Reader(QuoteLayout& layout, TFList& points)
         : m_layout(layout), m_points(points), m_splitter(layout.separator),
           m_description(describeLayout(layout, false)),
-          m_dayFirst(layout.dateForm == DateForm::SlashDmy),
+          m_dayFirst(layout.dateForm == DateForm::SlashDmy ||
+                     layout.dateForm == DateForm::SlashDmyShort),
           m_needed(static_cast<std::size_t>(layout.neededFields())),
           m_plainNumbers(layout.decimalSeparator == '.' && layout.grouping.empty()) {}
 
@@ -169,7 +170,7 @@ private:
     void turnDayFirst() {
         m_dayFirst = true;
         m_layout.dayOrderKnown = true;
-        m_layout.dateForm = DateForm::SlashDmy;
+        m_layout.dateForm = dayFirstTwin(m_layout.dateForm);
         for (std::size_t i = 0; i < m_stamps.size(); ++i) {
             m_stamps[i] = swapDayAndMonth(m_stamps[i]);
             writeStamp(m_points.GetPoint(static_cast<std::int32_t>(i)).Stamp, m_stamps[i]);
@@ -182,7 +183,7 @@ private:
         SlashParts slash;
         const DateForm form = m_layout.dateForm;
         bool read = readDate(field, form, m_dayFirst, m_layout.dateHasTime, value, slash);
-        if (form == DateForm::SlashMdy && !m_layout.dayOrderKnown) {
+        if (isMonthFirstSlash(form) && !m_layout.dayOrderKnown) {
             if (!read && slash.first > 12 && slash.second <= 12) {
                 turnDayFirst();
                 read = readDate(field, form, true, m_layout.dateHasTime, value, slash);

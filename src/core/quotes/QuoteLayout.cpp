@@ -47,9 +47,26 @@ std::string_view dateFormName(DateForm form, bool dayOrderKnown) {
         return "Unix seconds";
     case DateForm::UnixMillis:
         return "Unix milliseconds";
+    case DateForm::CompactShort:
+        return "YYMMDD";
+    case DateForm::DotDmyShort:
+        return "DD.MM.YY";
+    case DateForm::DashDmyShort:
+        return "DD-MM-YY";
+    case DateForm::SlashMdyShort:
+        return dayOrderKnown ? "M/D/YY" : "M/D/YY (assumed)";
+    case DateForm::SlashDmyShort:
+        return "D/M/YY";
+    case DateForm::MonthName:
+        return "with month names";
+    case DateForm::DotMonthYear:
+        return "MM.YYYY";
+    case DateForm::DashYearMonth:
+        return "YYYY-MM";
     }
     return "";
 }
+
 
 std::string_view timeFormName(TimeForm form) {
     switch (form) {

@@ -26,7 +26,28 @@ enum class DateForm {
     SlashDmy, // D/M/YYYY
     UnixSeconds,
     UnixMillis,
+    // Two-digit years, 00 to 69 in the 2000s and 70 to 99 in the 1900s.
+    CompactShort,  // YYMMDD, as some terminals write by default
+    DotDmyShort,   // DD.MM.YY
+    DashDmyShort,  // DD-MM-YY
+    SlashMdyShort, // M/D/YY, or D/M/YY as the values decide
+    SlashDmyShort, // D/M/YY
+    // The month by its name, in the languages of the header names: "Jan 02, 2024",
+    // "02-Jan-2024", "2 janv. 2024", "02-Jan-24".
+    MonthName,
+    // Monthly data: the first of the month.
+    DotMonthYear,  // MM.YYYY
+    DashYearMonth, // YYYY-MM
 };
+
+// The slash forms whose order of day and month the values of the file decide: the month-first
+// ones, and their day-first twins.
+inline bool isMonthFirstSlash(DateForm form) noexcept {
+    return form == DateForm::SlashMdy || form == DateForm::SlashMdyShort;
+}
+inline DateForm dayFirstTwin(DateForm form) noexcept {
+    return form == DateForm::SlashMdyShort ? DateForm::SlashDmyShort : DateForm::SlashDmy;
+}
 
 enum class TimeForm {
     None,    // daily data: the time is 000000
