@@ -50,3 +50,17 @@ TEST(DateForms, EveryFormGivesTheStampOfItsDay) {
         EXPECT_EQ(dateFormName(outcome.layout->dateForm, outcome.layout->dayOrderKnown), c.form);
     }
 }
+
+TEST(DateForms, TodaysIntradayQuoteAboveDailyOnesIsSkippedAndNamed) {
+    TFList points;
+    MemoryStream stream("Date,Price,Open,High,Low\n16:35:00,11.5,11,12,10.5\n"
+                        "01/03/2024,11,10.5,11.5,10\n01/02/2024,10.5,10,11,9\n");
+    const LoadOutcome outcome = loadQuotes(points, stream, FormatSettings{'.', ""});
+    ASSERT_EQ(points.Count(), 2);
+    EXPECT_EQ(points.GetPoint(0).Stamp.view(), "20240102 000000");
+    ASSERT_TRUE(outcome.layout);
+    EXPECT_TRUE(
+        describeLayout(*outcome.layout).ends_with(", today's intraday quote in line 2 skipped"))
+        << describeLayout(*outcome.layout);
+    EXPECT_EQ(outcome.warning, "Daily quotes: today's intraday quote in line 2 skipped");
+}

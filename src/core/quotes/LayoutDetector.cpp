@@ -300,6 +300,25 @@ bool isDataRow(const std::vector<std::string>& row, std::size_t fieldCount) {
            });
 }
 
+// Portals write today's intraday quote first, with its time where the date stands, above the
+// daily quotes: a row of the usual length after the header without a date but with a time,
+// before a data row. It is dropped; the line number of it is returned (0 for none).
+std::size_t dropIntradayRow(Sample& sample) {
+    const auto& rows = sample.rows;
+    if (rows.size() < 3 || rows[1].size() != sample.fieldCount ||
+        isDataRow(rows[1], sample.fieldCount) || !isDataRow(rows[2], sample.fieldCount))
+        return 0;
+    int hhmmss = 0;
+    if (std::none_of(rows[1].begin(), rows[1].end(), [&](const std::string& field) {
+            return readTime(field, TimeForm::Colon, hhmmss);
+        }))
+        return 0;
+    const std::size_t line = sample.lineNumbers[1];
+    sample.rows.erase(sample.rows.begin() + 1);
+    sample.lineNumbers.erase(sample.lineNumbers.begin() + 1);
+    return line;
+}
+
 // Rows before the first data row beyond the first one are a title or a link before the header,
 // or a header in several rows, as Python's download libraries write it: the names in the first
 // row, the ticker in the second, the index ("Date") in the third. They become one header row:
@@ -566,11 +585,13 @@ LayoutDetection detectLayout(std::string_view text) {
     sample.fieldCount = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
                             return a.second < b.second;
                         })->first;
+    const std::size_t intradayLine = dropIntradayRow(sample);
     sample.leadingLines = leading + joinHeaderRows(sample);
 
     LayoutDetection detection;
     for (QuoteLayout& candidate : candidateLayouts(sample, base)) {
         candidate.leadingLines = sample.leadingLines + (candidate.header ? 1 : 0);
+        candidate.intradayLine = intradayLine;
         const DataRows data = dataRows(sample, candidate.header);
         std::string refusal;
         if (!decideForms(candidate, data, refusal)) {

@@ -119,7 +119,11 @@ public:
         m_layout.filledLines = {};
         forEachDataLine(text, m_layout.leadingLines,
                         [&](std::string_view line, std::size_t number) {
-                            readLine(line, number);
+                            // The detector named today's intraday line; the layout says so.
+                            if (number == m_layout.intradayLine)
+                                m_skipped.push_back(number);
+                            else
+                                readLine(line, number);
                             return true;
                         });
         putInOrder(text);

@@ -67,7 +67,6 @@ std::string_view dateFormName(DateForm form, bool dayOrderKnown) {
     return "";
 }
 
-
 std::string_view timeFormName(TimeForm form) {
     switch (form) {
     case TimeForm::None:
@@ -134,6 +133,8 @@ std::string describeLayout(const QuoteLayout& layout, bool withOrder) {
     if (withOrder)
         text += layout.reversed ? ", newest first (reversed)" : ", oldest first";
     text += ", " + std::string(encodingName(layout.encoding));
+    if (const std::string intraday = describeIntradayLine(layout); !intraday.empty())
+        text += ", " + intraday;
     if (const std::string missing = describeMissingValues(layout); !missing.empty())
         text += ", " + missing;
     return text;
@@ -160,6 +161,12 @@ std::string describeMissingValues(const QuoteLayout& layout) {
         text += (text.empty() ? "" : ", ") +
                 countedText(layout.filledLines, "without open, high or low filled from the close");
     return text;
+}
+
+std::string describeIntradayLine(const QuoteLayout& layout) {
+    return layout.intradayLine == 0 ? ""
+                                    : "today's intraday quote in line " +
+                                          std::to_string(layout.intradayLine) + " skipped";
 }
 
 } // namespace borvel

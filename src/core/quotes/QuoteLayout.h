@@ -90,6 +90,9 @@ struct QuoteLayout {
     // The lines the reader passes over before the quotes, blank ones not counted: the header,
     // and the lines before it (a title, Excel's "sep=" line, comments, more header rows).
     std::size_t leadingLines = 0;
+    // The line of today's intraday quote above daily ones, which the reader passes over (0 for
+    // none).
+    std::size_t intradayLine = 0;
     bool reversed = false; // the file ran newest first (the reader sets it)
     TextEncoding encoding = TextEncoding::Utf8;
     // What the reader did with missing values (it sets them): lines without a close give no
@@ -138,6 +141,10 @@ std::string describeLayout(const QuoteLayout& layout, bool withOrder = true);
 // without a close skipped (lines 3, 7), 1 line without open, high or low filled from its close
 // (line 5)"; "" when it did nothing.
 std::string describeMissingValues(const QuoteLayout& layout);
+
+// "today's intraday quote in line 2 skipped", for the layout line and the warning; "" for a
+// file without one.
+std::string describeIntradayLine(const QuoteLayout& layout);
 
 // Names of the forms and separators, as describeLayout and the JSON write them.
 std::string_view dateFormName(DateForm form, bool dayOrderKnown);

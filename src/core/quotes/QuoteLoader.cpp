@@ -138,10 +138,16 @@ bool pricesInOrder(const TFList& points) {
     throw ELayoutError(detection.refusal);
 }
 
-// The warning of a file read with missing values, "" for one read whole.
+// The warning of a file read with lines left out or filled, "" for one read whole.
 std::string missingValuesSentence(const QuoteLayout& layout) {
+    const std::string intraday = describeIntradayLine(layout);
     const std::string missing = describeMissingValues(layout);
-    return missing.empty() ? "" : "Missing values: " + missing;
+    std::string sentence;
+    if (!intraday.empty())
+        sentence = "Daily quotes: " + intraday;
+    if (!missing.empty())
+        sentence += (sentence.empty() ? "" : "; ") + std::string("Missing values: ") + missing;
+    return sentence;
 }
 
 void readByLayout(TFList& points, std::string_view bytes, QuoteLayout layout,
