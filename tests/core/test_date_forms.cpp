@@ -64,3 +64,26 @@ TEST(DateForms, TodaysIntradayQuoteAboveDailyOnesIsSkippedAndNamed) {
         << describeLayout(*outcome.layout);
     EXPECT_EQ(outcome.warning, "Daily quotes: today's intraday quote in line 2 skipped");
 }
+
+TEST(DateForms, AHeaderWhoseDatesOrTimesDoNotReadNamesTheField) {
+    struct Case {
+        std::string file;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"Date,Close\n2024/13/45,10\n2024/13/46,11\n",
+         "No quotes: the header names the columns, but '2024/13/45' in line 2 is no date in a "
+         "form known (layout: comma-separated, header, columns date=1 close=2)"},
+        {"Date,Time,Close\n\n2024-01-02,25:99,10\n",
+         "No quotes: the header names the columns, but '25:99' in line 3 is no time in a form "
+         "known (layout: comma-separated, header, columns date=1 time=2 close=3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TFList points;
+        MemoryStream stream(c.file);
+        const LoadOutcome outcome = loadQuotes(points, stream, FormatSettings{'.', ""});
+        EXPECT_EQ(points.Count(), 0);
+        EXPECT_EQ(outcome.warning, c.warning);
+    }
+}

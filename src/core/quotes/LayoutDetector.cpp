@@ -447,9 +447,26 @@ std::string describeColumns(const QuoteLayout& layout) {
     return text;
 }
 
+// The sentence for a column of the header's names whose values do not read: "'2024/13/45' in
+// line 2 is no date in a form known (layout: ...)", naming the first field that reads in no
+// form; "" when each field reads alone (the forms differ from line to line).
+template <class Reads>
+std::string unreadableField(const QuoteLayout& layout, const DataRows& data, int column,
+                            const char* what, Reads&& reads) {
+    for (std::size_t r = 0; r < data.rows.size(); ++r) {
+        const std::string& field = data.rows[r][static_cast<std::size_t>(column)];
+        if (!reads(std::string_view(field)))
+            return "the header names the columns, but '" + field + "' in line " +
+                   std::to_string(data.lineNumbers[r]) + " is no " + what +
+                   " in a form known (layout: " + describeColumns(layout) + ")";
+    }
+    return "";
+}
+
 // The forms of the candidate's dates, times and numbers, decided from its data rows; false
 // when its columns do not hold them. Numbers that contradict each other set the refusal.
-bool decideForms(QuoteLayout& layout, const DataRows& data, std::string& refusal) {
+bool decideForms(QuoteLayout& layout, const DataRows& data, std::string& refusal,
+                 std::string& unreadable) {
     if (data.rows.empty())
         return false;
     if (layout.header && layout.volumeColumn >= 0) {
@@ -468,16 +485,23 @@ bool decideForms(QuoteLayout& layout, const DataRows& data, std::string& refusal
         }
     }
     const std::optional<DateGuess> dates = guessDates(column(data.rows, layout.dateColumn));
-    if (!dates)
+    if (!dates) {
+        unreadable = unreadableField(layout, data, layout.dateColumn, "date",
+                                     [](auto field) { return guessDates({field}).has_value(); });
         return false;
+    }
     layout.dateForm = dates->form;
     layout.dateHasTime = dates->withTime;
     layout.dayOrderKnown = dates->dayOrderKnown;
     if (layout.timeColumn >= 0) {
         const std::optional<TimeForm> times =
             guessTimes(column(data.rows, layout.timeColumn), true);
-        if (!times)
+        if (!times) {
+            unreadable = unreadableField(layout, data, layout.timeColumn, "time", [](auto field) {
+                return guessTimes({field}, true).has_value();
+            });
             return false;
+        }
         layout.timeForm = *times;
     }
     // Every field of the rows speaks for the number writing: the columns read, and the
@@ -589,12 +613,21 @@ LayoutDetection detectLayout(std::string_view text) {
     sample.leadingLines = leading + joinHeaderRows(sample);
 
     LayoutDetection detection;
-    for (QuoteLayout& candidate : candidateLayouts(sample, base)) {
+    std::vector<QuoteLayout> candidates = candidateLayouts(sample, base);
+    // The first candidate is the header's own mapping when its names map the columns.
+    QuoteLayout byHeader;
+    const bool namedHeader = mapHeader(sample.rows.front(), byHeader);
+    for (QuoteLayout& candidate : candidates) {
+        const bool byNames = namedHeader && &candidate == &candidates.front();
         candidate.leadingLines = sample.leadingLines + (candidate.header ? 1 : 0);
         candidate.intradayLine = intradayLine;
         const DataRows data = dataRows(sample, candidate.header);
         std::string refusal;
-        if (!decideForms(candidate, data, refusal)) {
+        std::string unreadable;
+        if (!decideForms(candidate, data, refusal, unreadable)) {
+            // Only the header's own mapping speaks of its names; the ones by position follow.
+            if (candidate.header && detection.unreadable.empty() && byNames)
+                detection.unreadable = std::move(unreadable);
             if (!refusal.empty() && !detection.refused) {
                 detection.refusal = std::move(refusal);
                 detection.refused = std::move(candidate);

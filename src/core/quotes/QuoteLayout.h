@@ -119,6 +119,9 @@ struct LayoutDetection {
     std::optional<QuoteLayout> layout;
     std::optional<QuoteLayout> refused;
     std::string refusal;
+    // When the header's names map the columns but their dates or times do not read: the
+    // sentence that names the first field that does not, for the file without quotes.
+    std::string unreadable;
 };
 
 // The layout of the text (UTF-8, no mark), decided from its first LayoutWindow bytes, or

@@ -210,7 +210,8 @@ LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSetting
     }
     stream.seek(stream.size());
     if (points.Count() == 0)
-        outcome.warning = noQuotesSentence(bytes, cutAtNul);
+        outcome.warning = detection.unreadable.empty() ? noQuotesSentence(bytes, cutAtNul)
+                                                       : "No quotes: " + detection.unreadable;
     else if (outcome.layout)
         outcome.warning = missingValuesSentence(*outcome.layout);
     return outcome;
