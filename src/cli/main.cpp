@@ -45,6 +45,8 @@ constexpr const char* Usage =
     "  --reversal TEXT           the reversal amount, as typed into the REVERSAL edit\n"
     "  --decimal-separator C     the decimal separator (default: the locale's)\n"
     "  --thousands-separator S   the thousands separator, may be empty (default: the locale's)\n"
+    "  --column NAME             the header's column NAME as the closes (a file of several\n"
+    "                            instruments, one column each)\n"
     "  --json                    the whole computed state as one JSON object\n"
     "  --width N                 line width of the text chart (default: the terminal's)\n"
     "  --blank                   blanks for the empty cells of the text chart, not \".\"\n"
@@ -94,6 +96,7 @@ struct Options {
     TextChartOptions chart;
     std::optional<ChartMethod> method; // given by at least one method option
     ScanRequest scan;
+    ImportChoices import;
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -326,6 +329,8 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.settings.decimalSeparator = (*decimal)[0];
         } else if (name == "--thousands-separator") {
             options.settings.thousandsSeparator = value();
+        } else if (name == "--column") {
+            options.import.column = value();
         } else if (name == "--scan") {
             options.scan.requested = flag();
         } else if (name == "--scan-dir") {
@@ -377,6 +382,7 @@ int run(std::ostream& out, const Options& options) {
     const std::string name = standardInput ? std::string(StandardInputName) : options.file;
     ChartSession session;
     session.withAnalysis = options.analysis;
+    session.import = options.import;
     session.method = options.method;
     try {
         whileReading(name, [&] {

@@ -127,3 +127,16 @@ TEST_F(Layouts, LinesWithMissingValuesAreCountedInTheLayoutLineAndTheWarning) {
     const Outcome json = runPrint({file, "--json"});
     EXPECT_EQ(jsonOf(json)["warning"].toString().toStdString(), "Missing values: " + missing);
 }
+
+TEST_F(Layouts, ColumnNamesTheInstrumentToRead) {
+    const QString file = write("wide.csv", "Date,AAPL,MSFT\n2024-01-02,185.64,370.87\n"
+                                           "2024-01-03,184.25,370.6\n");
+    const Outcome refused = runPrint({file});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err.toStdString(),
+              "borvel-print: the file holds the prices of several instruments, one column each "
+              "(AAPL, MSFT): name the column to read\n");
+    const Outcome chosen = runPrint({file, "--column", "MSFT", "--json"});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
+    EXPECT_EQ(jsonOf(chosen)["points"].toInt(), 2);
+}

@@ -569,7 +569,67 @@ PriceOrderCheck checkPrices(const QuoteLayout& layout, const DataRows& data) {
 
 } // namespace
 
-LayoutDetection detectLayout(std::string_view text) {
+// "AAPL, MSFT, GOOG": names for a sentence.
+std::string joinedNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + std::string(trimBlanks(name));
+    return text;
+}
+
+// The columns of a file of several instruments: a header whose known names are the date (or
+// the date and time) alone, over two or more columns of numbers. Empty for any other file.
+std::vector<int> instrumentColumns(const Sample& sample) {
+    const std::vector<std::string>& names = sample.rows.front();
+    std::vector<int> columns;
+    bool date = false;
+    const DataRows data = dataRows(sample, true);
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        const ColumnRole role = roleOf(names[c]);
+        if (role == ColumnRole::Date || role == ColumnRole::DateTime || role == ColumnRole::Time) {
+            date = true;
+            continue;
+        }
+        if (role != ColumnRole::Other)
+            return {};
+        const auto values = column(data.rows, c);
+        if (!values.empty() && mostly(static_cast<std::size_t>(std::count_if(
+                                          values.begin(), values.end(), looksNumeric)),
+                                      values.size()))
+            columns.push_back(static_cast<int>(c));
+    }
+    return date && columns.size() >= 2 ? columns : std::vector<int>{};
+}
+
+// The layout of the header's date and the column the user named as the closes; false when no
+// column has that name or no column of the header is a date.
+bool mapChosenColumn(const Sample& sample, const std::string& name, QuoteLayout& layout) {
+    const std::vector<std::string>& names = sample.rows.front();
+    const auto chosen = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+        return trimBlanks(n) == trimBlanks(name);
+    });
+    if (chosen == names.end())
+        return false;
+    // The header's own names place the date; the chosen column stands in for their close,
+    // and the other columns are not read.
+    const auto chosenIndex = static_cast<std::size_t>(chosen - names.begin());
+    std::vector<std::string> withClose(names.size());
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        const ColumnRole role = roleOf(names[c]);
+        if (c == chosenIndex)
+            withClose[c] = "close";
+        else if (role == ColumnRole::Date || role == ColumnRole::DateTime ||
+                 role == ColumnRole::Time)
+            withClose[c] = names[c];
+    }
+    if (!mapHeader(withClose, layout))
+        return false;
+    layout.header = true;
+    layout.headerNames = names;
+    return true;
+}
+
+LayoutDetection detectLayout(std::string_view text, const ImportChoices& choices) {
     std::vector<WindowLine> lines = windowLines(text);
     // Excel's "sep=;" line and comment lines stand before the rest; the first names the
     // separator.
@@ -613,7 +673,31 @@ LayoutDetection detectLayout(std::string_view text) {
     sample.leadingLines = leading + joinHeaderRows(sample);
 
     LayoutDetection detection;
-    std::vector<QuoteLayout> candidates = candidateLayouts(sample, base);
+    std::vector<QuoteLayout> candidates;
+    if (!choices.column.empty()) {
+        QuoteLayout chosen = base;
+        if (!mapChosenColumn(sample, choices.column, chosen)) {
+            chosen.header = true;
+            detection.refusal =
+                "no column has the name '" + choices.column +
+                "' beside a column of dates (columns: " + joinedNames(sample.rows.front()) + ")";
+            detection.refused = chosen;
+            return detection;
+        }
+        candidates.push_back(chosen);
+    } else if (const std::vector<int> columns = instrumentColumns(sample); !columns.empty()) {
+        std::vector<std::string> names;
+        for (const int c : columns)
+            names.push_back(sample.rows.front()[static_cast<std::size_t>(c)]);
+        detection.refusal = "the file holds the prices of several instruments, one column each (" +
+                            joinedNames(names) + "): name the column to read";
+        detection.refused = base;
+        detection.refused->header = true;
+        detection.refused->headerNames = sample.rows.front();
+        return detection;
+    } else {
+        candidates = candidateLayouts(sample, base);
+    }
     // The first candidate is the header's own mapping when its names map the columns.
     QuoteLayout byHeader;
     const bool namedHeader = mapHeader(sample.rows.front(), byHeader);

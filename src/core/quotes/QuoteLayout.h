@@ -2,6 +2,7 @@
 // The layouts of quote files beyond the seven ";"-separated fields: what a file's first 64 KiB
 // tell of its separator, columns, dates and numbers, and the pieces that read its fields.
 
+#include "ImportChoices.h"
 #include "TextEncoding.h"
 
 #include <cstdint>
@@ -129,7 +130,10 @@ struct LayoutDetection {
 // no column holds dates, or the columns after it are no prices, or the prices break their
 // order. The candidates are tried in turn: the header's names, then the columns by position.
 // The encoding is left to the caller.
-LayoutDetection detectLayout(std::string_view text);
+// A file of several instruments (a header of a date and names that are no known ones over
+// two or more columns of prices) is refused, naming those columns, unless choices name the
+// column to read: then that column is read as the closes of a price list.
+LayoutDetection detectLayout(std::string_view text, const ImportChoices& choices = {});
 
 // True when the layout comes from a header whose order is not the seven ";"-separated fields
 // date;time;open;high;low;close;volume: such a file is read by its header, not by position.

@@ -160,13 +160,15 @@ void readByLayout(TFList& points, std::string_view bytes, QuoteLayout layout,
 }
 
 // The load of loadQuotes, before the check that the file stayed as it was.
-LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings) {
+LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings,
+                       const ImportChoices& choices) {
     LoadOutcome outcome;
     const std::string_view bytes = stream.remaining();
     const bool cutAtNul = stream.cutAtNul();
-    // UTF-16 can hold no seven-field line, so its text goes to the detector straight away.
+    // UTF-16 can hold no seven-field line, so its text goes to the detector straight away; so
+    // does a file whose column the user chose.
     const bool utf16 = startsWithUtf16Mark(bytes);
-    if (!utf16) {
+    if (!utf16 && choices.column.empty()) {
         // Case (a) is decided by the detector's window; twice its bytes are decoded, so that
         // the decoded text still runs past the window (a mark dropped) and the detector knows
         // the window's last line may be cut. Only a file it takes is decoded whole.
@@ -197,13 +199,17 @@ LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSetting
         }
     }
     const DecodedText decoded = decodeQuoteText(bytes);
-    LayoutDetection detection = detectLayout(decoded.text);
+    LayoutDetection detection = detectLayout(decoded.text, choices);
     if (detection.layout) {
         detection.layout->encoding = decoded.encoding;
         readLayoutQuotes(decoded.text, *detection.layout, points);
         outcome.layout = std::move(detection.layout);
     } else if (detection.refused) {
         refuse(points, detection);
+    } else if (!choices.column.empty()) {
+        points.resetStats();
+        points.Clear();
+        points.CalcStats();
     } else if (utf16) {
         // No layout fits: the result is the seven-field reader's, as for any other file.
         points.LoadFromStream(stream, settings);
@@ -220,9 +226,14 @@ LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSetting
 } // namespace
 
 LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings) {
+    return loadQuotes(points, stream, settings, ImportChoices{});
+}
+
+LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings,
+                       const ImportChoices& choices) {
     // What a file that shrank under the reader gave is not the file: that is the error then.
     try {
-        LoadOutcome outcome = readQuotes(points, stream, settings);
+        LoadOutcome outcome = readQuotes(points, stream, settings, choices);
         stream.checkUnchanged();
         return outcome;
     } catch (const EFileError&) {

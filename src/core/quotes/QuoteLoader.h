@@ -34,6 +34,11 @@ struct LoadOutcome {
 // its warning. Errors propagate as the readers raise them.
 LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings);
 
+// The same, with what the user decided of the layout: a chosen column sends the file to the
+// detector, which reads that column as the closes (detectLayout).
+LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings,
+                       const ImportChoices& choices);
+
 // The sentence for a file that gives no quotes, from its bytes (cutAtNul: the read stopped at a
 // NUL byte): a binary file or a web page is named as such, an empty one too; otherwise the
 // sentence quotes the first line.
