@@ -140,3 +140,45 @@ TEST_F(Layouts, ColumnNamesTheInstrumentToRead) {
     ASSERT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
     EXPECT_EQ(jsonOf(chosen)["points"].toInt(), 2);
 }
+
+TEST_F(Layouts, TheUserDecidesWhatTheFileLeavesOpen) {
+    // Day and month both 12 or less, a price ambiguous alone, no known names.
+    const QString file = write("open.csv", "d;n;c\n02/01/2024;x;1.250\n03/01/2024;x;1.500\n");
+    struct Case {
+        QStringList options;
+        std::string layoutLine;
+    };
+    const QList<Case> cases = {
+        {{"--columns", "date=1,close=3", "--date-order", "dmy", "--decimal-comma"},
+         "Layout: semicolon-separated, header, decimal comma, grouping point, dates D/M/YYYY, no "
+         "time, columns date=1 close=3, oldest first, UTF-8"},
+        {{"--columns=date=1,close=3", "--date-order=mdy", "--decimal-point"},
+         "Layout: semicolon-separated, header, decimal point, dates M/D/YYYY, no time, columns "
+         "date=1 close=3, oldest first, UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const Outcome text = runPrint(QStringList{file} + c.options);
+        ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+        EXPECT_EQ(text.out.left(text.out.indexOf('\n')).toStdString(), c.layoutLine);
+    }
+    struct Wrong {
+        QStringList options;
+        std::string message;
+    };
+    const QList<Wrong> wrongs = {
+        {{"--columns", "date=1"}, "--columns needs date and close"},
+        {{"--columns", "date=1,close=3,open=2"}, "--columns takes open, high and low together"},
+        {{"--columns", "date=0,close=3"}, "--columns numbers the columns from 1"},
+        {{"--date-order", "ydm"}, "--date-order takes dmy, mdy or ymd, not 'ydm'"},
+        {{"--decimal-comma", "--decimal-point"},
+         "--decimal-comma and --decimal-point exclude each other"},
+    };
+    for (const Wrong& w : wrongs) {
+        SCOPED_TRACE(w.message);
+        const Outcome wrong = runPrint(QStringList{file} + w.options);
+        EXPECT_EQ(wrong.exitCode, 2);
+        EXPECT_NE(wrong.err.toStdString().find(w.message), std::string::npos)
+            << wrong.err.toStdString();
+    }
+}

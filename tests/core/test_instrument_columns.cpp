@@ -19,6 +19,12 @@ const FormatSettings PointLocale{'.', ""};
 const std::string Wide = "Date,AAPL,MSFT,GOOG\n2024-01-02,185.64,370.87,138.17\n"
                          "2024-01-03,184.25,370.6,138.92\n";
 
+ImportChoices columnNamed(const std::string& name) {
+    ImportChoices choices;
+    choices.column = name;
+    return choices;
+}
+
 } // namespace
 
 TEST(InstrumentColumns, AFileOfSeveralInstrumentsIsRefusedNamingThem) {
@@ -46,7 +52,7 @@ TEST(InstrumentColumns, AChosenColumnIsReadAsTheCloses) {
         SCOPED_TRACE(c.column);
         TFList points;
         MemoryStream stream(c.file);
-        const LoadOutcome outcome = loadQuotes(points, stream, PointLocale, {c.column});
+        const LoadOutcome outcome = loadQuotes(points, stream, PointLocale, columnNamed(c.column));
         ASSERT_GE(points.Count(), 1) << outcome.warning;
         EXPECT_EQ(points.GetPoint(0).Close, c.close);
         EXPECT_EQ(points.GetPoint(0).Open, c.close);
@@ -54,7 +60,7 @@ TEST(InstrumentColumns, AChosenColumnIsReadAsTheCloses) {
     }
     TFList points;
     MemoryStream stream(Wide);
-    EXPECT_THROW_MSG(loadQuotes(points, stream, PointLocale, {"IBM"}), ELayoutError,
+    EXPECT_THROW_MSG(loadQuotes(points, stream, PointLocale, columnNamed("IBM")), ELayoutError,
                      "no column has the name 'IBM' beside a column of dates (columns: Date, AAPL, "
                      "MSFT, GOOG)");
 }

@@ -66,8 +66,26 @@ struct DateGuess {
     bool dayOrderKnown = true;
 };
 
-// The date form that reads every value, or nothing.
-std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values) {
+bool isYearFirst(DateForm form) noexcept {
+    switch (form) {
+    case DateForm::Compact:
+    case DateForm::DashYmd:
+    case DateForm::DotYmd:
+    case DateForm::SlashYmd:
+    case DateForm::UnixSeconds:
+    case DateForm::UnixMillis:
+    case DateForm::CompactShort:
+    case DateForm::DashYearMonth:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The date form that reads every value, or nothing. The user's order of day, month and year,
+// where given, decides the slash forms, or keeps the year-first forms alone.
+std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values,
+                                    DateOrder order = DateOrder::Detected) {
     if (values.empty())
         return std::nullopt;
     // Six digits are tried last as a date (YYMMDD): they are a time or a volume more often.
@@ -81,8 +99,12 @@ std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values)
     for (const bool withTime : {false, true}) {
         for (const DateForm form : Forms) {
             const bool unix = form == DateForm::UnixSeconds || form == DateForm::UnixMillis;
-            if (unix && withTime)
+            if ((unix && withTime) || (order == DateOrder::YearMonthDay && !isYearFirst(form)))
                 continue;
+            const bool slashOrderGiven =
+                isMonthFirstSlash(form) &&
+                (order == DateOrder::DayMonthYear || order == DateOrder::MonthDayYear);
+            const bool dayFirstGiven = order == DateOrder::DayMonthYear;
             std::size_t fitting = 0;
             bool firstAbove12 = false;
             bool secondAbove12 = false;
@@ -100,9 +122,11 @@ std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values)
                 StampValue stamp = 0;
                 SlashParts slash;
                 // Day-first reading accepts what either order accepts, when the parts allow it.
-                const bool read =
-                    readDate(v, form, false, withTime, stamp, slash) ||
-                    (isMonthFirstSlash(form) && readDate(v, form, true, withTime, stamp, slash));
+                const bool read = slashOrderGiven
+                                      ? readDate(v, form, dayFirstGiven, withTime, stamp, slash)
+                                      : readDate(v, form, false, withTime, stamp, slash) ||
+                                            (isMonthFirstSlash(form) &&
+                                             readDate(v, form, true, withTime, stamp, slash));
                 if (!read)
                     continue;
                 ++fitting;
@@ -112,7 +136,10 @@ std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values)
             if (!mostly(fitting, values.size()))
                 continue;
             DateGuess guess{form, withTime, false, true};
-            if (isMonthFirstSlash(form)) {
+            if (slashOrderGiven) {
+                guess.dayFirst = dayFirstGiven;
+                guess.form = dayFirstGiven ? dayFirstTwin(form) : form;
+            } else if (isMonthFirstSlash(form)) {
                 if (firstAbove12 && secondAbove12)
                     continue; // neither order reads every value
                 guess.dayFirst = firstAbove12;
@@ -465,8 +492,8 @@ std::string unreadableField(const QuoteLayout& layout, const DataRows& data, int
 
 // The forms of the candidate's dates, times and numbers, decided from its data rows; false
 // when its columns do not hold them. Numbers that contradict each other set the refusal.
-bool decideForms(QuoteLayout& layout, const DataRows& data, std::string& refusal,
-                 std::string& unreadable) {
+bool decideForms(QuoteLayout& layout, const DataRows& data, const ImportChoices& choices,
+                 std::string& refusal, std::string& unreadable) {
     if (data.rows.empty())
         return false;
     if (layout.header && layout.volumeColumn >= 0) {
@@ -484,7 +511,8 @@ bool decideForms(QuoteLayout& layout, const DataRows& data, std::string& refusal
             }
         }
     }
-    const std::optional<DateGuess> dates = guessDates(column(data.rows, layout.dateColumn));
+    const std::optional<DateGuess> dates =
+        guessDates(column(data.rows, layout.dateColumn), choices.dateOrder);
     if (!dates) {
         unreadable = unreadableField(layout, data, layout.dateColumn, "date",
                                      [](auto field) { return guessDates({field}).has_value(); });
@@ -521,8 +549,8 @@ bool decideForms(QuoteLayout& layout, const DataRows& data, std::string& refusal
                 guess.addOther(row[c], data.lineNumbers[r]);
         }
     }
-    const std::optional<NumberFormat> format =
-        guess.decide(layout.header && headerImpliesDecimalComma(layout.headerNames));
+    const std::optional<NumberFormat> format = guess.decide(
+        layout.header && headerImpliesDecimalComma(layout.headerNames), choices.decimalMark);
     if (!format) {
         refusal = "the numbers contradict each other: " + guess.contradiction() +
                   " (layout: " + describeColumns(layout) + ")";
@@ -568,6 +596,26 @@ PriceOrderCheck checkPrices(const QuoteLayout& layout, const DataRows& data) {
 }
 
 } // namespace
+
+// The layout of the columns the user gave; the first line is a header when it holds no date
+// where the dates stand.
+QuoteLayout givenColumns(const Sample& sample, const QuoteLayout& base,
+                         const ImportChoices& choices) {
+    QuoteLayout layout = base;
+    layout.dateColumn = choices.dateColumn;
+    layout.timeColumn = choices.timeColumn;
+    layout.openColumn = choices.openColumn;
+    layout.highColumn = choices.highColumn;
+    layout.lowColumn = choices.lowColumn;
+    layout.closeColumn = choices.closeColumn;
+    layout.volumeColumn = choices.volumeColumn;
+    const std::vector<std::string>& first = sample.rows.front();
+    const auto dateColumn = static_cast<std::size_t>(layout.dateColumn);
+    layout.header = dateColumn >= first.size() || !guessDates({first[dateColumn]});
+    if (layout.header)
+        layout.headerNames = first;
+    return layout;
+}
 
 // "AAPL, MSFT, GOOG": names for a sentence.
 std::string joinedNames(const std::vector<std::string>& names) {
@@ -674,7 +722,9 @@ LayoutDetection detectLayout(std::string_view text, const ImportChoices& choices
 
     LayoutDetection detection;
     std::vector<QuoteLayout> candidates;
-    if (!choices.column.empty()) {
+    if (choices.closeColumn >= 0) {
+        candidates.push_back(givenColumns(sample, base, choices));
+    } else if (!choices.column.empty()) {
         QuoteLayout chosen = base;
         if (!mapChosenColumn(sample, choices.column, chosen)) {
             chosen.header = true;
@@ -708,7 +758,7 @@ LayoutDetection detectLayout(std::string_view text, const ImportChoices& choices
         const DataRows data = dataRows(sample, candidate.header);
         std::string refusal;
         std::string unreadable;
-        if (!decideForms(candidate, data, refusal, unreadable)) {
+        if (!decideForms(candidate, data, choices, refusal, unreadable)) {
             // Only the header's own mapping speaks of its names; the ones by position follow.
             if (candidate.header && detection.unreadable.empty() && byNames)
                 detection.unreadable = std::move(unreadable);

@@ -193,7 +193,18 @@ NumberFormGuess::conflict() const {
     return std::nullopt;
 }
 
-std::optional<NumberFormat> NumberFormGuess::decide(bool commaLanguage) const {
+std::optional<NumberFormat> NumberFormGuess::decide(bool commaLanguage,
+                                                    std::optional<char> decimalMark) const {
+    if (decimalMark) {
+        NumberFormat given;
+        given.decimal = *decimalMark;
+        const Sign otherSeen = *decimalMark == ',' ? PointSeen : CommaSeen;
+        if (m_witnesses[otherSeen].seen)
+            given.grouping = *decimalMark == ',' ? "." : ",";
+        else if (m_witnesses[BlankGroups].seen)
+            given.grouping = m_blankGrouping;
+        return given;
+    }
     if (conflict())
         return std::nullopt;
     return format(commaLanguage);

@@ -57,8 +57,10 @@ public:
     // date or name is, with a percent sign or a K, M, B or T after it ("-0,18%", "13,20M").
     void addOther(std::string_view field, std::size_t line);
 
-    // The writing of the numbers, or nothing when the fields contradict each other.
-    std::optional<NumberFormat> decide(bool commaLanguage) const;
+    // The writing of the numbers, or nothing when the fields contradict each other. A decimal
+    // mark the user gave is taken, the other mark then grouping the digits.
+    std::optional<NumberFormat> decide(bool commaLanguage,
+                                       std::optional<char> decimalMark = std::nullopt) const;
 
     // How the fields contradict each other, for a guess that decides nothing: "'10,5' in line 3
     // has a decimal comma, '10.25' in line 2 a decimal point".

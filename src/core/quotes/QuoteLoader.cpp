@@ -168,12 +168,12 @@ LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSetting
     // UTF-16 can hold no seven-field line, so its text goes to the detector straight away; so
     // does a file whose column the user chose.
     const bool utf16 = startsWithUtf16Mark(bytes);
-    if (!utf16 && choices.column.empty()) {
+    if (!utf16 && !choices.choosesColumns()) {
         // Case (a) is decided by the detector's window; twice its bytes are decoded, so that
         // the decoded text still runs past the window (a mark dropped) and the detector knows
         // the window's last line may be cut. Only a file it takes is decoded whole.
         const LayoutDetection detection =
-            detectLayout(decodeQuoteText(bytes.substr(0, 2 * LayoutWindow)).text);
+            detectLayout(decodeQuoteText(bytes.substr(0, 2 * LayoutWindow)).text, choices);
         if (detection.layout && isForeignHeaderLayout(*detection.layout)) {
             readByLayout(points, bytes, *detection.layout, outcome);
             stream.seek(stream.size());
@@ -206,7 +206,7 @@ LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSetting
         outcome.layout = std::move(detection.layout);
     } else if (detection.refused) {
         refuse(points, detection);
-    } else if (!choices.column.empty()) {
+    } else if (choices.choosesColumns()) {
         points.resetStats();
         points.Clear();
         points.CalcStats();
