@@ -137,21 +137,23 @@ private:
         throw ELayoutError(what + " in " + lineText(line) + " (layout: " + m_description + ")");
     }
 
-    double number(const std::vector<std::string_view>& fields, int column, std::size_t line) {
-        const std::string_view field = fields[static_cast<std::size_t>(column)];
-        // A field that starts with a digit, a sign or a point and ends in a digit carries no
-        // currency sign or scale letter: two bytes keep the usual number on its fast path.
-        const bool plainEnds = !field.empty() && isDigit(field.back()) &&
-                               (isDigit(field.front()) || field.front() == '-' ||
-                                field.front() == '+' || field.front() == '.');
-        const std::string_view plain =
-            !plainEnds
-                ? conversionText(field, m_layout.decimalSeparator, m_layout.grouping, m_number)
+    // A field that starts with a digit, a sign or a point and ends in a digit carries no
+    // currency sign or scale letter and is no missing value: a few bytes keep the usual number
+    // on its fast path.
+    static bool isPlainNumber(std::string_view field) noexcept {
+        return !field.empty() && isDigit(field.back()) &&
+               (isDigit(field.front()) || field.front() == '-' || field.front() == '+' ||
+                field.front() == '.');
+    }
+
+    double convert(std::string_view field, bool plain, std::size_t line) {
+        const std::string_view text =
+            !plain ? conversionText(field, m_layout.decimalSeparator, m_layout.grouping, m_number)
             : m_plainNumbers
                 ? field
                 : plainNumber(field, m_layout.decimalSeparator, m_layout.grouping, m_number);
         try {
-            return textToDouble(plain, PlainNumbers);
+            return textToDouble(text, PlainNumbers);
         } catch (const EOverflow&) {
             fail("'" + std::string(field) + "' is beyond the range of a floating point value",
                  line);
@@ -160,13 +162,22 @@ private:
         }
     }
 
-    // The price of the column, or the close where the field holds no value (filled is set).
-    double priceOrClose(const std::vector<std::string_view>& fields, int column, double close,
-                        bool& filled, std::size_t line) {
-        if (!isMissingValue(fields[static_cast<std::size_t>(column)]))
-            return number(fields, column, line);
-        filled = true;
-        return close;
+    double number(const std::vector<std::string_view>& fields, int column, std::size_t line) {
+        const std::string_view field = fields[static_cast<std::size_t>(column)];
+        return convert(field, isPlainNumber(field), line);
+    }
+
+    // The number of the column, or fallback where the field holds no value ("-", "null",
+    // empty; missing is set then).
+    double numberOr(const std::vector<std::string_view>& fields, int column, double fallback,
+                    bool& missing, std::size_t line) {
+        const std::string_view field = fields[static_cast<std::size_t>(column)];
+        const bool plain = isPlainNumber(field);
+        if (!plain && isNoValueText(field)) {
+            missing = true;
+            return fallback;
+        }
+        return convert(field, plain, line);
     }
 
     // Turns the dates read so far day-first: a month-first reading was taken while every day and
@@ -228,17 +239,17 @@ private:
         if (m_layout.openColumn >= 0) {
             // Open, high or low that are not there are the close, as in a price list.
             bool filled = false;
-            open = priceOrClose(fields, m_layout.openColumn, close, filled, lineNumber);
-            high = priceOrClose(fields, m_layout.highColumn, close, filled, lineNumber);
-            low = priceOrClose(fields, m_layout.lowColumn, close, filled, lineNumber);
+            open = numberOr(fields, m_layout.openColumn, close, filled, lineNumber);
+            high = numberOr(fields, m_layout.highColumn, close, filled, lineNumber);
+            low = numberOr(fields, m_layout.lowColumn, close, filled, lineNumber);
             if (filled)
                 m_layout.filledLines.add(lineNumber);
         }
         // A volume that is not there ("-", "n/a", empty) is no volume.
-        const bool noVolume =
-            m_layout.volumeColumn < 0 ||
-            isMissingValue(fields[static_cast<std::size_t>(m_layout.volumeColumn)]);
-        const double volume = noVolume ? 0.0 : number(fields, m_layout.volumeColumn, lineNumber);
+        bool noVolume = false;
+        const double volume = m_layout.volumeColumn < 0 ? 0.0
+                                                        : numberOr(fields, m_layout.volumeColumn,
+                                                                   0.0, noVolume, lineNumber);
         m_stamps.push_back(stampValue);
         TFPoint& point = m_points.AddPoint();
         point.Open = open;
