@@ -268,24 +268,29 @@ std::vector<std::string> alignedNames(const std::vector<std::string>& names, con
     return aligned;
 }
 
-// The ways to map the columns, best first: by the header's names, then by what the data lines
-// hold, first with a four-digit column after the dates read as a price, then as a time.
-std::vector<QuoteLayout> candidateLayouts(const Sample& sample, const QuoteLayout& base) {
-    std::vector<QuoteLayout> candidates;
-    const std::vector<std::string>& first = sample.rows.front();
+// The mapping by the header's names, the best of the ways to map the columns, or nothing.
+std::optional<QuoteLayout> headerCandidate(const Sample& sample, const QuoteLayout& base) {
     QuoteLayout byHeader = base;
     const std::vector<std::string> names =
-        alignedNames(first, dataRows(sample, true), sample.fieldCount);
-    if (mapHeader(names, byHeader)) {
-        // A volume that no line of the usual length reaches is not there: the rows end before
-        // the header does.
-        if (byHeader.volumeColumn >= static_cast<int>(sample.fieldCount))
-            byHeader.volumeColumn = -1;
-        byHeader.header = true;
-        byHeader.headerNames = names;
-        candidates.push_back(byHeader);
-    }
-    const bool namedHeader = !candidates.empty();
+        alignedNames(sample.rows.front(), dataRows(sample, true), sample.fieldCount);
+    if (!mapHeader(names, byHeader))
+        return std::nullopt;
+    // A volume that no line of the usual length reaches is not there: the rows end before the
+    // header does.
+    if (byHeader.volumeColumn >= static_cast<int>(sample.fieldCount))
+        byHeader.volumeColumn = -1;
+    byHeader.header = true;
+    byHeader.headerNames = names;
+    return byHeader;
+}
+
+// The mappings by what the data lines hold, for a file whose header's names map nothing or a
+// mapping that fails: first with a four-digit column after the dates read as a price, then as
+// a time.
+std::vector<QuoteLayout> positionCandidates(const Sample& sample, const QuoteLayout& base,
+                                            bool namedHeader) {
+    std::vector<QuoteLayout> candidates;
+    const std::vector<std::string>& first = sample.rows.front();
     const DataRows data = dataRows(sample, namedHeader);
     for (const bool hourMinute : {false, true}) {
         QuoteLayout byValues = base;
@@ -570,6 +575,7 @@ LayoutDetection detectLayout(std::string_view text, const ImportChoices& choices
 
     LayoutDetection detection;
     std::vector<QuoteLayout> candidates;
+    bool namedHeader = false;
     if (choices.closeColumn >= 0) {
         candidates.push_back(givenColumns(sample, base, choices));
     } else if (!choices.column.empty()) {
@@ -593,14 +599,24 @@ LayoutDetection detectLayout(std::string_view text, const ImportChoices& choices
         detection.refused->header = true;
         detection.refused->headerNames = sample.rows.front();
         return detection;
+    } else if (std::optional<QuoteLayout> byHeader = headerCandidate(sample, base)) {
+        namedHeader = true;
+        candidates.push_back(std::move(*byHeader));
     } else {
-        candidates = candidateLayouts(sample, base);
+        candidates = positionCandidates(sample, base, false);
     }
-    // The first candidate is the header's own mapping when its names map the columns.
-    QuoteLayout byHeader;
-    const bool namedHeader = mapHeader(sample.rows.front(), byHeader);
-    for (QuoteLayout& candidate : candidates) {
-        const bool byNames = namedHeader && &candidate == &candidates.front();
+    // The mappings by position are looked for only when the header's own one fails.
+    bool positionsTried = !namedHeader;
+    for (std::size_t i = 0;; ++i) {
+        if (i == candidates.size() && !positionsTried) {
+            positionsTried = true;
+            for (QuoteLayout& byValues : positionCandidates(sample, base, true))
+                candidates.push_back(std::move(byValues));
+        }
+        if (i == candidates.size())
+            break;
+        QuoteLayout& candidate = candidates[i];
+        const bool byNames = namedHeader && i == 0;
         candidate.leadingLines = sample.leadingLines + (candidate.header ? 1 : 0);
         candidate.intradayLine = intradayLine;
         const DataRows data = dataRows(sample, candidate.header);

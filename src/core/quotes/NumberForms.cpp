@@ -34,6 +34,9 @@ constexpr std::string_view CurrencySigns[] = {"US$", "R$", "$", "€", "£", "¥
 
 // The text without a currency sign at its start or its end, and the blanks beside it.
 std::string_view withoutCurrency(std::string_view text) {
+    // The usual number starts and ends in a digit: no sign to look for.
+    if (!text.empty() && isDigit(text.front()) && isDigit(text.back()))
+        return text;
     for (const std::string_view sign : CurrencySigns) {
         if (text.starts_with(sign))
             return trimBlanks(text.substr(sign.size()));
