@@ -182,16 +182,17 @@ std::string minuteQuotes(bool comma) {
                 ++year;
             }
         }
+        // The bar's high and low lie around its open and close, as the detector checks.
         const int close = 12400 + i % 97;
         const int volume = 1000 + i % 13;
         if (comma)
-            std::snprintf(line, sizeof line,
-                          "%04d-%02d-%02d,%02d:%02d:00,12450.5,12452.25,12448.75,%d.5,%d\n", year,
-                          month, day, minute / 60, minute % 60, close, volume);
+            std::snprintf(
+                line, sizeof line, "%04d-%02d-%02d,%02d:%02d:00,%d.5,%d.25,%d.75,%d.5,%d\n", year,
+                month, day, minute / 60, minute % 60, close, close + 2, close - 2, close, volume);
         else
-            std::snprintf(line, sizeof line,
-                          "%04d%02d%02d;%02d%02d00;12450.5;12452.25;12448.75;%d.5;%d\n", year,
-                          month, day, minute / 60, minute % 60, close, volume);
+            std::snprintf(line, sizeof line, "%04d%02d%02d;%02d%02d00;%d.5;%d.25;%d.75;%d.5;%d\n",
+                          year, month, day, minute / 60, minute % 60, close, close + 2, close - 2,
+                          close, volume);
         text += line;
     }
     return text;

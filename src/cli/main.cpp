@@ -46,6 +46,14 @@ constexpr const char* Usage =
     "  --reversal TEXT           the reversal amount, as typed into the REVERSAL edit\n"
     "  --decimal-separator C     the decimal separator (default: the locale's)\n"
     "  --thousands-separator S   the thousands separator, may be empty (default: the locale's)\n"
+    "  --column NAME             the header's column NAME as the closes (a file of several\n"
+    "                            instruments, one column each)\n"
+    "  --columns LIST            the columns of a detected layout, numbered from 1:\n"
+    "                            date=1,time=2,open=3,high=4,low=5,close=6,volume=7 (date and\n"
+    "                            close needed; open, high and low together)\n"
+    "  --date-order O            dmy, mdy or ymd: the order of ambiguous dates\n"
+    "  --decimal-comma           a detected layout's numbers have a decimal comma\n"
+    "  --decimal-point           a detected layout's numbers have a decimal point\n"
     "  --json                    the whole computed state as one JSON object\n"
     "  --width N                 line width of the text chart (default: the terminal's)\n"
     "  --blank                   blanks for the empty cells of the text chart, not \".\"\n"
@@ -72,9 +80,13 @@ constexpr const char* Usage =
     "  --                        the end of the options: what follows is FILE\n"
     "FILE is read as date;time;open;high;low;close;volume lines after a first line that is\n"
     "skipped; other layouts are detected: \",\" \";\" tab \"|\" separators, quoted fields,\n"
-    "headers in any column order, dates YYYYMMDD YYYY-MM-DD DD.MM.YYYY M/D/YYYY and Unix\n"
-    "time, decimal commas and grouped digits, close-only price lists, newest-first files,\n"
-    "UTF-16 and Windows-1252 (see the README). The layout read is printed first.\n"
+    "headers in any column order and in twelve languages, titles, sep= and # lines and\n"
+    "three-row headers before them, dates YYYYMMDD YYYY-MM-DD DD.MM.YYYY M/D/YYYY, two-digit\n"
+    "years, month names, MM.YYYY and Unix time, times HHMMSS HH:MM HHMM and AM/PM, decimal\n"
+    "commas and grouped digits decided by the whole file, volumes 1.2K 3.4M 5B, currency\n"
+    "signs, missing values (counted in the layout line), close-only price lists,\n"
+    "newest-first files, UTF-16 and Windows-1252 (see docs/quote-files.md). A mapping whose\n"
+    "prices break low <= open, close <= high is never taken. The layout read is printed first.\n"
     "A chart wider than the line width shows its last columns, one higher than 200\n"
     "rows the rows around the last close, and it says what it left out. On a\n"
     "terminal the line width is $COLUMNS, else the terminal's width, else 80; into\n"
@@ -97,6 +109,7 @@ struct Options {
     std::optional<ChartMethod> method; // given by at least one method option
     ScanRequest scan;
     unsigned threads = 1; // from BORVEL_THREADS, for all the parallel work
+    ImportChoices import;
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -253,6 +266,56 @@ bool methodOption(const std::string& name, Value value, Flag flag, Options& opti
     return true;
 }
 
+// ---- The layout's options ----
+
+// "date=1,time=2,open=3,high=4,low=5,close=6,volume=7" into the columns, numbered from 0.
+void readColumns(const std::string& text, ImportChoices& choices) {
+    const auto wrong = [&](const std::string& why) {
+        return UsageError{"--columns " + why + ", in '" + text +
+                          "' (write date=1,open=2,high=3,low=4,close=5 and so on)"};
+    };
+    const std::pair<const char*, int ImportChoices::*> Names[] = {
+        {"date", &ImportChoices::dateColumn},    {"time", &ImportChoices::timeColumn},
+        {"open", &ImportChoices::openColumn},    {"high", &ImportChoices::highColumn},
+        {"low", &ImportChoices::lowColumn},      {"close", &ImportChoices::closeColumn},
+        {"volume", &ImportChoices::volumeColumn}};
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::string_view item = rest.substr(0, rest.find(','));
+        rest.remove_prefix(std::min(rest.size(), item.size() + 1));
+        const std::size_t equals = item.find('=');
+        const std::string_view name = item.substr(0, equals);
+        const auto named = std::find_if(std::begin(Names), std::end(Names),
+                                        [&](const auto& entry) { return name == entry.first; });
+        if (equals == std::string_view::npos || named == std::end(Names))
+            throw wrong("names date, time, open, high, low, close and volume");
+        const std::string number(item.substr(equals + 1));
+        int column = 0;
+        const auto [end, error] =
+            std::from_chars(number.data(), number.data() + number.size(), column);
+        if (number.empty() || error != std::errc() || end != number.data() + number.size() ||
+            column < 1)
+            throw wrong("numbers the columns from 1");
+        choices.*(named->second) = column - 1;
+    }
+    if (choices.dateColumn < 0 || choices.closeColumn < 0)
+        throw wrong("needs date and close");
+    const int prices =
+        (choices.openColumn >= 0) + (choices.highColumn >= 0) + (choices.lowColumn >= 0);
+    if (prices != 0 && prices != 3)
+        throw wrong("takes open, high and low together");
+}
+
+DateOrder dateOrderNamed(const std::string& text) {
+    if (text == "dmy")
+        return DateOrder::DayMonthYear;
+    if (text == "mdy")
+        return DateOrder::MonthDayYear;
+    if (text == "ymd")
+        return DateOrder::YearMonthDay;
+    throw UsageError{"--date-order takes dmy, mdy or ymd, not '" + text + "'"};
+}
+
 // ---- The command line ----
 
 Options parseArguments(const std::vector<std::string_view>& args) {
@@ -330,6 +393,17 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.settings.decimalSeparator = (*decimal)[0];
         } else if (name == "--thousands-separator") {
             options.settings.thousandsSeparator = value();
+        } else if (name == "--column") {
+            options.import.column = value();
+        } else if (name == "--columns") {
+            readColumns(value(), options.import);
+        } else if (name == "--date-order") {
+            options.import.dateOrder = dateOrderNamed(value());
+        } else if (name == "--decimal-comma" || name == "--decimal-point") {
+            const char mark = name == "--decimal-comma" ? ',' : '.';
+            if (flag() && options.import.decimalMark && *options.import.decimalMark != mark)
+                throw UsageError{"--decimal-comma and --decimal-point exclude each other"};
+            options.import.decimalMark = mark;
         } else if (name == "--scan") {
             options.scan.requested = flag();
         } else if (name == "--scan-dir") {
@@ -381,6 +455,7 @@ int run(std::ostream& out, const Options& options) {
     const std::string name = standardInput ? std::string(StandardInputName) : options.file;
     ChartSession session;
     session.withAnalysis = options.analysis;
+    session.import = options.import;
     session.method = options.method;
     session.threads = options.threads;
     try {
@@ -407,8 +482,9 @@ int run(std::ostream& out, const Options& options) {
             printError(error.message());
         return 1;
     }
-    // A file without quotes is no error, but the user learns why the chart is empty: on stderr
-    // beside the text, in the JSON's "warning" (as errors go to the JSON too).
+    // A file without quotes is no error, but the user learns why the chart is empty, or which
+    // lines missing values left out or filled: on stderr beside the text, in the JSON's
+    // "warning" (as errors go to the JSON too).
     if (!session.loaded.warning.empty() && !options.json)
         printError(session.loaded.warning);
     if (options.csv)

@@ -61,8 +61,11 @@ TEST_F(Encodings, AWindows1252EuroSignShowsAsTheEuroSign) {
         QByteArray file;
         QByteArray err;
     } cases[] = {
-        {"a field that does not read", "Date,Close\n2024-01-02,10\n2024-01-03,11\x80\n",
-         "borvel-print: '11\xE2\x82\xAC' is not a valid floating point value in line 3 "
+        {"a field that does not read",
+         "Date,Close\n2024-01-02,10\n2024-01-03,1\x80"
+         "1\n",
+         "borvel-print: '1\xE2\x82\xAC"
+         "1' is not a valid floating point value in line 3 "
          "(layout: comma-separated, header, decimal point, dates YYYY-MM-DD, no time, columns "
          "date=1 close=2, Windows-1252)\n"},
         {"the first line of a file without quotes", "Preis \x80\nfoo\n",

@@ -112,3 +112,73 @@ TEST_F(Layouts, AFileWithoutQuotesIsNamedOnStderrAndInTheJson) {
               "'x' is not a valid floating point value in line 4 (layout: comma-separated, "
               "header, decimal point, dates YYYY-MM-DD, no time, columns date=1 close=2, UTF-8)");
 }
+
+TEST_F(Layouts, LinesWithMissingValuesAreCountedInTheLayoutLineAndTheWarning) {
+    const QString file = write("gaps.csv", "Date,Open,High,Low,Close\n2024-01-02,10,11,9,10.5\n"
+                                           "2024-01-03,null,null,null,null\n"
+                                           "2024-01-04,-,-,-,11\n");
+    const std::string missing = "1 line without a close skipped (line 3), 1 line without open, "
+                                "high or low filled from the close (line 4)";
+    const Outcome text = runPrint({file});
+    EXPECT_EQ(text.exitCode, 0);
+    const QByteArray layoutLine = text.out.left(text.out.indexOf('\n'));
+    EXPECT_TRUE(layoutLine.toStdString().ends_with(", " + missing)) << layoutLine.toStdString();
+    EXPECT_EQ(text.err.toStdString(), "borvel-print: Missing values: " + missing + "\n");
+    const Outcome json = runPrint({file, "--json"});
+    EXPECT_EQ(jsonOf(json)["warning"].toString().toStdString(), "Missing values: " + missing);
+}
+
+TEST_F(Layouts, ColumnNamesTheInstrumentToRead) {
+    const QString file = write("wide.csv", "Date,AAPL,MSFT\n2024-01-02,185.64,370.87\n"
+                                           "2024-01-03,184.25,370.6\n");
+    const Outcome refused = runPrint({file});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err.toStdString(),
+              "borvel-print: the file holds the prices of several instruments, one column each "
+              "(AAPL, MSFT): name the column to read\n");
+    const Outcome chosen = runPrint({file, "--column", "MSFT", "--json"});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
+    EXPECT_EQ(jsonOf(chosen)["points"].toInt(), 2);
+}
+
+TEST_F(Layouts, TheUserDecidesWhatTheFileLeavesOpen) {
+    // Day and month both 12 or less, a price ambiguous alone, no known names.
+    const QString file = write("open.csv", "d;n;c\n02/01/2024;x;1.250\n03/01/2024;x;1.500\n");
+    struct Case {
+        QStringList options;
+        std::string layoutLine;
+    };
+    const QList<Case> cases = {
+        {{"--columns", "date=1,close=3", "--date-order", "dmy", "--decimal-comma"},
+         "Layout: semicolon-separated, header, decimal comma, grouping point, dates D/M/YYYY, no "
+         "time, columns date=1 close=3, oldest first, UTF-8"},
+        {{"--columns=date=1,close=3", "--date-order=mdy", "--decimal-point"},
+         "Layout: semicolon-separated, header, decimal point, dates M/D/YYYY, no time, columns "
+         "date=1 close=3, oldest first, UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const Outcome text = runPrint(QStringList{file} + c.options);
+        ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+        EXPECT_EQ(text.out.left(text.out.indexOf('\n')).toStdString(), c.layoutLine);
+    }
+    struct Wrong {
+        QStringList options;
+        std::string message;
+    };
+    const QList<Wrong> wrongs = {
+        {{"--columns", "date=1"}, "--columns needs date and close"},
+        {{"--columns", "date=1,close=3,open=2"}, "--columns takes open, high and low together"},
+        {{"--columns", "date=0,close=3"}, "--columns numbers the columns from 1"},
+        {{"--date-order", "ydm"}, "--date-order takes dmy, mdy or ymd, not 'ydm'"},
+        {{"--decimal-comma", "--decimal-point"},
+         "--decimal-comma and --decimal-point exclude each other"},
+    };
+    for (const Wrong& w : wrongs) {
+        SCOPED_TRACE(w.message);
+        const Outcome wrong = runPrint(QStringList{file} + w.options);
+        EXPECT_EQ(wrong.exitCode, 2);
+        EXPECT_NE(wrong.err.toStdString().find(w.message), std::string::npos)
+            << wrong.err.toStdString();
+    }
+}

@@ -1,4 +1,5 @@
 // Reads the date and time fields of a quote line in the forms the detector knows.
+#include "MonthNames.h"
 #include "QuoteLayout.h"
 #include "TrimBlanks.h"
 
@@ -26,6 +27,11 @@ int daysInMonth(int year, int month) noexcept {
     static constexpr std::array<int, 12> Days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : Days[static_cast<std::size_t>(month - 1)];
+}
+
+// A two-digit year: 00 to 69 are the 2000s, 70 to 99 the 1900s, as spreadsheets read them.
+int fullYear(int year) noexcept {
+    return year < 70 ? 2000 + year : 1900 + year;
 }
 
 bool validDate(int year, int month, int day) noexcept {
@@ -65,6 +71,53 @@ bool threeParts(std::string_view text, char mark, std::string_view& a, std::stri
     c = text.substr(second + 1);
     return allDigits(a) && allDigits(b) && allDigits(c) && a.size() <= 4 && b.size() <= 2 &&
            c.size() <= 4;
+}
+
+// A date with the month by its name: "Jan 02, 2024", "02-Jan-2024", "2 janv. 2024",
+// "02. Mär. 2024", "02-Jan-24": the name and two numbers between blanks, "-", ",", "/" or
+// ".", a four-digit one the year; of two short ones the second is the year.
+bool readMonthNameDate(std::string_view text, int& year, int& month, int& day) {
+    std::string_view numbers[2];
+    std::size_t numberCount = 0;
+    month = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && std::string_view(" -,/.").find(text[i]) == std::string_view::npos)
+            continue;
+        const std::string_view word = text.substr(start, i - start);
+        start = i + 1;
+        if (word.empty())
+            continue;
+        if (allDigits(word) && numberCount < 2 && word.size() <= 4) {
+            numbers[numberCount++] = word;
+        } else {
+            if (month != 0)
+                return false;
+            month = monthOfName(word);
+            if (month == 0)
+                return false;
+        }
+    }
+    if (numberCount != 2 || month == 0)
+        return false;
+    const bool firstIsYear = numbers[0].size() == 4;
+    const std::string_view yearText = firstIsYear ? numbers[0] : numbers[1];
+    const std::string_view dayText = firstIsYear ? numbers[1] : numbers[0];
+    if (dayText.size() > 2 || (yearText.size() != 4 && yearText.size() != 2))
+        return false;
+    year = yearText.size() == 2 ? fullYear(digitsValue(yearText)) : digitsValue(yearText);
+    day = digitsValue(dayText);
+    return true;
+}
+
+// Two numbers separated by mark: "01.2024", "2024-01".
+bool twoParts(std::string_view text, char mark, std::string_view& a, std::string_view& b) {
+    const std::size_t at = text.find(mark);
+    if (at == std::string_view::npos)
+        return false;
+    a = text.substr(0, at);
+    b = text.substr(at + 1);
+    return allDigits(a) && allDigits(b);
 }
 
 bool readDateOnly(std::string_view text, DateForm form, bool dayFirst, StampValue& stamp,
@@ -109,6 +162,48 @@ bool readDateOnly(std::string_view text, DateForm form, bool dayFirst, StampValu
         day = monthFirst ? slash.second : slash.first;
         break;
     }
+    case DateForm::CompactShort:
+        if (text.size() != 6 || !allDigits(text))
+            return false;
+        year = fullYear(digitsValue(text.substr(0, 2)));
+        month = digitsValue(text.substr(2, 2));
+        day = digitsValue(text.substr(4, 2));
+        break;
+    case DateForm::DotDmyShort:
+    case DateForm::DashDmyShort:
+    case DateForm::SlashMdyShort:
+    case DateForm::SlashDmyShort: {
+        const char mark = form == DateForm::DotDmyShort    ? '.'
+                          : form == DateForm::DashDmyShort ? '-'
+                                                           : '/';
+        if (!threeParts(text, mark, a, b, c) || a.size() > 2 || c.size() != 2)
+            return false;
+        year = fullYear(digitsValue(c));
+        slash.first = digitsValue(a);
+        slash.second = digitsValue(b);
+        const bool monthFirst = form == DateForm::SlashMdyShort && !dayFirst;
+        month = monthFirst ? slash.first : slash.second;
+        day = monthFirst ? slash.second : slash.first;
+        break;
+    }
+    case DateForm::MonthName:
+        if (!readMonthNameDate(text, year, month, day))
+            return false;
+        break;
+    case DateForm::DotMonthYear:
+        if (!twoParts(text, '.', a, b) || a.size() > 2 || b.size() != 4)
+            return false;
+        year = digitsValue(b);
+        month = digitsValue(a);
+        day = 1;
+        break;
+    case DateForm::DashYearMonth:
+        if (!twoParts(text, '-', a, b) || a.size() != 4 || b.size() > 2)
+            return false;
+        year = digitsValue(a);
+        month = digitsValue(b);
+        day = 1;
+        break;
     case DateForm::UnixSeconds:
     case DateForm::UnixMillis: {
         if (!allDigits(text) || text.size() > 15)
@@ -130,6 +225,17 @@ bool readDateOnly(std::string_view text, DateForm form, bool dayFirst, StampValu
     return true;
 }
 
+// 0 for a time that ends in AM, 12 for PM (in any case), -1 for one without.
+int halfDayOf(std::string_view field) noexcept {
+    if (field.size() < 2)
+        return -1;
+    const char mark = static_cast<char>(field[field.size() - 2] | 0x20);
+    const char m = static_cast<char>(field.back() | 0x20);
+    if (m != 'm' || (mark != 'a' && mark != 'p'))
+        return -1;
+    return mark == 'a' ? 0 : 12;
+}
+
 } // namespace
 
 bool readTime(std::string_view field, TimeForm form, int& hhmmss) {
@@ -143,7 +249,23 @@ bool readTime(std::string_view field, TimeForm form, int& hhmmss) {
         hours = digitsValue(field.substr(0, 2));
         minutes = digitsValue(field.substr(2, 2));
         seconds = digitsValue(field.substr(4, 2));
+    } else if (form == TimeForm::HourMinute) {
+        if (field.size() < 3 || field.size() > 4 || !allDigits(field))
+            return false;
+        hours = digitsValue(field.substr(0, field.size() - 2));
+        minutes = digitsValue(field.substr(field.size() - 2));
     } else if (form == TimeForm::Colon) {
+        // "4:00 PM": the hours of the clock's half day, 12 standing for 0.
+        const int halfDay = halfDayOf(field);
+        if (halfDay >= 0) {
+            if (!readTime(trimBlanks(field.substr(0, field.size() - 2)), form, hhmmss))
+                return false;
+            const int hour = hhmmss / 10000;
+            if (hour < 1 || hour > 12)
+                return false;
+            hhmmss = (hour % 12 + halfDay) * 10000 + hhmmss % 10000;
+            return true;
+        }
         // H:MM, HH:MM, HH:MM:SS, with fractions of a second or a zone mark after it dropped.
         const std::size_t cut = field.find_first_of(".,+Z", field.find(':'));
         if (cut != std::string_view::npos)

@@ -1,11 +1,17 @@
 // Decides a quote file's layout from its first bytes: separator, columns, dates and numbers.
 #include "QuoteLayout.h"
 
+#include "HeaderNames.h"
 #include "LineCursor.h"
+#include "NumberForms.h"
+#include "PriceOrder.h"
 #include "TrimBlanks.h"
+#include "ValueGuesses.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -13,308 +19,23 @@ namespace borvel {
 
 namespace {
 
-enum class Role {
-    Other,
-    Date,
-    Time,
-    DateTime,
-    Open,
-    High,
-    Low,
-    Close,
-    AdjClose,
-    Volume,
-    TickVolume
+struct WindowLine {
+    std::string_view text;
+    std::size_t number; // counted from 1, as the reader counts the lines
 };
-
-// A header name made comparable: ASCII and the German umlauts in lower case, angle brackets,
-// quotes and the marks around words dropped, runs of blanks and "_" made one blank.
-std::string normalName(std::string_view name) {
-    std::string out;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        if (c == '\xC3' && i + 1 < name.size()) {
-            // UTF-8 capital umlauts (Ä Ö Ü) become the small ones.
-            char next = name[i + 1];
-            if (next == '\x84' || next == '\x96' || next == '\x9C')
-                next = static_cast<char>(next + 0x20);
-            out += c;
-            out += next;
-            ++i;
-            continue;
-        }
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c == '<' || c == '>' || c == '"' || c == '\'' || c == '.' || c == '(' || c == ')' ||
-            c == '[' || c == ']' || c == '*' || c == '#')
-            continue;
-        if (c == '_' || c == '-' || c == ' ' || c == '\t') {
-            if (!out.empty() && out.back() != ' ')
-                out += ' ';
-            continue;
-        }
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
-Role roleOf(std::string_view name) {
-    static const std::map<std::string, Role, std::less<>> Roles = {
-        {"date", Role::Date},
-        {"day", Role::Date},
-        {"datum", Role::Date},
-        {"tag", Role::Date},
-        {"trade date", Role::Date},
-        {"time", Role::Time},
-        {"zeit", Role::Time},
-        {"uhrzeit", Role::Time},
-        {"timestamp", Role::DateTime},
-        {"datetime", Role::DateTime},
-        {"date time", Role::DateTime},
-        {"date/time", Role::DateTime},
-        {"open", Role::Open},
-        {"opening", Role::Open},
-        {"open price", Role::Open},
-        {"er\xC3\xB6"
-         "ffnung",
-         Role::Open},
-        {"eroeffnung", Role::Open},
-        {"erster", Role::Open},
-        {"high", Role::High},
-        {"high price", Role::High},
-        {"hoch", Role::High},
-        {"h\xC3\xB6"
-         "chst",
-         Role::High},
-        {"hoechst", Role::High},
-        {"max", Role::High},
-        {"low", Role::Low},
-        {"low price", Role::Low},
-        {"tief", Role::Low},
-        {"tiefst", Role::Low},
-        {"min", Role::Low},
-        {"close", Role::Close},
-        {"closing", Role::Close},
-        {"close price", Role::Close},
-        {"close/last", Role::Close},
-        {"last", Role::Close},
-        {"price", Role::Close},
-        {"schluss", Role::Close},
-        {"schlusskurs", Role::Close},
-        {"letzter", Role::Close},
-        {"kurs", Role::Close},
-        {"adj close", Role::AdjClose},
-        {"adjclose", Role::AdjClose},
-        {"adjusted close", Role::AdjClose},
-        {"adj", Role::AdjClose},
-        {"volume", Role::Volume},
-        {"vol", Role::Volume},
-        {"volumen", Role::Volume},
-        {"umsatz", Role::Volume},
-        {"real volume", Role::Volume},
-        {"tickvol", Role::TickVolume},
-        {"tick volume", Role::TickVolume},
-        {"tickvolume", Role::TickVolume},
-    };
-    const auto found = Roles.find(normalName(name));
-    return found == Roles.end() ? Role::Other : found->second;
-}
 
 // The lines of the window, without empty ones; a line cut by the window's end is left out.
-std::vector<std::string_view> windowLines(std::string_view text) {
+std::vector<WindowLine> windowLines(std::string_view text) {
     const std::string_view window = text.substr(0, LayoutWindow);
-    std::vector<std::string_view> lines;
+    std::vector<WindowLine> lines;
     LineCursor cursor(window);
+    std::size_t number = 0;
     for (std::string_view line; cursor.next(line);)
-        lines.push_back(line);
+        lines.push_back({line, ++number});
     if (text.size() > window.size() && !lines.empty() && !isLineBreak(window.back()))
         lines.pop_back();
-    std::erase_if(lines, [](std::string_view line) { return trimBlanks(line).empty(); });
+    std::erase_if(lines, [](const WindowLine& line) { return trimBlanks(line.text).empty(); });
     return lines;
-}
-
-// Two values in three decide a column or a separator: a footer, a stray line or a malformed
-// field does not hide the layout, and the reader then names the line that does not fit it.
-bool mostly(std::size_t fitting, std::size_t all) noexcept {
-    return fitting > 0 && fitting * 3 >= all * 2;
-}
-
-// The separator that cuts the lines into one number of fields (two or more) most often: tab,
-// ";" and "|" before ",", since a decimal comma inside a ";" or tab file would also cut it.
-std::optional<char> chooseSeparator(const std::vector<std::string_view>& lines) {
-    for (const char separator : {'\t', ';', '|', ','}) {
-        FieldSplitter splitter(separator);
-        std::map<std::size_t, std::size_t> counts;
-        for (const std::string_view line : lines)
-            ++counts[splitter.split(line).size()];
-        const auto most = std::max_element(counts.begin(), counts.end(),
-                                           [](auto& a, auto& b) { return a.second < b.second; });
-        if (most->first >= 2 && mostly(most->second, lines.size()))
-            return separator;
-    }
-    return std::nullopt;
-}
-
-struct DateGuess {
-    DateForm form = DateForm::Compact;
-    bool withTime = false;
-    bool dayFirst = false;
-    bool dayOrderKnown = true;
-};
-
-// The date form that reads every value, or nothing.
-std::optional<DateGuess> guessDates(const std::vector<std::string_view>& values) {
-    if (values.empty())
-        return std::nullopt;
-    static constexpr std::array<DateForm, 10> Forms = {
-        DateForm::Compact,    DateForm::DashYmd, DateForm::DotYmd,   DateForm::SlashYmd,
-        DateForm::DotDmy,     DateForm::DashDmy, DateForm::SlashMdy, DateForm::UnixSeconds,
-        DateForm::UnixMillis, DateForm::SlashDmy};
-    for (const bool withTime : {false, true}) {
-        for (const DateForm form : Forms) {
-            if (form == DateForm::SlashDmy)
-                continue; // the slash order is decided below
-            const bool unix = form == DateForm::UnixSeconds || form == DateForm::UnixMillis;
-            if (unix && withTime)
-                continue;
-            std::size_t fitting = 0;
-            bool firstAbove12 = false;
-            bool secondAbove12 = false;
-            for (const std::string_view value : values) {
-                const std::string_view v = trimBlanks(value);
-                if (unix) {
-                    // Seconds have 9 to 11 digits for the years 1973 to 5138, milliseconds 12
-                    // or 13; an eight-digit number is a YYYYMMDD date.
-                    const std::size_t digits = v.size();
-                    const bool fits = form == DateForm::UnixSeconds ? digits >= 9 && digits <= 11
-                                                                    : digits >= 12 && digits <= 13;
-                    if (!fits)
-                        continue;
-                }
-                StampValue stamp = 0;
-                SlashParts slash;
-                // Day-first reading accepts what either order accepts, when the parts allow it.
-                const bool read =
-                    readDate(v, form, false, withTime, stamp, slash) ||
-                    (form == DateForm::SlashMdy && readDate(v, form, true, withTime, stamp, slash));
-                if (!read)
-                    continue;
-                ++fitting;
-                firstAbove12 = firstAbove12 || slash.first > 12;
-                secondAbove12 = secondAbove12 || slash.second > 12;
-            }
-            if (!mostly(fitting, values.size()))
-                continue;
-            DateGuess guess{form, withTime, false, true};
-            if (form == DateForm::SlashMdy) {
-                if (firstAbove12 && secondAbove12)
-                    continue; // neither order reads every value
-                guess.dayFirst = firstAbove12;
-                guess.form = firstAbove12 ? DateForm::SlashDmy : DateForm::SlashMdy;
-                guess.dayOrderKnown = firstAbove12 || secondAbove12;
-            }
-            return guess;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<TimeForm> guessTimes(const std::vector<std::string_view>& values) {
-    if (values.empty())
-        return std::nullopt;
-    for (const TimeForm form : {TimeForm::Compact, TimeForm::Colon}) {
-        int hhmmss = 0;
-        const auto fitting = std::count_if(values.begin(), values.end(), [&](std::string_view v) {
-            return readTime(v, form, hhmmss);
-        });
-        if (mostly(static_cast<std::size_t>(fitting), values.size()))
-            return form;
-    }
-    return std::nullopt;
-}
-
-// A field that looks like a number in some writing: digits with signs, points, commas,
-// blanks, apostrophes or an exponent, and at least one digit.
-bool looksNumeric(std::string_view field) {
-    field = trimBlanks(field);
-    bool digit = false;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c >= '0' && c <= '9')
-            digit = true;
-        else if (c == '\xC2' && i + 1 < field.size() && field[i + 1] == '\xA0')
-            ++i;
-        else if (!std::strchr("+-.,' eE", c))
-            return false;
-    }
-    return digit;
-}
-
-struct NumberFormat {
-    char decimal = '.';
-    std::string grouping;
-};
-
-// Decides the decimal separator and the grouping from the number fields: a mark that occurs
-// twice in a number or before the other mark groups digits; a single mark with other than
-// three digits after it separates decimals; blanks, no-break spaces and apostrophes between
-// digits group them. Where nothing decides, the mark that occurs is the decimal separator.
-std::optional<NumberFormat> guessNumbers(const std::vector<std::string_view>& values) {
-    bool pointDecimal = false;
-    bool commaDecimal = false;
-    bool pointGroups = false;
-    bool commaGroups = false;
-    bool pointSeen = false;
-    bool commaSeen = false;
-    std::string blankGrouping;
-    for (std::string_view v : values) {
-        v = trimBlanks(v);
-        const std::size_t points = static_cast<std::size_t>(std::count(v.begin(), v.end(), '.'));
-        const std::size_t commas = static_cast<std::size_t>(std::count(v.begin(), v.end(), ','));
-        pointSeen = pointSeen || points > 0;
-        commaSeen = commaSeen || commas > 0;
-        if (points > 0 && commas > 0) {
-            (v.rfind('.') > v.rfind(',') ? pointDecimal : commaDecimal) = true;
-            (v.rfind('.') > v.rfind(',') ? commaGroups : pointGroups) = true;
-        } else if (points > 1) {
-            pointGroups = true;
-        } else if (commas > 1) {
-            commaGroups = true;
-        } else if (points + commas == 1) {
-            const char mark = points == 1 ? '.' : ',';
-            const std::size_t at = v.find(mark);
-            std::size_t digitsAfter = 0;
-            while (at + 1 + digitsAfter < v.size() && v[at + 1 + digitsAfter] >= '0' &&
-                   v[at + 1 + digitsAfter] <= '9')
-                ++digitsAfter;
-            if (digitsAfter != 3)
-                (mark == '.' ? pointDecimal : commaDecimal) = true;
-        }
-        for (std::size_t i = 1; i + 1 < v.size(); ++i) {
-            if (v[i] == ' ' || v[i] == '\'')
-                blankGrouping = std::string(1, v[i]);
-            else if (v[i] == '\xC2' && v[i + 1] == '\xA0')
-                blankGrouping = "\xC2\xA0";
-        }
-    }
-    NumberFormat format;
-    if ((pointDecimal && commaDecimal) || (pointDecimal && pointGroups) ||
-        (commaDecimal && commaGroups) || (pointGroups && commaGroups))
-        return std::nullopt;
-    if (commaDecimal || pointGroups || (commaSeen && !pointSeen && !commaGroups))
-        format.decimal = ',';
-    if (format.decimal == ',' && (pointGroups || pointSeen))
-        format.grouping = ".";
-    else if (format.decimal == '.' && (commaGroups || commaSeen))
-        format.grouping = ",";
-    if (!blankGrouping.empty()) {
-        if (!format.grouping.empty())
-            return std::nullopt;
-        format.grouping = blankGrouping;
-    }
-    return format;
 }
 
 std::vector<std::string_view> column(const std::vector<std::vector<std::string>>& rows,
@@ -343,37 +64,37 @@ bool mapHeader(const std::vector<std::string>& names, QuoteLayout& layout) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const int index = static_cast<int>(i);
         switch (roleOf(names[i])) {
-        case Role::Date:
+        case ColumnRole::Date:
             first(date, index);
             break;
-        case Role::DateTime:
+        case ColumnRole::DateTime:
             first(dateTime, index);
             break;
-        case Role::Time:
+        case ColumnRole::Time:
             first(time, index);
             break;
-        case Role::Open:
+        case ColumnRole::Open:
             first(layout.openColumn, index);
             break;
-        case Role::High:
+        case ColumnRole::High:
             first(layout.highColumn, index);
             break;
-        case Role::Low:
+        case ColumnRole::Low:
             first(layout.lowColumn, index);
             break;
-        case Role::Close:
+        case ColumnRole::Close:
             first(close, index);
             break;
-        case Role::AdjClose:
+        case ColumnRole::AdjClose:
             first(adjClose, index);
             break;
-        case Role::Volume:
+        case ColumnRole::Volume:
             first(volume, index);
             break;
-        case Role::TickVolume:
+        case ColumnRole::TickVolume:
             first(tickVolume, index);
             break;
-        case Role::Other:
+        case ColumnRole::Other:
             break;
         }
     }
@@ -394,16 +115,16 @@ bool mapHeader(const std::vector<std::string>& names, QuoteLayout& layout) {
 }
 
 // Columns mapped by what the data lines hold: the first column of dates, a column of times
-// right after it, then the numbers: open, high, low, close and volume, or open to close, or
-// close and volume, or the close alone.
+// right after it (HHMM only where hourMinute allows it), then the numbers: open, high, low,
+// close and volume, or open to close, or close and volume, or the close alone.
 bool mapByValues(const std::vector<std::vector<std::string>>& rows, std::size_t fieldCount,
-                 QuoteLayout& layout) {
+                 QuoteLayout& layout, bool hourMinute) {
     for (std::size_t c = 0; c < fieldCount; ++c) {
         if (!guessDates(column(rows, c)))
             continue;
         layout.dateColumn = static_cast<int>(c);
         std::size_t next = c + 1;
-        if (next < fieldCount && guessTimes(column(rows, next))) {
+        if (next < fieldCount && guessTimes(column(rows, next), hourMinute)) {
             layout.timeColumn = static_cast<int>(next);
             ++next;
         }
@@ -435,106 +156,497 @@ bool mapByValues(const std::vector<std::vector<std::string>>& rows, std::size_t 
     return false;
 }
 
-} // namespace
-
-std::optional<QuoteLayout> detectLayout(std::string_view text) {
-    const std::vector<std::string_view> lines = windowLines(text);
-    if (lines.empty())
-        return std::nullopt;
-    const std::optional<char> separator = chooseSeparator(lines);
-    if (!separator)
-        return std::nullopt;
-    QuoteLayout layout;
-    layout.separator = *separator;
-    FieldSplitter splitter(*separator);
+// The rows of the window: every line cut into its fields, with its line number in the file.
+struct Sample {
     std::vector<std::vector<std::string>> rows;
-    for (const std::string_view line : lines) {
-        std::vector<std::string> row;
-        for (const std::string_view field : splitter.split(line))
-            row.emplace_back(field);
-        rows.push_back(std::move(row));
-    }
-    std::map<std::size_t, std::size_t> counts;
-    for (const auto& row : rows)
-        ++counts[row.size()];
-    const std::size_t fieldCount =
-        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-            return a.second < b.second;
-        })->first;
+    std::vector<std::size_t> lineNumbers;
+    std::size_t fieldCount = 0; // the number of fields most lines have
+    // The lines before rows.front() that the reader passes over (a title, "sep=", comments, and
+    // the header's rows but its last).
+    std::size_t leadingLines = 0;
+    bool joinedHeader = false; // rows.front() was joined from the rows before the data
+};
 
-    QuoteLayout byHeader = layout;
-    if (mapHeader(rows.front(), byHeader)) {
-        layout = byHeader;
-        layout.header = true;
+// True for a row of the usual field count with a date in it: a data line, not a title or a
+// header.
+bool isDataRow(const std::vector<std::string>& row, std::size_t fieldCount) {
+    return row.size() == fieldCount && std::any_of(row.begin(), row.end(), [](const auto& field) {
+               return guessDates({field}).has_value();
+           });
+}
+
+// Portals write today's intraday quote first, with its time where the date stands, above the
+// daily quotes: a row of the usual length after the header without a date but with a time,
+// before a data row. It is dropped; the line number of it is returned (0 for none).
+std::size_t dropIntradayRow(Sample& sample) {
+    const auto& rows = sample.rows;
+    if (rows.size() < 3 || rows[1].size() != sample.fieldCount ||
+        isDataRow(rows[1], sample.fieldCount) || !isDataRow(rows[2], sample.fieldCount))
+        return 0;
+    int hhmmss = 0;
+    if (std::none_of(rows[1].begin(), rows[1].end(), [&](const std::string& field) {
+            return readTime(field, TimeForm::Colon, hhmmss);
+        }))
+        return 0;
+    const std::size_t line = sample.lineNumbers[1];
+    sample.rows.erase(sample.rows.begin() + 1);
+    sample.lineNumbers.erase(sample.lineNumbers.begin() + 1);
+    return line;
+}
+
+// Rows before the first data row beyond the first one are a title or a link before the header,
+// or a header in several rows, as Python's download libraries write it: the names in the first
+// row, the ticker in the second, the index ("Date") in the third. They become one header row:
+// each column takes the known name nearest the data, else the name of the full row nearest it.
+// Returns the number of rows dropped before rows.front().
+std::size_t joinHeaderRows(Sample& sample) {
+    const auto& rows = sample.rows;
+    std::size_t firstData = 0;
+    while (firstData < rows.size() && !isDataRow(rows[firstData], sample.fieldCount))
+        ++firstData;
+    if (firstData == 0 || firstData == rows.size())
+        return 0;
+    if (firstData == 1) {
+        // One line before the data is their header, unless it is too short to be one and
+        // holds no known names: then it is a title, and there is no header.
+        QuoteLayout mapped;
+        if (rows[0].size() == sample.fieldCount || mapHeader(rows[0], mapped))
+            return 0;
+        sample.rows.erase(sample.rows.begin());
+        sample.lineNumbers.erase(sample.lineNumbers.begin());
+        return 1;
     }
-    // The data lines: those of the usual field count after a header.
-    std::vector<std::vector<std::string>> data;
-    for (std::size_t i = layout.header ? 1 : 0; i < rows.size(); ++i) {
-        if (rows[i].size() == fieldCount)
-            data.push_back(rows[i]);
-    }
-    if (!layout.header) {
-        // A first line that the columns found in the others do not read is a header of names
-        // that are not known: it is skipped, and the columns go by position.
-        QuoteLayout byValues = layout;
-        if (!mapByValues(data, fieldCount, byValues))
-            return std::nullopt;
-        const auto firstDate = guessDates({rows.front().size() > std::size_t(byValues.dateColumn)
-                                               ? rows.front()[byValues.dateColumn]
-                                               : std::string_view()});
-        if (!firstDate && data.size() > 1 && rows.front().size() == fieldCount) {
-            data.erase(data.begin());
-            byValues.header = true;
+    sample.joinedHeader = true;
+    std::vector<std::string> header(sample.fieldCount);
+    for (std::size_t c = 0; c < sample.fieldCount; ++c) {
+        for (std::size_t r = firstData; r-- > 0 && header[c].empty();) {
+            if (c < rows[r].size() && roleOf(rows[r][c]) != ColumnRole::Other)
+                header[c] = rows[r][c];
         }
-        layout = byValues;
-        if (layout.header)
-            layout.headerNames = rows.front();
-    } else {
-        layout.headerNames = rows.front();
+        for (std::size_t r = firstData; r-- > 0 && header[c].empty();) {
+            if (rows[r].size() == sample.fieldCount)
+                header[c] = rows[r][c];
+        }
     }
-    if (data.empty())
+    const auto dropped = static_cast<std::ptrdiff_t>(firstData - 1);
+    sample.rows.erase(sample.rows.begin(), sample.rows.begin() + dropped);
+    sample.lineNumbers.erase(sample.lineNumbers.begin(), sample.lineNumbers.begin() + dropped);
+    sample.rows.front() = std::move(header);
+    return firstData - 1;
+}
+
+// The rows that hold quotes: those of the usual field count, after the header if there is one.
+struct DataRows {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::size_t> lineNumbers;
+};
+
+DataRows dataRows(const Sample& sample, bool header) {
+    DataRows data;
+    for (std::size_t i = header ? 1 : 0; i < sample.rows.size(); ++i) {
+        if (sample.rows[i].size() == sample.fieldCount) {
+            data.rows.push_back(sample.rows[i]);
+            data.lineNumbers.push_back(sample.lineNumbers[i]);
+        }
+    }
+    return data;
+}
+
+// The header's names over the columns of the data rows. R writes a header without a name for
+// its column of row names, so a header one name short belongs to the last columns; a header
+// one name short over rows that end in an empty field (a separator after the last field) is
+// the rows' first columns, as it stands.
+std::vector<std::string> alignedNames(const std::vector<std::string>& names, const DataRows& data,
+                                      std::size_t fieldCount) {
+    const std::size_t endingEmpty = static_cast<std::size_t>(
+        std::count_if(data.rows.begin(), data.rows.end(),
+                      [](const auto& row) { return trimBlanks(row.back()).empty(); }));
+    if (names.size() + 1 != fieldCount || mostly(endingEmpty, data.rows.size()))
+        return names;
+    std::vector<std::string> aligned{""};
+    aligned.insert(aligned.end(), names.begin(), names.end());
+    return aligned;
+}
+
+// The mapping by the header's names, the best of the ways to map the columns, or nothing.
+std::optional<QuoteLayout> headerCandidate(const Sample& sample, const QuoteLayout& base) {
+    QuoteLayout byHeader = base;
+    const std::vector<std::string> names =
+        alignedNames(sample.rows.front(), dataRows(sample, true), sample.fieldCount);
+    if (!mapHeader(names, byHeader))
         return std::nullopt;
+    // A volume that no line of the usual length reaches is not there: the rows end before the
+    // header does.
+    if (byHeader.volumeColumn >= static_cast<int>(sample.fieldCount))
+        byHeader.volumeColumn = -1;
+    byHeader.header = true;
+    byHeader.headerNames = names;
+    return byHeader;
+}
+
+// The mappings by what the data lines hold, for a file whose header's names map nothing or a
+// mapping that fails: first with a four-digit column after the dates read as a price, then as
+// a time.
+std::vector<QuoteLayout> positionCandidates(const Sample& sample, const QuoteLayout& base,
+                                            bool namedHeader) {
+    std::vector<QuoteLayout> candidates;
+    const std::vector<std::string>& first = sample.rows.front();
+    const DataRows data = dataRows(sample, namedHeader);
+    for (const bool hourMinute : {false, true}) {
+        QuoteLayout byValues = base;
+        if (!mapByValues(data.rows, sample.fieldCount, byValues, hourMinute))
+            continue;
+        if (namedHeader || sample.joinedHeader) {
+            byValues.header = true;
+        } else {
+            // A first line that the columns found in the others do not read is a header of
+            // names that are not known: it is skipped, and the columns go by position.
+            const auto dateColumn = static_cast<std::size_t>(byValues.dateColumn);
+            const auto firstDate =
+                guessDates({first.size() > dateColumn ? first[dateColumn] : std::string_view()});
+            byValues.header =
+                !firstDate && data.rows.size() > 1 && first.size() == sample.fieldCount;
+        }
+        if (byValues.header)
+            byValues.headerNames = first;
+        if (hourMinute && !candidates.empty() &&
+            candidates.back().namedColumns() == byValues.namedColumns())
+            continue;
+        candidates.push_back(byValues);
+    }
+    return candidates;
+}
+
+// What a candidate's columns are without the forms: "comma-separated, header, columns date=1
+// close=2", for a sentence about a candidate whose numbers do not decide their writing.
+std::string describeColumns(const QuoteLayout& layout) {
+    std::string text = std::string(separatorName(layout.separator)) + "-separated";
+    text += layout.header ? ", header, columns" : ", no header, columns";
+    for (const auto& [name, column] : layout.namedColumns())
+        text += std::string(" ") + name + "=" + std::to_string(column + 1);
+    return text;
+}
+
+// The sentence for a column of the header's names whose values do not read: "'2024/13/45' in
+// line 2 is no date in a form known (layout: ...)", naming the first field that reads in no
+// form; "" when each field reads alone (the forms differ from line to line).
+template <class Reads>
+std::string unreadableField(const QuoteLayout& layout, const DataRows& data, int column,
+                            const char* what, Reads&& reads) {
+    for (std::size_t r = 0; r < data.rows.size(); ++r) {
+        const std::string& field = data.rows[r][static_cast<std::size_t>(column)];
+        if (!reads(std::string_view(field)))
+            return "the header names the columns, but '" + field + "' in line " +
+                   std::to_string(data.lineNumbers[r]) + " is no " + what +
+                   " in a form known (layout: " + describeColumns(layout) + ")";
+    }
+    return "";
+}
+
+// The forms of the candidate's dates, times and numbers, decided from its data rows; false
+// when its columns do not hold them. Numbers that contradict each other set the refusal.
+bool decideForms(QuoteLayout& layout, const DataRows& data, const ImportChoices& choices,
+                 std::string& refusal, std::string& unreadable) {
+    if (data.rows.empty())
+        return false;
     if (layout.header && layout.volumeColumn >= 0) {
         // A terminal's export of currency pairs has a real volume column of zeros beside the
         // tick volume: the tick volume is then the one that says something.
-        const auto volumes = column(data, static_cast<std::size_t>(layout.volumeColumn));
+        const auto volumes = column(data.rows, static_cast<std::size_t>(layout.volumeColumn));
         const bool allZero = std::all_of(volumes.begin(), volumes.end(), [](std::string_view v) {
             v = trimBlanks(v);
             return !v.empty() && v.find_first_not_of("0.,") == std::string_view::npos;
         });
         for (std::size_t i = 0; allZero && i < layout.headerNames.size(); ++i) {
-            if (roleOf(layout.headerNames[i]) == Role::TickVolume) {
+            if (roleOf(layout.headerNames[i]) == ColumnRole::TickVolume) {
                 layout.volumeColumn = static_cast<int>(i);
                 break;
             }
         }
     }
-    const std::optional<DateGuess> dates = guessDates(column(data, layout.dateColumn));
-    if (!dates)
-        return std::nullopt;
+    const std::optional<DateGuess> dates =
+        guessDates(column(data.rows, layout.dateColumn), choices.dateOrder);
+    if (!dates) {
+        unreadable = unreadableField(layout, data, layout.dateColumn, "date",
+                                     [](auto field) { return guessDates({field}).has_value(); });
+        return false;
+    }
     layout.dateForm = dates->form;
     layout.dateHasTime = dates->withTime;
     layout.dayOrderKnown = dates->dayOrderKnown;
     if (layout.timeColumn >= 0) {
-        const std::optional<TimeForm> times = guessTimes(column(data, layout.timeColumn));
-        if (!times)
-            return std::nullopt;
+        const std::optional<TimeForm> times =
+            guessTimes(column(data.rows, layout.timeColumn), true);
+        if (!times) {
+            unreadable = unreadableField(layout, data, layout.timeColumn, "time", [](auto field) {
+                return guessTimes({field}, true).has_value();
+            });
+            return false;
+        }
         layout.timeForm = *times;
     }
-    std::vector<std::string_view> numbers;
-    for (const int c : {layout.openColumn, layout.highColumn, layout.lowColumn, layout.closeColumn,
-                        layout.volumeColumn}) {
-        if (c < 0)
-            continue;
-        for (const std::string_view value : column(data, static_cast<std::size_t>(c)))
-            numbers.push_back(value);
+    // Every field of the rows speaks for the number writing: the columns read, and the
+    // decorated numbers of the others (a change "-0,18%").
+    const auto isRead = [&](int c) {
+        return c == layout.openColumn || c == layout.highColumn || c == layout.lowColumn ||
+               c == layout.closeColumn || c == layout.volumeColumn;
+    };
+    NumberFormGuess guess;
+    for (std::size_t r = 0; r < data.rows.size(); ++r) {
+        const auto& row = data.rows[r];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const int index = static_cast<int>(c);
+            if (isRead(index))
+                guess.add(row[c], data.lineNumbers[r]);
+            else if (index != layout.dateColumn && index != layout.timeColumn)
+                guess.addOther(row[c], data.lineNumbers[r]);
+        }
     }
-    const std::optional<NumberFormat> format = guessNumbers(numbers);
-    if (!format)
-        return std::nullopt;
+    const std::optional<NumberFormat> format = guess.decide(
+        layout.header && headerImpliesDecimalComma(layout.headerNames), choices.decimalMark);
+    if (!format) {
+        refusal = "the numbers contradict each other: " + guess.contradiction() +
+                  " (layout: " + describeColumns(layout) + ")";
+        return false;
+    }
     layout.decimalSeparator = format->decimal;
     layout.grouping = format->grouping;
+    return true;
+}
+
+// The number of a field in the layout's writing, or nothing where it does not read; the reader
+// names such a field later, the check of the prices passes over it.
+std::optional<double> priceOf(std::string_view field, const QuoteLayout& layout,
+                              std::string& buffer) {
+    std::string_view plain =
+        trimBlanks(conversionText(field, layout.decimalSeparator, layout.grouping, buffer));
+    if (plain.starts_with('+'))
+        plain.remove_prefix(1);
+    double value = 0;
+    const char* end = plain.data() + plain.size();
+    const auto [stop, error] = std::from_chars(plain.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt; // "NaN" is a missing value, "inf" no price
+    return value;
+}
+
+PriceOrderCheck checkPrices(const QuoteLayout& layout, const DataRows& data) {
+    PriceOrderCheck check;
+    if (layout.openColumn < 0)
+        return check; // a price list has only the close
+    std::string buffer;
+    for (std::size_t i = 0; i < data.rows.size(); ++i) {
+        const auto& row = data.rows[i];
+        const auto open = priceOf(row[static_cast<std::size_t>(layout.openColumn)], layout, buffer);
+        const auto high = priceOf(row[static_cast<std::size_t>(layout.highColumn)], layout, buffer);
+        const auto low = priceOf(row[static_cast<std::size_t>(layout.lowColumn)], layout, buffer);
+        const auto close =
+            priceOf(row[static_cast<std::size_t>(layout.closeColumn)], layout, buffer);
+        if (open && high && low && close)
+            check.add(*open, *high, *low, *close, data.lineNumbers[i]);
+    }
+    return check;
+}
+
+} // namespace
+
+// The layout of the columns the user gave; the first line is a header when it holds no date
+// where the dates stand.
+QuoteLayout givenColumns(const Sample& sample, const QuoteLayout& base,
+                         const ImportChoices& choices) {
+    QuoteLayout layout = base;
+    layout.dateColumn = choices.dateColumn;
+    layout.timeColumn = choices.timeColumn;
+    layout.openColumn = choices.openColumn;
+    layout.highColumn = choices.highColumn;
+    layout.lowColumn = choices.lowColumn;
+    layout.closeColumn = choices.closeColumn;
+    layout.volumeColumn = choices.volumeColumn;
+    const std::vector<std::string>& first = sample.rows.front();
+    const auto dateColumn = static_cast<std::size_t>(layout.dateColumn);
+    layout.header = dateColumn >= first.size() || !guessDates({first[dateColumn]});
+    if (layout.header)
+        layout.headerNames = first;
     return layout;
+}
+
+// "AAPL, MSFT, GOOG": names for a sentence.
+std::string joinedNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + std::string(trimBlanks(name));
+    return text;
+}
+
+// The columns of a file of several instruments: a header whose known names are the date (or
+// the date and time) alone, over two or more columns of numbers. Empty for any other file.
+std::vector<int> instrumentColumns(const Sample& sample) {
+    const std::vector<std::string>& names = sample.rows.front();
+    std::vector<int> columns;
+    bool date = false;
+    const DataRows data = dataRows(sample, true);
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        const ColumnRole role = roleOf(names[c]);
+        if (role == ColumnRole::Date || role == ColumnRole::DateTime || role == ColumnRole::Time) {
+            date = true;
+            continue;
+        }
+        if (role != ColumnRole::Other)
+            return {};
+        const auto values = column(data.rows, c);
+        if (!values.empty() && mostly(static_cast<std::size_t>(std::count_if(
+                                          values.begin(), values.end(), looksNumeric)),
+                                      values.size()))
+            columns.push_back(static_cast<int>(c));
+    }
+    return date && columns.size() >= 2 ? columns : std::vector<int>{};
+}
+
+// The layout of the header's date and the column the user named as the closes; false when no
+// column has that name or no column of the header is a date.
+bool mapChosenColumn(const Sample& sample, const std::string& name, QuoteLayout& layout) {
+    const std::vector<std::string>& names = sample.rows.front();
+    const auto chosen = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+        return trimBlanks(n) == trimBlanks(name);
+    });
+    if (chosen == names.end())
+        return false;
+    // The header's own names place the date; the chosen column stands in for their close,
+    // and the other columns are not read.
+    const auto chosenIndex = static_cast<std::size_t>(chosen - names.begin());
+    std::vector<std::string> withClose(names.size());
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        const ColumnRole role = roleOf(names[c]);
+        if (c == chosenIndex)
+            withClose[c] = "close";
+        else if (role == ColumnRole::Date || role == ColumnRole::DateTime ||
+                 role == ColumnRole::Time)
+            withClose[c] = names[c];
+    }
+    if (!mapHeader(withClose, layout))
+        return false;
+    layout.header = true;
+    layout.headerNames = names;
+    return true;
+}
+
+LayoutDetection detectLayout(std::string_view text, const ImportChoices& choices) {
+    std::vector<WindowLine> lines = windowLines(text);
+    // Excel's "sep=;" line and comment lines stand before the rest; the first names the
+    // separator.
+    std::optional<char> separator;
+    std::size_t leading = 0;
+    for (; leading < lines.size(); ++leading) {
+        const std::string_view line = trimBlanks(lines[leading].text);
+        if (line.size() == 5 && (line.starts_with("sep=") || line.starts_with("SEP=")))
+            separator = line[4];
+        else if (!line.starts_with('#'))
+            break;
+    }
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(leading));
+    if (lines.empty())
+        return {};
+    std::vector<std::string_view> texts;
+    for (const WindowLine& line : lines)
+        texts.push_back(line.text);
+    if (!separator)
+        separator = chooseSeparator(texts);
+    if (!separator)
+        return {};
+    QuoteLayout base;
+    base.separator = *separator;
+    FieldSplitter splitter(*separator);
+    Sample sample;
+    for (const WindowLine& line : lines) {
+        std::vector<std::string> row;
+        for (const std::string_view field : splitter.split(line.text))
+            row.emplace_back(field);
+        sample.rows.push_back(std::move(row));
+        sample.lineNumbers.push_back(line.number);
+    }
+    std::map<std::size_t, std::size_t> counts;
+    for (const auto& row : sample.rows)
+        ++counts[row.size()];
+    sample.fieldCount = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                        })->first;
+    const std::size_t intradayLine = dropIntradayRow(sample);
+    sample.leadingLines = leading + joinHeaderRows(sample);
+
+    LayoutDetection detection;
+    std::vector<QuoteLayout> candidates;
+    bool namedHeader = false;
+    if (choices.closeColumn >= 0) {
+        candidates.push_back(givenColumns(sample, base, choices));
+    } else if (!choices.column.empty()) {
+        QuoteLayout chosen = base;
+        if (!mapChosenColumn(sample, choices.column, chosen)) {
+            chosen.header = true;
+            detection.refusal =
+                "no column has the name '" + choices.column +
+                "' beside a column of dates (columns: " + joinedNames(sample.rows.front()) + ")";
+            detection.refused = chosen;
+            return detection;
+        }
+        candidates.push_back(chosen);
+    } else if (const std::vector<int> columns = instrumentColumns(sample); !columns.empty()) {
+        std::vector<std::string> names;
+        for (const int c : columns)
+            names.push_back(sample.rows.front()[static_cast<std::size_t>(c)]);
+        detection.refusal = "the file holds the prices of several instruments, one column each (" +
+                            joinedNames(names) + "): name the column to read";
+        detection.refused = base;
+        detection.refused->header = true;
+        detection.refused->headerNames = sample.rows.front();
+        return detection;
+    } else if (std::optional<QuoteLayout> byHeader = headerCandidate(sample, base)) {
+        namedHeader = true;
+        candidates.push_back(std::move(*byHeader));
+    } else {
+        candidates = positionCandidates(sample, base, false);
+    }
+    // The mappings by position are looked for only when the header's own one fails.
+    bool positionsTried = !namedHeader;
+    for (std::size_t i = 0;; ++i) {
+        if (i == candidates.size() && !positionsTried) {
+            positionsTried = true;
+            for (QuoteLayout& byValues : positionCandidates(sample, base, true))
+                candidates.push_back(std::move(byValues));
+        }
+        if (i == candidates.size())
+            break;
+        QuoteLayout& candidate = candidates[i];
+        const bool byNames = namedHeader && i == 0;
+        candidate.leadingLines = sample.leadingLines + (candidate.header ? 1 : 0);
+        candidate.intradayLine = intradayLine;
+        const DataRows data = dataRows(sample, candidate.header);
+        std::string refusal;
+        std::string unreadable;
+        if (!decideForms(candidate, data, choices, refusal, unreadable)) {
+            // Only the header's own mapping speaks of its names; the ones by position follow.
+            if (candidate.header && detection.unreadable.empty() && byNames)
+                detection.unreadable = std::move(unreadable);
+            if (!refusal.empty() && !detection.refused) {
+                detection.refusal = std::move(refusal);
+                detection.refused = std::move(candidate);
+            }
+            continue;
+        }
+        const PriceOrderCheck check = checkPrices(candidate, data);
+        if (check.holds()) {
+            detection.layout = std::move(candidate);
+            return detection;
+        }
+        if (!detection.refused) {
+            detection.refusal = "the columns do not hold prices in their order: " +
+                                check.disagreement(candidate.openColumn, candidate.highColumn,
+                                                   candidate.lowColumn, candidate.closeColumn) +
+                                ", and no other reading of the columns fits (layout: " +
+                                describeLayout(candidate, false) + ")";
+            detection.refused = std::move(candidate);
+        }
+    }
+    return detection;
 }
 
 bool isForeignHeaderLayout(const QuoteLayout& layout) {
@@ -543,19 +655,22 @@ bool isForeignHeaderLayout(const QuoteLayout& layout) {
     if (!layout.header || layout.headerNames.empty() || layout.separator != ';')
         return false;
     const auto& names = layout.headerNames;
-    static constexpr std::array<Role, 7> PartOrder = {
-        Role::Date, Role::Time, Role::Open, Role::High, Role::Low, Role::Close, Role::Volume};
+    static constexpr std::array<ColumnRole, 7> PartOrder = {
+        ColumnRole::Date, ColumnRole::Time,  ColumnRole::Open,  ColumnRole::High,
+        ColumnRole::Low,  ColumnRole::Close, ColumnRole::Volume};
     // The order is that one when no known name stands at another column's place: a header of
     // six names over seven-field lines, or with a name of its own, is still read by position.
     bool partOrder = true;
     for (std::size_t i = 0; partOrder && i < std::min(names.size(), PartOrder.size()); ++i) {
-        const Role role = roleOf(names[i]);
-        partOrder =
-            role == Role::Other || role == PartOrder[i] || (i == 6 && role == Role::TickVolume);
+        const ColumnRole role = roleOf(names[i]);
+        partOrder = role == ColumnRole::Other || role == PartOrder[i] ||
+                    (i == 6 && role == ColumnRole::TickVolume);
     }
     // Only a header of known names counts: one the detector skipped as unknown says nothing.
+    // The seven-field reader passes over the first line only: a header after a title is no
+    // file of its own.
     QuoteLayout mapped;
-    return !partOrder && mapHeader(names, mapped);
+    return (!partOrder || layout.leadingLines > 1) && mapHeader(names, mapped);
 }
 
 } // namespace borvel

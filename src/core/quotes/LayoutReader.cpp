@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "LineCursor.h"
+#include "NumberForms.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -15,6 +16,10 @@ namespace {
 // Number fields are rewritten to this form before the conversion, so that the same digits give
 // the same double as in a seven-field file read with a decimal point.
 const FormatSettings PlainNumbers{'.', ""};
+
+bool isDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 
 std::string lineText(std::size_t line) {
     return "line " + std::to_string(line);
@@ -52,17 +57,19 @@ StampValue swapDayAndMonth(StampValue stamp) {
 }
 
 // Calls take(line, lineNumber) for every data line of text, whose lines end as LineCursor ends
-// them; blank lines are passed over, and the first other line when the file has a header.
-template <class Take> void forEachDataLine(std::string_view text, bool header, Take&& take) {
-    bool headerPending = header;
+// them; blank lines are passed over, and the first leading other lines (the header and what
+// stands before it).
+template <class Take>
+void forEachDataLine(std::string_view text, std::size_t leading, Take&& take) {
+    std::size_t leadingPending = leading;
     std::size_t lineNumber = 0;
     LineCursor lines(text);
     for (std::string_view line; lines.next(line);) {
         ++lineNumber;
         if (line.find_first_not_of(" \t") == std::string_view::npos)
             continue;
-        if (headerPending) {
-            headerPending = false;
+        if (leadingPending > 0) {
+            --leadingPending;
             continue;
         }
         if (!take(line, lineNumber))
@@ -70,11 +77,19 @@ template <class Take> void forEachDataLine(std::string_view text, bool header, T
     }
 }
 
-// The line numbers of the data lines at index first and first + 1.
-std::pair<std::size_t, std::size_t> linesOf(std::string_view text, bool header, std::size_t first) {
+// The line numbers of the quotes at index first and first + 1; skipped holds the numbers of
+// the data lines that gave no quote, in file order.
+std::pair<std::size_t, std::size_t> linesOf(std::string_view text, std::size_t leading,
+                                            std::size_t first,
+                                            const std::vector<std::size_t>& skipped) {
     std::pair<std::size_t, std::size_t> lines{0, 0};
     std::size_t index = 0;
-    forEachDataLine(text, header, [&](std::string_view, std::size_t line) {
+    auto nextSkipped = skipped.begin();
+    forEachDataLine(text, leading, [&](std::string_view, std::size_t line) {
+        if (nextSkipped != skipped.end() && *nextSkipped == line) {
+            ++nextSkipped;
+            return true;
+        }
         if (index == first)
             lines.first = line;
         if (index == first + 1) {
@@ -92,17 +107,25 @@ public:
     Reader(QuoteLayout& layout, TFList& points)
         : m_layout(layout), m_points(points), m_splitter(layout.separator),
           m_description(describeLayout(layout, false)),
-          m_dayFirst(layout.dateForm == DateForm::SlashDmy),
+          m_dayFirst(layout.dateForm == DateForm::SlashDmy ||
+                     layout.dateForm == DateForm::SlashDmyShort),
           m_needed(static_cast<std::size_t>(layout.neededFields())),
           m_plainNumbers(layout.decimalSeparator == '.' && layout.grouping.empty()) {}
 
     void read(std::string_view text) {
         m_points.resetStats();
         m_points.Clear();
-        forEachDataLine(text, m_layout.header, [&](std::string_view line, std::size_t number) {
-            readLine(line, number);
-            return true;
-        });
+        m_layout.skippedLines = {};
+        m_layout.filledLines = {};
+        forEachDataLine(text, m_layout.leadingLines,
+                        [&](std::string_view line, std::size_t number) {
+                            // The detector named today's intraday line; the layout says so.
+                            if (number == m_layout.intradayLine)
+                                m_skipped.push_back(number);
+                            else
+                                readLine(line, number);
+                            return true;
+                        });
         putInOrder(text);
         m_points.CalcStats();
     }
@@ -114,14 +137,23 @@ private:
         throw ELayoutError(what + " in " + lineText(line) + " (layout: " + m_description + ")");
     }
 
-    double number(const std::vector<std::string_view>& fields, int column, std::size_t line) {
-        const std::string_view field = fields[static_cast<std::size_t>(column)];
-        const std::string_view plain =
-            m_plainNumbers
+    // A field that starts with a digit, a sign or a point and ends in a digit carries no
+    // currency sign or scale letter and is no missing value: a few bytes keep the usual number
+    // on its fast path.
+    static bool isPlainNumber(std::string_view field) noexcept {
+        return !field.empty() && isDigit(field.back()) &&
+               (isDigit(field.front()) || field.front() == '-' || field.front() == '+' ||
+                field.front() == '.');
+    }
+
+    double convert(std::string_view field, bool plain, std::size_t line) {
+        const std::string_view text =
+            !plain ? conversionText(field, m_layout.decimalSeparator, m_layout.grouping, m_number)
+            : m_plainNumbers
                 ? field
                 : plainNumber(field, m_layout.decimalSeparator, m_layout.grouping, m_number);
         try {
-            return textToDouble(plain, PlainNumbers);
+            return textToDouble(text, PlainNumbers);
         } catch (const EOverflow&) {
             fail("'" + std::string(field) + "' is beyond the range of a floating point value",
                  line);
@@ -130,12 +162,30 @@ private:
         }
     }
 
+    double number(const std::vector<std::string_view>& fields, int column, std::size_t line) {
+        const std::string_view field = fields[static_cast<std::size_t>(column)];
+        return convert(field, isPlainNumber(field), line);
+    }
+
+    // The number of the column, or fallback where the field holds no value ("-", "null",
+    // empty; missing is set then).
+    double numberOr(const std::vector<std::string_view>& fields, int column, double fallback,
+                    bool& missing, std::size_t line) {
+        const std::string_view field = fields[static_cast<std::size_t>(column)];
+        const bool plain = isPlainNumber(field);
+        if (!plain && isNoValueText(field)) {
+            missing = true;
+            return fallback;
+        }
+        return convert(field, plain, line);
+    }
+
     // Turns the dates read so far day-first: a month-first reading was taken while every day and
     // month were 12 or less, so each of them reads the other way too.
     void turnDayFirst() {
         m_dayFirst = true;
         m_layout.dayOrderKnown = true;
-        m_layout.dateForm = DateForm::SlashDmy;
+        m_layout.dateForm = dayFirstTwin(m_layout.dateForm);
         for (std::size_t i = 0; i < m_stamps.size(); ++i) {
             m_stamps[i] = swapDayAndMonth(m_stamps[i]);
             writeStamp(m_points.GetPoint(static_cast<std::int32_t>(i)).Stamp, m_stamps[i]);
@@ -148,7 +198,7 @@ private:
         SlashParts slash;
         const DateForm form = m_layout.dateForm;
         bool read = readDate(field, form, m_dayFirst, m_layout.dateHasTime, value, slash);
-        if (form == DateForm::SlashMdy && !m_layout.dayOrderKnown) {
+        if (isMonthFirstSlash(form) && !m_layout.dayOrderKnown) {
             if (!read && slash.first > 12 && slash.second <= 12) {
                 turnDayFirst();
                 read = readDate(field, form, true, m_layout.dateHasTime, value, slash);
@@ -175,18 +225,31 @@ private:
             fail("the line has " + std::to_string(fields.size()) + " fields, fewer than the " +
                      std::to_string(m_needed) + " that the columns need",
                  lineNumber);
+        // A line without its close gives no quote; it is counted, never passed over silently.
+        if (isMissingValue(fields[static_cast<std::size_t>(m_layout.closeColumn)])) {
+            m_skipped.push_back(lineNumber);
+            m_layout.skippedLines.add(lineNumber);
+            return;
+        }
         const StampValue stampValue = stamp(fields, lineNumber);
         const double close = number(fields, m_layout.closeColumn, lineNumber);
         double open = close;
         double high = close;
         double low = close;
         if (m_layout.openColumn >= 0) {
-            open = number(fields, m_layout.openColumn, lineNumber);
-            high = number(fields, m_layout.highColumn, lineNumber);
-            low = number(fields, m_layout.lowColumn, lineNumber);
+            // Open, high or low that are not there are the close, as in a price list.
+            bool filled = false;
+            open = numberOr(fields, m_layout.openColumn, close, filled, lineNumber);
+            high = numberOr(fields, m_layout.highColumn, close, filled, lineNumber);
+            low = numberOr(fields, m_layout.lowColumn, close, filled, lineNumber);
+            if (filled)
+                m_layout.filledLines.add(lineNumber);
         }
-        const double volume =
-            m_layout.volumeColumn >= 0 ? number(fields, m_layout.volumeColumn, lineNumber) : 0.0;
+        // A volume that is not there ("-", "n/a", empty) is no volume.
+        bool noVolume = false;
+        const double volume = m_layout.volumeColumn < 0 ? 0.0
+                                                        : numberOr(fields, m_layout.volumeColumn,
+                                                                   0.0, noVolume, lineNumber);
         m_stamps.push_back(stampValue);
         TFPoint& point = m_points.AddPoint();
         point.Open = open;
@@ -217,7 +280,8 @@ private:
             const StampValue before = m_stamps[i - 1];
             const StampValue stamp = m_stamps[i];
             if (newestFirst ? stamp > before : stamp < before) {
-                const auto [beforeLine, line] = linesOf(text, m_layout.header, i - 1);
+                const auto [beforeLine, line] =
+                    linesOf(text, m_layout.leadingLines, i - 1, m_skipped);
                 keepFirst(i);
                 throw ELayoutError("'" + stampText(stamp) + "' in " + lineText(line) +
                                    " is out of time order: the file runs " +
@@ -242,6 +306,7 @@ private:
     std::size_t m_needed;
     bool m_plainNumbers;
     std::vector<StampValue> m_stamps;
+    std::vector<std::size_t> m_skipped; // the lines without a close
     std::string m_number;
 };
 

@@ -15,6 +15,11 @@ std::vector<std::pair<const char*, int>> QuoteLayout::namedColumns() const {
     return columns;
 }
 
+void CountedLines::add(std::size_t line) {
+    if (count++ < NamedLines)
+        first.push_back(line);
+}
+
 int QuoteLayout::neededFields() const noexcept {
     return 1 + std::max({dateColumn, timeColumn, openColumn, highColumn, lowColumn, closeColumn,
                          volumeColumn});
@@ -42,6 +47,22 @@ std::string_view dateFormName(DateForm form, bool dayOrderKnown) {
         return "Unix seconds";
     case DateForm::UnixMillis:
         return "Unix milliseconds";
+    case DateForm::CompactShort:
+        return "YYMMDD";
+    case DateForm::DotDmyShort:
+        return "DD.MM.YY";
+    case DateForm::DashDmyShort:
+        return "DD-MM-YY";
+    case DateForm::SlashMdyShort:
+        return dayOrderKnown ? "M/D/YY" : "M/D/YY (assumed)";
+    case DateForm::SlashDmyShort:
+        return "D/M/YY";
+    case DateForm::MonthName:
+        return "with month names";
+    case DateForm::DotMonthYear:
+        return "MM.YYYY";
+    case DateForm::DashYearMonth:
+        return "YYYY-MM";
     }
     return "";
 }
@@ -54,6 +75,8 @@ std::string_view timeFormName(TimeForm form) {
         return "HHMMSS";
     case TimeForm::Colon:
         return "HH:MM:SS";
+    case TimeForm::HourMinute:
+        return "HHMM";
     }
     return "";
 }
@@ -89,6 +112,9 @@ std::string_view groupingName(std::string_view grouping) {
 std::string describeLayout(const QuoteLayout& layout, bool withOrder) {
     std::string text = std::string(separatorName(layout.separator)) + "-separated";
     text += layout.header ? ", header" : ", no header";
+    // Lines passed over beside the header's one are named: the user sees what was not read.
+    if (const std::size_t before = layout.leadingLines - (layout.header ? 1 : 0); before > 0)
+        text += " after " + std::to_string(before) + (before == 1 ? " line" : " lines");
     text += layout.decimalSeparator == ',' ? ", decimal comma" : ", decimal point";
     // The grouping is named in words: a quote character here would read as the end of the
     // quoted field in an error message.
@@ -107,7 +133,40 @@ std::string describeLayout(const QuoteLayout& layout, bool withOrder) {
     if (withOrder)
         text += layout.reversed ? ", newest first (reversed)" : ", oldest first";
     text += ", " + std::string(encodingName(layout.encoding));
+    if (const std::string intraday = describeIntradayLine(layout); !intraday.empty())
+        text += ", " + intraday;
+    if (const std::string missing = describeMissingValues(layout); !missing.empty())
+        text += ", " + missing;
     return text;
+}
+
+namespace {
+
+// "2 lines without a close skipped (lines 3, 7)", with "..." after the first lines named.
+std::string countedText(const CountedLines& lines, const char* what) {
+    std::string text = std::to_string(lines.count) + (lines.count == 1 ? " line " : " lines ") +
+                       what + (lines.first.size() == 1 ? " (line " : " (lines ");
+    for (std::size_t i = 0; i < lines.first.size(); ++i)
+        text += (i > 0 ? ", " : "") + std::to_string(lines.first[i]);
+    return text + (lines.count > lines.first.size() ? ", ...)" : ")");
+}
+
+} // namespace
+
+std::string describeMissingValues(const QuoteLayout& layout) {
+    std::string text;
+    if (layout.skippedLines.count > 0)
+        text = countedText(layout.skippedLines, "without a close skipped");
+    if (layout.filledLines.count > 0)
+        text += (text.empty() ? "" : ", ") +
+                countedText(layout.filledLines, "without open, high or low filled from the close");
+    return text;
+}
+
+std::string describeIntradayLine(const QuoteLayout& layout) {
+    return layout.intradayLine == 0 ? ""
+                                    : "today's intraday quote in line " +
+                                          std::to_string(layout.intradayLine) + " skipped";
 }
 
 } // namespace borvel

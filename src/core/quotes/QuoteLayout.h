@@ -2,6 +2,7 @@
 // The layouts of quote files beyond the seven ";"-separated fields: what a file's first 64 KiB
 // tell of its separator, columns, dates and numbers, and the pieces that read its fields.
 
+#include "ImportChoices.h"
 #include "TextEncoding.h"
 
 #include <cstdint>
@@ -26,12 +27,46 @@ enum class DateForm {
     SlashDmy, // D/M/YYYY
     UnixSeconds,
     UnixMillis,
+    // Two-digit years, 00 to 69 in the 2000s and 70 to 99 in the 1900s.
+    CompactShort,  // YYMMDD, as some terminals write by default
+    DotDmyShort,   // DD.MM.YY
+    DashDmyShort,  // DD-MM-YY
+    SlashMdyShort, // M/D/YY, or D/M/YY as the values decide
+    SlashDmyShort, // D/M/YY
+    // The month by its name, in the languages of the header names: "Jan 02, 2024",
+    // "02-Jan-2024", "2 janv. 2024", "02-Jan-24".
+    MonthName,
+    // Monthly data: the first of the month.
+    DotMonthYear,  // MM.YYYY
+    DashYearMonth, // YYYY-MM
 };
+
+// The slash forms whose order of day and month the values of the file decide: the month-first
+// ones, and their day-first twins.
+inline bool isMonthFirstSlash(DateForm form) noexcept {
+    return form == DateForm::SlashMdy || form == DateForm::SlashMdyShort;
+}
+inline DateForm dayFirstTwin(DateForm form) noexcept {
+    return form == DateForm::SlashMdyShort ? DateForm::SlashDmyShort : DateForm::SlashDmy;
+}
 
 enum class TimeForm {
     None,    // daily data: the time is 000000
     Compact, // HHMMSS
     Colon,   // HH:MM or HH:MM:SS
+    // HHMM or HMM, as terminals write a bar's time; four digits also read as a price, so the
+    // detector takes this form where a header names the column a time, or where reading the
+    // column as the open breaks the order of the prices.
+    HourMinute,
+};
+
+// Lines the reader counted for the user: how many, and the numbers of the first of them.
+struct CountedLines {
+    static constexpr std::size_t NamedLines = 3;
+    std::size_t count = 0;
+    std::vector<std::size_t> first; // up to NamedLines line numbers, in file order
+
+    void add(std::size_t line);
 };
 
 struct QuoteLayout {
@@ -53,8 +88,18 @@ struct QuoteLayout {
     int volumeColumn = -1; // -1: volume 0
     bool header = false;
     std::vector<std::string> headerNames; // the header's fields, when there is one
-    bool reversed = false;                // the file ran newest first (the reader sets it)
+    // The lines the reader passes over before the quotes, blank ones not counted: the header,
+    // and the lines before it (a title, Excel's "sep=" line, comments, more header rows).
+    std::size_t leadingLines = 0;
+    // The line of today's intraday quote above daily ones, which the reader passes over (0 for
+    // none).
+    std::size_t intradayLine = 0;
+    bool reversed = false; // the file ran newest first (the reader sets it)
     TextEncoding encoding = TextEncoding::Utf8;
+    // What the reader did with missing values (it sets them): lines without a close give no
+    // quote; open, high or low missing are the close.
+    CountedLines skippedLines;
+    CountedLines filledLines;
 
     // The columns a data line must have.
     int neededFields() const noexcept;
@@ -67,11 +112,28 @@ struct QuoteLayout {
 // The bytes the detector looks at to decide a layout.
 inline constexpr std::size_t LayoutWindow = std::size_t{64} << 10;
 
+// What the detector found in a text: the layout to read it by, or none. A mapping of columns
+// whose prices break the order low <= open, close <= high is never the layout; when every
+// mapping that reads the dates and numbers breaks it, the first of them is kept as refused,
+// with the sentence that names the columns that disagree (ending in the layout).
+struct LayoutDetection {
+    std::optional<QuoteLayout> layout;
+    std::optional<QuoteLayout> refused;
+    std::string refusal;
+    // When the header's names map the columns but their dates or times do not read: the
+    // sentence that names the first field that does not, for the file without quotes.
+    std::string unreadable;
+};
+
 // The layout of the text (UTF-8, no mark), decided from its first LayoutWindow bytes, or
 // nothing when no layout fits: no separator cuts the lines into the same number of fields, or
-// no column holds dates, or the columns after it are no prices. The encoding is left to the
-// caller.
-std::optional<QuoteLayout> detectLayout(std::string_view text);
+// no column holds dates, or the columns after it are no prices, or the prices break their
+// order. The candidates are tried in turn: the header's names, then the columns by position.
+// The encoding is left to the caller.
+// A file of several instruments (a header of a date and names that are no known ones over
+// two or more columns of prices) is refused, naming those columns, unless choices name the
+// column to read: then that column is read as the closes of a price list.
+LayoutDetection detectLayout(std::string_view text, const ImportChoices& choices = {});
 
 // True when the layout comes from a header whose order is not the seven ";"-separated fields
 // date;time;open;high;low;close;volume: such a file is read by its header, not by position.
@@ -81,6 +143,15 @@ bool isForeignHeaderLayout(const QuoteLayout& layout);
 // no time, columns date=1 open=2 high=3 low=4 close=5 volume=7, newest first reversed, UTF-8".
 // Error messages leave the order out (withOrder false): it is known only after the whole file.
 std::string describeLayout(const QuoteLayout& layout, bool withOrder = true);
+
+// What the reader did with missing values, for the layout line and the warning: "2 lines
+// without a close skipped (lines 3, 7), 1 line without open, high or low filled from its close
+// (line 5)"; "" when it did nothing.
+std::string describeMissingValues(const QuoteLayout& layout);
+
+// "today's intraday quote in line 2 skipped", for the layout line and the warning; "" for a
+// file without one.
+std::string describeIntradayLine(const QuoteLayout& layout);
 
 // Names of the forms and separators, as describeLayout and the JSON write them.
 std::string_view dateFormName(DateForm form, bool dayOrderKnown);

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "LayoutReader.h"
+#include "PriceOrder.h"
 #include "TextEncoding.h"
 
 #include <algorithm>
@@ -119,30 +120,76 @@ std::string noQuotesSentence(std::string_view bytes, bool cutAtNul) {
 
 namespace {
 
+// True when the points keep low <= open, close <= high on (nearly) every line.
+bool pricesInOrder(const TFList& points) {
+    PriceOrderCheck check;
+    for (std::int32_t i = 0; i < points.Count(); ++i) {
+        const TFPoint& point = points.GetPoint(i);
+        check.add(point.Open, point.High, point.Low, point.Close, static_cast<std::size_t>(i));
+    }
+    return check.holds();
+}
+
+// A file whose columns break the order of the prices under every mapping is refused: no point
+// of it is kept.
+[[noreturn]] void refuse(TFList& points, const LayoutDetection& detection) {
+    points.resetStats();
+    points.Clear();
+    throw ELayoutError(detection.refusal);
+}
+
+// The warning of a file read with lines left out or filled, "" for one read whole.
+std::string missingValuesSentence(const QuoteLayout& layout) {
+    const std::string intraday = describeIntradayLine(layout);
+    const std::string missing = describeMissingValues(layout);
+    std::string sentence;
+    if (!intraday.empty())
+        sentence = "Daily quotes: " + intraday;
+    if (!missing.empty())
+        sentence += (sentence.empty() ? "" : "; ") + std::string("Missing values: ") + missing;
+    return sentence;
+}
+
+void readByLayout(TFList& points, std::string_view bytes, QuoteLayout layout,
+                  LoadOutcome& outcome) {
+    const DecodedText decoded = decodeQuoteText(bytes);
+    layout.encoding = decoded.encoding;
+    readLayoutQuotes(decoded.text, layout, points);
+    outcome.warning = missingValuesSentence(layout);
+    outcome.layout = std::move(layout);
+}
+
 // The load of loadQuotes, before the check that the file stayed as it was.
 LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings,
-                       unsigned threads) {
+                       unsigned threads, const ImportChoices& choices) {
     LoadOutcome outcome;
     const std::string_view bytes = stream.remaining();
     const bool cutAtNul = stream.cutAtNul();
-    // UTF-16 can hold no seven-field line, so its text goes to the detector straight away.
+    // UTF-16 can hold no seven-field line, so its text goes to the detector straight away; so
+    // does a file whose column the user chose.
     const bool utf16 = startsWithUtf16Mark(bytes);
-    if (!utf16) {
+    if (!utf16 && !choices.choosesColumns()) {
         // Case (a) is decided by the detector's window; twice its bytes are decoded, so that
         // the decoded text still runs past the window (a mark dropped) and the detector knows
         // the window's last line may be cut. Only a file it takes is decoded whole.
-        std::optional<QuoteLayout> layout =
-            detectLayout(decodeQuoteText(bytes.substr(0, 2 * LayoutWindow)).text);
-        if (layout && isForeignHeaderLayout(*layout)) {
-            const DecodedText decoded = decodeQuoteText(bytes);
-            layout->encoding = decoded.encoding;
-            readLayoutQuotes(decoded.text, *layout, points);
+        const LayoutDetection detection =
+            detectLayout(decodeQuoteText(bytes.substr(0, 2 * LayoutWindow)).text, choices);
+        if (detection.layout && isForeignHeaderLayout(*detection.layout)) {
+            readByLayout(points, bytes, *detection.layout, outcome);
             stream.seek(stream.size());
-            outcome.layout = std::move(layout);
             return outcome;
         }
+        if (detection.refused && isForeignHeaderLayout(*detection.refused))
+            refuse(points, detection);
         if (mayHoldSevenFieldLines(bytes)) {
             points.LoadFromStream(stream, settings, threads);
+            // Seven fields read by position whose prices break their order are some other
+            // columns (a file without the time, say): the detector's mapping reads it then.
+            if (points.Count() > 0 && detection.layout && !pricesInOrder(points)) {
+                readByLayout(points, bytes, *detection.layout, outcome);
+                stream.seek(stream.size());
+                return outcome;
+            }
             if (points.Count() > 0)
                 return outcome;
         } else {
@@ -152,28 +199,37 @@ LoadOutcome readQuotes(TFList& points, MemoryStream& stream, const FormatSetting
         }
     }
     const DecodedText decoded = decodeQuoteText(bytes);
-    std::optional<QuoteLayout> layout = detectLayout(decoded.text);
-    if (layout) {
-        layout->encoding = decoded.encoding;
-        readLayoutQuotes(decoded.text, *layout, points);
-        outcome.layout = std::move(layout);
+    LayoutDetection detection = detectLayout(decoded.text, choices);
+    if (detection.layout) {
+        detection.layout->encoding = decoded.encoding;
+        readLayoutQuotes(decoded.text, *detection.layout, points);
+        outcome.layout = std::move(detection.layout);
+    } else if (detection.refused) {
+        refuse(points, detection);
+    } else if (choices.choosesColumns()) {
+        points.resetStats();
+        points.Clear();
+        points.CalcStats();
     } else if (utf16) {
         // No layout fits: the result is the seven-field reader's, as for any other file.
         points.LoadFromStream(stream, settings, threads);
     }
     stream.seek(stream.size());
     if (points.Count() == 0)
-        outcome.warning = noQuotesSentence(bytes, cutAtNul);
+        outcome.warning = detection.unreadable.empty() ? noQuotesSentence(bytes, cutAtNul)
+                                                       : "No quotes: " + detection.unreadable;
+    else if (outcome.layout)
+        outcome.warning = missingValuesSentence(*outcome.layout);
     return outcome;
 }
 
 } // namespace
 
 LoadOutcome loadQuotes(TFList& points, MemoryStream& stream, const FormatSettings& settings,
-                       unsigned threads) {
+                       unsigned threads, const ImportChoices& choices) {
     // What a file that shrank under the reader gave is not the file: that is the error then.
     try {
-        LoadOutcome outcome = readQuotes(points, stream, settings, threads);
+        LoadOutcome outcome = readQuotes(points, stream, settings, threads, choices);
         stream.checkUnchanged();
         return outcome;
     } catch (const EFileError&) {

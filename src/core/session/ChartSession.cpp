@@ -24,7 +24,7 @@ void openSession(ChartSession& session, MemoryStream stream, const FormatSetting
     session.loaded = LoadOutcome();
     session.forget();
     // The points hold all that is needed of the file, so its bytes go as soon as it is read.
-    session.loaded = loadQuotes(session.points, stream, settings, session.threads);
+    session.loaded = loadQuotes(session.points, stream, settings, session.threads, session.import);
     stream.release();
     ParamTexts texts = ProposeParams(session.points.AvgChange, settings);
     session.boxText = std::move(texts.box);

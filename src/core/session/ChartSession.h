@@ -31,6 +31,8 @@ struct ChartSession : ChartState {
     // The layout the file was read by, when it was not the seven ";"-separated fields, and the
     // sentence for a file that gave no quotes.
     LoadOutcome loaded;
+    // What the user decided of the file's layout (a column to read), for openSession.
+    ImportChoices import;
 
     // The parameters are valid and the method took the series.
     bool charted() const noexcept { return valid && methodOutcome.refusal == Refusal::None; }
