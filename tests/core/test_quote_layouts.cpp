@@ -252,15 +252,33 @@ TEST(QuoteLayouts, EveryFamilyGivesTheSeriesOfTheSevenFieldFile) {
     }
 }
 
-// A file whose line ends were converted twice (CR CR LF): the detector and the reader both end
-// a line at every CR, so the empty lines between are passed over, not read into the last field.
-TEST(QuoteLayouts, EveryCarriageReturnEndsALineForTheReaderToo) {
+// Line ends converted twice (CR CR LF, as a CSV writer on Windows gives without newline=''),
+// LF CR, or mixed within one file: the detector and the reader both end a line at every CR and
+// every LF, so the empty lines between are passed over, not read into the last field.
+TEST(QuoteLayouts, AnyRunOfCarriageReturnsAndLineFeedsEndsOneLine) {
     const ChartSession plain = sessionOf(terminalHistory("\n"));
-    const ChartSession twice = sessionOf(terminalHistory("\r\r\n"));
-    ASSERT_TRUE(twice.loaded.layout);
-    EXPECT_EQ(twice.points.Count(), plain.points.Count());
-    EXPECT_EQ(twice.report, plain.report);
-    EXPECT_EQ(runsOf(twice.grid), runsOf(plain.grid));
+    std::string mixed = terminalHistory("\n");
+    const char* const ends[] = {"\r\n", "\r", "\n\r", "\r\r\n"};
+    std::size_t line = 0;
+    for (std::size_t at = mixed.find('\n'); at != std::string::npos;
+         at = mixed.find('\n', at + 1)) {
+        const std::string end = ends[line++ % std::size(ends)];
+        mixed.replace(at, 1, end);
+        at += end.size() - 1;
+    }
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {{"CR CR LF", terminalHistory("\r\r\n")},
+                 {"LF CR", terminalHistory("\n\r")},
+                 {"mixed", mixed}};
+    for (const auto& c : cases) {
+        const ChartSession read = sessionOf(c.file);
+        ASSERT_TRUE(read.loaded.layout) << c.name;
+        EXPECT_EQ(read.points.Count(), plain.points.Count()) << c.name;
+        EXPECT_EQ(read.report, plain.report) << c.name;
+        EXPECT_EQ(runsOf(read.grid), runsOf(plain.grid)) << c.name;
+    }
 }
 
 TEST(QuoteLayouts, TheLayoutLineSaysWhatWasRead) {
