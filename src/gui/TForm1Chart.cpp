@@ -120,8 +120,7 @@ void TForm1::hoverCell(GridGeometry::Cell cell) {
     if (cell.col >= 0 && cell.col < sg->ColCount() && cell.row >= 0 && cell.row < sg->RowCount()) {
         const int link = sg->cellLink(cell.col, cell.row);
         FHotPoint = link == NoLink ? nullptr : &FPoints.GetPoint(link);
-        sg->setCol(cell.col);
-        sg->setRow(cell.row);
+        sg->setCurrent(cell.col, cell.row);
         const QRect rect = sg->CellRect(cell.col, cell.row);
         FCrossX = rect.left();
         FCrossY = rect.top();

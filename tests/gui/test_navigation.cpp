@@ -4,6 +4,7 @@
 #include "FakeDialogs.h"
 #include "HintWindow.h"
 #include "PaintCounter.h"
+#include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "TForm1.h"
 
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -36,6 +38,7 @@ private slots:
     void ctrlWheelKeepsTheCellUnderThePointer_data();
     void ctrlWheelKeepsTheCellUnderThePointer();
     void wheelStepsAddUp();
+    void firstMoveAfterAZoomKeepsTheView();
     void plainWheelDoesNotZoom();
     void zoomKeysKeepTheCurrentCell_data();
     void zoomKeysKeepTheCurrentCell();
@@ -164,6 +167,45 @@ void TestNavigation::wheelStepsAddUp() {
     QCOMPARE(magnitude()->value(), 8);
     QCOMPARE(grid()->MouseToCell(pointer).col, before.col);
     QCOMPARE(grid()->MouseToCell(pointer).row, before.row);
+}
+
+// The zoom builds a new grid, whose current cell is not the hovered one: the first move after it
+// makes the cell under the pointer current in one step, without scrolling to the old row first.
+// The screen then shows the view the zoom left, and the hint tells of the cell under the pointer.
+void TestNavigation::firstMoveAfterAZoomKeepsTheView() {
+    m_form->resize(1500, 900);
+    openSample(6);
+    m_form->applyParams(QStringLiteral("2"), QStringLiteral("6"), std::nullopt);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_End);
+    const QPoint pointer = grid()->viewport()->rect().center();
+    QTest::mouseMove(grid()->viewport(), pointer);
+    sendWheel(pointer, 120, Qt::ControlModifier);
+    QTRY_COMPARE(magnitude()->value(), 7);
+    const int left = grid()->LeftCol();
+    const int top = grid()->TopRow();
+    const QPoint moved = pointer + QPoint(1, 0);
+    // The hovered cell turns current, and so changes its look: it is left out of the pictures.
+    const auto withoutPointerCells = [this, pointer, moved] {
+        QImage shown = onScreen(grid()->viewport());
+        QPainter painter(&shown);
+        for (const QPoint at : {pointer, moved}) {
+            const GridGeometry::Cell cell = grid()->MouseToCell(at);
+            painter.fillRect(grid()->CellRect(cell.col, cell.row), Qt::black);
+        }
+        return shown;
+    };
+    QApplication::processEvents();
+    const QImage zoomed = withoutPointerCells();
+
+    QTest::mouseMove(grid()->viewport(), moved);
+    QCOMPARE(grid()->LeftCol(), left);
+    QCOMPARE(grid()->TopRow(), top);
+    const GridGeometry::Cell hovered = grid()->MouseToCell(moved);
+    QCOMPARE(grid()->Col(), hovered.col);
+    QCOMPARE(grid()->Row(), hovered.row);
+    QApplication::processEvents();
+    QCOMPARE(withoutPointerCells(), zoomed);
 }
 
 void TestNavigation::plainWheelDoesNotZoom() {
