@@ -33,6 +33,7 @@ private slots:
     void cleanup();
 
     void goToLatestShowsTheLastPointNearTheRightEdge();
+    void goToLatestShowsTheLastCellWhole();
     void endInAnEditStaysThere_data();
     void endInAnEditStaysThere();
     void ctrlWheelKeepsTheCellUnderThePointer_data();
@@ -109,6 +110,32 @@ void TestNavigation::goToLatestShowsTheLastPointNearTheRightEdge() {
     m_form->findChild<QAction*>("aRefresh")->trigger();
     QCOMPARE(grid()->LeftCol(), 0);
     QCOMPARE(grid()->TopRow(), 0);
+}
+
+// Whatever the view showed before, End puts the last point's cell wholly on screen, one column
+// in from the right edge, on the middle row of the view, and a second End stays there.
+void TestNavigation::goToLatestShowsTheLastCellWhole() {
+    m_form->resize(1500, 900);
+    openSample(6);
+    m_form->applyParams(QStringLiteral("2"), QStringLiteral("6"), std::nullopt);
+    grid()->setFocus();
+    // The current cell far from the last one, on the chart's lowest row.
+    grid()->setCurrent(0, grid()->RowCount() - 1);
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyClick(grid(), Qt::Key_End);
+        QApplication::processEvents();
+        const QRect view = grid()->viewport()->rect();
+        const QRect last = grid()->CellRect(m_form->columns().Count() - 1, grid()->Row());
+        QVERIFY2(view.contains(last), qPrintable(QStringLiteral("press %1").arg(press)));
+        QVERIFY(last.right() >= view.right() - 2 * last.width());
+        // In the middle, unless the view is at the top or the bottom of the chart.
+        const bool atAnEnd = grid()->TopRow() == 0 ||
+                             grid()->TopRow() + grid()->VisibleRowCount() == grid()->RowCount();
+        QVERIFY(atAnEnd || std::abs(last.center().y() - view.center().y()) <= last.height());
+        // The screen shows the mark there, not a blank view.
+        const QRgb shown = onScreen(grid()->viewport()).pixel(last.center());
+        QVERIFY(shown != qRgb(255, 255, 255) && shown != grid()->Color().rgb());
+    }
 }
 
 void TestNavigation::endInAnEditStaysThere_data() {

@@ -11,7 +11,10 @@
 
 namespace borvel {
 
-// The last point's cell is in the last column, on the row of its close.
+// The last point's cell is in the last column, on the row of its close. The place is taken from
+// the cells the viewport holds, not from those visible now: near the chart's end fewer are
+// visible, and a second End would move on. The cell becomes current in one step, so that the
+// view does not scroll to the old row and leave the cell at its edge.
 void ChartNavigator::goToLatest(const TFList& points, const ColumnList& columns,
                                 const PriceScale* scale) {
     if (!scale || columns.Count() == 0 || points.Count() == 0)
@@ -20,10 +23,11 @@ void ChartNavigator::goToLatest(const TFList& points, const ColumnList& columns,
     const int col = std::min(columns.Count(), grid->ColCount()) - 1;
     const auto row = static_cast<int>(std::clamp<std::int64_t>(
         scale->rowOfPrice(points.GetPoint(points.Count() - 1).Close), 0, grid->RowCount() - 1));
-    grid->setTopLeft(col - std::max(1, grid->VisibleColCount()) + 2,
-                     row - grid->VisibleRowCount() / 2);
-    grid->setCol(col);
-    grid->setRow(row);
+    const QSize view = grid->viewport()->size();
+    const int fitCols = std::max(1, view.width() / grid->DefaultColWidth());
+    const int fitRows = view.height() / grid->DefaultRowHeight();
+    grid->setTopLeft(col - fitCols + 2, row - fitRows / 2);
+    grid->setCurrent(col, row);
 }
 
 // The new top-left cell puts the cell where the point is.
