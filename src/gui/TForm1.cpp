@@ -420,6 +420,7 @@ void TForm1::BuildChart() {
         buildChartBy(m_method, chart);
     showChartState();
     fitRulersToCloses();
+    scheduleHoverRefresh();
 }
 
 // The chart of the fixed box: the one the load built and analysed, when it was built from these

@@ -211,6 +211,11 @@ private:
 
     QString CellHint() const;
     void hoverCell(GridGeometry::Cell cell);
+    // A cell is hovered: the cross-hair stands in the rulers and strips.
+    bool hovering() const { return FCrossX > -1000; }
+    void scheduleHoverRefresh();
+    void refreshHover();
+    void clearHover();
     void destroyHint();
     bool anotherWindowOfOursActive() const;
     void invalidateStrips();
@@ -225,6 +230,7 @@ private:
     TAboutBox* m_aboutBox = nullptr;
     EditExits* m_editExits = nullptr;
     bool m_magnitudeTyped = false; // a typed change of the spin edit's text is on its way
+    bool m_hoverRefreshPending = false;
     // The pieces the window hands its concerns to, each working on the form's controls.
     std::unique_ptr<WindowSettings> m_windowSettings;
     std::unique_ptr<ChartExporter> m_exporter;

@@ -54,6 +54,8 @@ private slots:
     void enterInAnEditRefreshes_data();
     void enterInAnEditRefreshes();
     void keyedCellShowsHintAndStrips();
+    void readoutsDescribeTheScreen_data();
+    void readoutsDescribeTheScreen();
 
 private:
     StringGrid* grid() const { return m_form->grid(); }
@@ -413,6 +415,60 @@ void TestNavigation::keyedCellShowsHintAndStrips() {
     QVERIFY(m_form->hotPoint() == nullptr);
     QVERIFY(m_form->hotColumn() == &m_form->columns().GetPoint(4));
     QVERIFY(!m_form->Hint().isEmpty());
+}
+
+void TestNavigation::readoutsDescribeTheScreen_data() {
+    QTest::addColumn<QString>("event");
+    QTest::newRow("click, then End") << "click End";
+    QTest::newRow("End") << "End";
+    QTest::newRow("Ctrl+minus") << "zoom out";
+    QTest::newRow("wheel") << "wheel";
+}
+
+// Whatever moved the view under a hovered cell, the cross-hair in the rulers and strips and the
+// hint describe a cell wholly on screen: the cell under the pointer or the current cell, which
+// the hover makes the same. End shows the latest cell's hint, as Home shows the first one's.
+void TestNavigation::readoutsDescribeTheScreen() {
+    QFETCH(QString, event);
+    openSample(6);
+    grid()->setFocus();
+    // A mark in the view, whose column's strips and hint a move can leave stale.
+    const CellRun run = m_form->cells().store().runs(80).front();
+    grid()->setTopLeft(70, run.firstRow - 20);
+    const QPoint mark = grid()->CellRect(80, run.firstRow).center();
+    QTest::mouseMove(grid()->viewport(), mark);
+    QVERIFY(m_form->hintWnd() && m_form->hintWnd()->isVisible());
+    if (event == "click End")
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, mark);
+    if (event.endsWith("End"))
+        QTest::keyClick(grid(), Qt::Key_End);
+    if (event == "zoom out")
+        QTest::keyClick(m_form.get(), Qt::Key_Minus, Qt::ControlModifier);
+    if (event == "wheel")
+        sendWheel(mark, -120, Qt::NoModifier);
+    QApplication::processEvents();
+
+    const bool hinted = m_form->hintWnd() && m_form->hintWnd()->isVisible();
+    if (event.endsWith("End")) {
+        QVERIFY(hinted);
+        QCOMPARE(grid()->Col(), m_form->columns().Count() - 1);
+    }
+    if (hinted) {
+        const QRect cell = grid()->CellRect(grid()->Col(), grid()->Row());
+        QVERIFY(grid()->viewport()->rect().contains(cell));
+        QCOMPARE(m_form->crossX(), cell.left());
+        QCOMPARE(m_form->crossY(), cell.top());
+        const int link = grid()->cellLink(grid()->Col(), grid()->Row());
+        if (link != NoLink)
+            QCOMPARE(m_form->hotPoint(), &m_form->points().GetPoint(link));
+    } else {
+        QVERIFY(m_form->crossX() < -1000);
+    }
+    // The strips on screen show that state, painted after the event.
+    for (const char* name : {"pb", "pbc", "pbc1"}) {
+        QWidget* strip = m_form->findChild<QWidget*>(name);
+        QTRY_VERIFY2(onScreen(strip) == rgb(strip->grab().toImage()), name);
+    }
 }
 
 QTEST_MAIN(TestNavigation)

@@ -36,11 +36,16 @@ void ChartNavigator::zoomAt(int magnitude, QPoint viewportPoint) {
     if (magnitude == m_form.SpinEdit1->value())
         return;
     const GridGeometry::Cell cell = m_form.sg->MouseToCell(viewportPoint);
+    const GridGeometry::Cell current{m_form.sg->Col(), m_form.sg->Row()};
     m_form.SpinEdit1->setValue(magnitude);
     if (cell.col < 0)
         return;
-    m_form.sg->setTopLeft(cell.col - viewportPoint.x() / magnitude,
-                          cell.row - viewportPoint.y() / magnitude);
+    // The new grid holds the same cells: the current one stays current.
+    StringGrid* grid = m_form.sg;
+    grid->setCurrent(std::min(current.col, grid->ColCount() - 1),
+                     std::min(current.row, grid->RowCount() - 1));
+    grid->setTopLeft(cell.col - viewportPoint.x() / magnitude,
+                     cell.row - viewportPoint.y() / magnitude);
 }
 
 void ChartNavigator::zoomByKeys(int step) {
