@@ -85,6 +85,7 @@ private slots:
     void hintAddsTheLinesOfTheCell();
     void statusLineFollowsTheBuilds();
     void layersFollowTheViewport();
+    void closeInTheRulersKeepsTheTextColour();
 
 private:
     QWidget* widget(const char* name) const {
@@ -359,6 +360,32 @@ void TestAnalysisLayers::layersFollowTheViewport() {
     m_form->findChild<QSpinBox*>("SpinEdit1")->setValue(5);
     QCOMPARE(grid()->DefaultColWidth(), 5);
     fresh();
+}
+
+// The objective's tick is painted before the hovered close: the close keeps the window text's
+// colour in both rulers, whatever colour the tick's price took.
+void TestAnalysisLayers::closeInTheRulersKeepsTheTextColour() {
+    openFixture();
+    const QRect cell = grid()->CellRect(0, 21);
+    QTest::mouseMove(grid()->viewport(), cell.center());
+    QVERIFY(m_form->hotPoint());
+    for (const char* name : {"pbc", "pbc1"}) {
+        QTRY_VERIFY2(showsFreshPaint(widget(name)), name);
+        const QImage ruler = onScreen(widget(name));
+        const QRect text(0, cell.top() + 1, ruler.width(), ruler.height() - cell.top() - 1);
+        const QImage band = ruler.copy(text);
+        // The text's pixels, antialiased or not, are shades of grey.
+        int ink = 0;
+        int coloured = 0;
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x) {
+                const QColor pixel(band.pixel(x, y));
+                ink += pixel.lightness() < 160;
+                coloured += pixel.hsvSaturation() > 64;
+            }
+        QVERIFY2(ink > 10, name);
+        QCOMPARE(coloured, 0);
+    }
 }
 
 QTEST_MAIN(TestAnalysisLayers)
