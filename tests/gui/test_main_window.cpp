@@ -712,7 +712,8 @@ void TestMainWindow::paintsCellsAndStrips() {
 void TestMainWindow::hintDestroyedOrKept_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("destroyed");
-    for (const char* control : {"Memo1", "GroupBox1", "Button1", "pb", "pb1", "pbc", "pbc1", "stb"})
+    for (const char* control :
+         {"Memo1", "GroupBox1", "Button1", "pb", "pb1", "pbc", "pbc1", "stb", "stbAnalysis"})
         QTest::newRow(control) << QString::fromLatin1(control) << true;
     QTest::newRow("refresh") << "refresh" << true;
     QTest::newRow("refused refresh") << "refused refresh" << true;
