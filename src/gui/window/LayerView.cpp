@@ -75,7 +75,8 @@ void LayerView::fitStatus() const {
     const QStatusBar* bar = m_form.stb;
     QLabel* line = m_form.stbAnalysis;
     const int room = bar->currentMessage().isEmpty() ? bar->width() - GripRoom : bar->width() / 2;
-    const int wanted = line->fontMetrics().horizontalAdvance(line->text()) + 2 * line->margin() + 2;
+    const int wanted = line->fontMetrics().horizontalAdvance(line->text()) +
+                       2 * (line->margin() + line->frameWidth()) + 2;
     line->setMaximumWidth(std::clamp(wanted, 0, std::max(0, room)));
 }
 
