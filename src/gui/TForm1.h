@@ -49,6 +49,7 @@ class LayerView;
 class LoadProgressBar;
 class LoadTask;
 class OuterSizeFit;
+class ParamFields;
 class PendingOpen;
 class PaintBox;
 struct PrebuiltChart;
@@ -200,6 +201,8 @@ private:
     void buildChartBy(const std::optional<ChartMethod>& method, CellStore& chart);
     ParamTexts paramTexts() const;
     void showChartState();
+    void showBuiltParams();
+    std::optional<double> methodBox() const;
     void rebuildByMethod();
     QString withRowLevel(const QString& hint) const;
     void paintRowLevelIn(QPainter& painter, int stripWidth) const;
@@ -239,6 +242,7 @@ private:
     std::unique_ptr<ChartHint> m_chartHint;
     std::unique_ptr<ChartStrips> m_strips;
     std::unique_ptr<OuterSizeFit> m_outerSize;
+    std::unique_ptr<ParamFields> m_paramFields;
 
     // State of the window.
     TFList FPoints;
