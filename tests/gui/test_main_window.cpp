@@ -377,7 +377,9 @@ void TestMainWindow::failedOpenKeepsMarksButNoLinks_data() {
     QTest::addColumn<int>("pointsLeft");
     QTest::newRow("missing file") << fixture("missing.txt") << QString() << 0;
     QTest::newRow("malformed number")
-        << fixture("bad-number.txt") << QStringLiteral("'abc' is not a valid floating point value.")
+        << fixture("bad-number.txt")
+        << QStringLiteral("'abc' is not a valid floating point value.\n"
+                          "Line 3: 02.01.2024;10:05;abc;1;1;1;1")
         << 1;
     // Neither may freeze the window: a FIFO without a writer would block the open for ever, and
     // a device never ends.
