@@ -7,6 +7,7 @@
 #include "CellColors.h"
 #include "FakeDialogs.h"
 #include "HoverText.h"
+#include "PointerMove.h"
 #include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "TForm1.h"
@@ -48,7 +49,7 @@ const char* const LayersFixture = BORVEL_GUI_FIXTURES "/layers.txt";
 constexpr int ObjectiveRow = 5;
 
 bool showsFreshPaint(QWidget* widget) {
-    return onScreen(widget) == rgb(widget->grab().toImage());
+    return showsItsFreshPaint(widget);
 }
 
 QColor darker(const QColor& fill) {
@@ -285,7 +286,7 @@ void TestAnalysisLayers::hintAddsTheLinesOfTheCell() {
     QFETCH(QString, lines);
     openFixture(cellSize);
     action("aSignals")->setChecked(signalsOn);
-    QTest::mouseMove(grid()->viewport(), grid()->CellRect(cell.x(), cell.y()).center());
+    QVERIFY(movePointer(grid()->viewport(), grid()->CellRect(cell.x(), cell.y()).center()));
     QVERIFY(m_form->hotPoint());
     const QString own = cellText(*m_form->hotPoint(), pointSettings());
     QCOMPARE(m_form->Hint(), lines.isEmpty() ? own : own + QStringLiteral("\r\n") + lines);
@@ -367,7 +368,7 @@ void TestAnalysisLayers::layersFollowTheViewport() {
 void TestAnalysisLayers::closeInTheRulersKeepsTheTextColour() {
     openFixture();
     const QRect cell = grid()->CellRect(0, 21);
-    QTest::mouseMove(grid()->viewport(), cell.center());
+    QVERIFY(movePointer(grid()->viewport(), cell.center()));
     QVERIFY(m_form->hotPoint());
     for (const char* name : {"pbc", "pbc1"}) {
         QTRY_VERIFY2(showsFreshPaint(widget(name)), name);

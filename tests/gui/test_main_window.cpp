@@ -7,6 +7,7 @@
 #include "FakeDialogs.h"
 #include "HintWindow.h"
 #include "PaintCounter.h"
+#include "PointerMove.h"
 #include "StringGrid.h"
 #include "TForm1.h"
 
@@ -159,7 +160,7 @@ void TestMainWindow::openWorked(int cellSize) {
 }
 
 void TestMainWindow::moveOverGrid(QPoint viewportPoint) {
-    QTest::mouseMove(grid()->viewport(), viewportPoint);
+    QVERIFY(movePointer(grid()->viewport(), viewportPoint));
 }
 
 void TestMainWindow::hover(int col, int row) {
@@ -747,14 +748,14 @@ void TestMainWindow::hintDestroyedOrKept() {
         QCOMPARE(m_dialogs->messages().size(), 1);
         QVERIFY2(!hintAtDialog, "the hint must go before the message box shows");
     } else if (how == "Memo1") {
-        QTest::mouseMove(child<QPlainTextEdit>("Memo1")->viewport());
+        QVERIFY(movePointer(child<QPlainTextEdit>("Memo1")->viewport()));
     } else if (how == "GroupBox1") {
-        QTest::mouseMove(child<QWidget>("GroupBox1"), QPoint(4, 60)); // left of its children
+        QVERIFY(movePointer(child<QWidget>("GroupBox1"), QPoint(4, 60))); // left of its children
     } else if (how == "Splitter3") {
         const QWidget* pbc = child<QWidget>("pbc");
-        QTest::mouseMove(child<QWidget>("Splitter3"), QPoint(pbc->width() + 1, 20));
+        QVERIFY(movePointer(child<QWidget>("Splitter3"), QPoint(pbc->width() + 1, 20)));
     } else {
-        QTest::mouseMove(child<QWidget>(qPrintable(how)));
+        QVERIFY(movePointer(child<QWidget>(qPrintable(how))));
     }
     QCOMPARE(m_form->hintWnd() == nullptr, destroyed);
 }

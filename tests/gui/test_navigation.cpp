@@ -4,6 +4,7 @@
 #include "FakeDialogs.h"
 #include "HintWindow.h"
 #include "PaintCounter.h"
+#include "PointerMove.h"
 #include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "TForm1.h"
@@ -62,6 +63,7 @@ private:
     QSpinBox* magnitude() const { return m_form->findChild<QSpinBox*>("SpinEdit1"); }
     QLineEdit* edit(const char* name) const { return m_form->findChild<QLineEdit*>(name); }
     void openSample(int cellSize);
+    void resizeForm(QSize size);
     void sendWheel(QPoint at, int delta, Qt::KeyboardModifiers modifiers);
 
     std::unique_ptr<FakeDialogs> m_dialogs;
@@ -80,6 +82,12 @@ void TestNavigation::init() {
 void TestNavigation::cleanup() {
     m_form.reset();
     m_dialogs.reset();
+}
+
+// A window manager gives the window its new size later.
+void TestNavigation::resizeForm(QSize size) {
+    m_form->resize(size);
+    QTRY_COMPARE(m_form->size(), size);
 }
 
 void TestNavigation::openSample(int cellSize) {
@@ -117,7 +125,7 @@ void TestNavigation::goToLatestShowsTheLastPointNearTheRightEdge() {
 // Whatever the view showed before, End puts the last point's cell wholly on screen, one column
 // in from the right edge, on the middle row of the view, and a second End stays there.
 void TestNavigation::goToLatestShowsTheLastCellWhole() {
-    m_form->resize(1500, 900);
+    resizeForm(QSize(1500, 900));
     openSample(6);
     m_form->applyParams(QStringLiteral("2"), QStringLiteral("6"), std::nullopt);
     grid()->setFocus();
@@ -202,39 +210,53 @@ void TestNavigation::wheelStepsAddUp() {
 // makes the cell under the pointer current in one step, without scrolling to the old row first.
 // The screen then shows the view the zoom left, and the hint tells of the cell under the pointer.
 void TestNavigation::firstMoveAfterAZoomKeepsTheView() {
-    m_form->resize(1500, 900);
+    resizeForm(QSize(1500, 900));
     openSample(6);
     m_form->applyParams(QStringLiteral("2"), QStringLiteral("6"), std::nullopt);
     grid()->setFocus();
     QTest::keyClick(grid(), Qt::Key_End);
     const QPoint pointer = grid()->viewport()->rect().center();
-    QTest::mouseMove(grid()->viewport(), pointer);
+    QVERIFY(movePointer(grid()->viewport(), pointer));
     sendWheel(pointer, 120, Qt::ControlModifier);
     QTRY_COMPARE(magnitude()->value(), 7);
     const int left = grid()->LeftCol();
     const int top = grid()->TopRow();
     const QPoint moved = pointer + QPoint(1, 0);
-    // The hovered cell turns current, and so changes its look: it is left out of the pictures.
-    const auto withoutPointerCells = [this, pointer, moved] {
-        QImage shown = onScreen(grid()->viewport());
+    // The current cell changes its look, and on a real X server's screen the hint follows the
+    // pointer over the cells: both are left out of the pictures, where they stood before and
+    // after the move.
+    const auto hintPlace = [this] {
+        const HintWindow* hint = m_form->hintWnd();
+        return hint && hint->isVisible() ? hint->frameGeometry() : QRect();
+    };
+    const auto currentPlace = [this] { return grid()->CellRect(grid()->Col(), grid()->Row()); };
+    const auto without = [this](QImage shown, const QRect& cells, const QRect& hints) {
         QPainter painter(&shown);
-        for (const QPoint at : {pointer, moved}) {
-            const GridGeometry::Cell cell = grid()->MouseToCell(at);
-            painter.fillRect(grid()->CellRect(cell.col, cell.row), Qt::black);
-        }
+        painter.fillRect(cells, Qt::black);
+        painter.fillRect(hints.translated(-grid()->viewport()->mapToGlobal(QPoint(0, 0))),
+                         Qt::black);
         return shown;
     };
-    QApplication::processEvents();
-    const QImage zoomed = withoutPointerCells();
+    // A real X server shows each paint a little later.
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    const QImage zoomed = onScreen(grid()->viewport());
+    const QRect hintBefore = hintPlace();
+    const QRect currentBefore = currentPlace();
 
-    QTest::mouseMove(grid()->viewport(), moved);
+    QVERIFY(movePointer(grid()->viewport(), moved));
     QCOMPARE(grid()->LeftCol(), left);
     QCOMPARE(grid()->TopRow(), top);
     const GridGeometry::Cell hovered = grid()->MouseToCell(moved);
     QCOMPARE(grid()->Col(), hovered.col);
     QCOMPARE(grid()->Row(), hovered.row);
-    QApplication::processEvents();
-    QCOMPARE(withoutPointerCells(), zoomed);
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    const QRect hints = hintBefore | hintPlace();
+    const QRect cells = currentBefore | currentPlace();
+    // Under a window manager the new grid's scroll bar may show only now: the cells above it
+    // are compared.
+    const QImage now = onScreen(grid()->viewport());
+    const QRect common = now.rect() & zoomed.rect();
+    QCOMPARE(without(now, cells, hints).copy(common), without(zoomed, cells, hints).copy(common));
 }
 
 void TestNavigation::plainWheelDoesNotZoom() {
@@ -436,7 +458,7 @@ void TestNavigation::readoutsDescribeTheScreen() {
     const CellRun run = m_form->cells().store().runs(80).front();
     grid()->setTopLeft(70, run.firstRow - 20);
     const QPoint mark = grid()->CellRect(80, run.firstRow).center();
-    QTest::mouseMove(grid()->viewport(), mark);
+    QVERIFY(movePointer(grid()->viewport(), mark));
     QVERIFY(m_form->hintWnd() && m_form->hintWnd()->isVisible());
     if (event == "click End")
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, mark);
@@ -467,7 +489,7 @@ void TestNavigation::readoutsDescribeTheScreen() {
     // The strips on screen show that state, painted after the event.
     for (const char* name : {"pb", "pbc", "pbc1"}) {
         QWidget* strip = m_form->findChild<QWidget*>(name);
-        QTRY_VERIFY2(onScreen(strip) == rgb(strip->grab().toImage()), name);
+        QTRY_VERIFY2(showsItsFreshPaint(strip), name);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ErrorDialog.h"
 #include "FakeDialogs.h"
 #include "HintWindow.h"
+#include "PointerMove.h"
 #include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "StripPainter.h"
@@ -74,13 +75,8 @@ std::vector<double> small() {
     return {10, 13, 9, 12, 12, 12, 12, 12, 12, 12};
 }
 
-// The widget painted afresh.
-QImage painted(QWidget* widget) {
-    return rgb(widget->grab().toImage());
-}
-
 bool showsFreshPaint(QWidget* widget) {
-    return onScreen(widget) == painted(widget);
+    return showsItsFreshPaint(widget);
 }
 
 bool isRed(QRgb pixel) {
@@ -138,7 +134,7 @@ private:
     QByteArray quoteFile(const char* name, const std::vector<double>& closes) const;
     void showForm();
     void openSeries(const std::vector<double>& closes, int cellSize = 3);
-    void hover(QPoint viewportPoint) { QTest::mouseMove(grid()->viewport(), viewportPoint); }
+    void hover(QPoint viewportPoint) { QVERIFY(movePointer(grid()->viewport(), viewportPoint)); }
     QPoint markCell() const;
     void verifyShowsFreshPaint(std::initializer_list<const char*> names);
 
@@ -526,7 +522,7 @@ void TestWindowScreen::oneHintWindowAtATime() {
             shown += qobject_cast<const HintWindow*>(window) && window->isVisible();
         QCOMPARE(shown, 1);
     }
-    QTest::mouseMove(widget("pbc"));
+    QVERIFY(movePointer(widget("pbc")));
     QVERIFY(hintWindows().isEmpty());
 }
 
