@@ -220,12 +220,13 @@ void MainForm::createLayerActions(QMainWindow* window) {
 // The status line stays at the right while the status texts come and go at the left. It takes
 // the bar's room up to the width that the window allows it; its text, which may be far wider
 // than the window, neither widens the window nor moves the status texts. The method's note and
-// the load's progress follow it, each shown only while it has something to say.
+// the load's progress follow it; each of the three shows only while it has something to say.
 void MainForm::createStatusWidgets() {
     stbAnalysis = statusSection(stb);
     stbAnalysis->setObjectName(QStringLiteral("stbAnalysis"));
     stbAnalysis->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stb->addPermanentWidget(stbAnalysis, 1);
+    stbAnalysis->hide();
 
     m_methodLabel = statusSection(stb);
     m_methodLabel->setObjectName(QStringLiteral("lMethod"));

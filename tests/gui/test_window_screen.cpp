@@ -339,6 +339,8 @@ void TestWindowScreen::statusTextsStandInSectionsOfTheirOwn() {
         dialog->accept();
     });
     child<QAction>("aBoxMethod")->trigger();
+    // No status line yet: no empty panel.
+    QVERIFY(!widget("stbAnalysis")->isVisible());
     m_form->openFile(quoteFile("series.txt", swings(1200)));
     const QWidget* line = widget("stbAnalysis");
     const QWidget* method = widget("lMethod");

@@ -60,9 +60,11 @@ void LayerView::updateObjectiveRulers() const {
     m_form.pbc1->update();
 }
 
+// The status line's panel shows only with a text in it.
 void LayerView::showStatus(const QString& text) const {
     m_form.stbAnalysis->setText(text);
     m_form.stbAnalysis->setToolTip(text);
+    m_form.stbAnalysis->setVisible(!text.isEmpty());
     fitStatus();
 }
 
