@@ -310,10 +310,13 @@ void writeAnalysisJson(std::ostream& out, const ChartSession& session) {
     json.flush();
 }
 
-std::string errorJson(const std::string& message, int points) {
+std::string errorJson(const std::string& message, int points, std::optional<std::size_t> line) {
     std::ostringstream out;
     JsonWriter json(out);
-    json.raw(R"({"error":)").string(message).raw(R"(,"points":)").integer(points).raw("}");
+    json.raw(R"({"error":)").string(message);
+    if (line)
+        json.raw(R"(,"line":)").integer(static_cast<std::int64_t>(*line));
+    json.raw(R"(,"points":)").integer(points).raw("}");
     json.flush();
     return std::move(out).str();
 }

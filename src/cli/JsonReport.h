@@ -3,6 +3,8 @@
 
 #include "ChartSession.h"
 
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -15,7 +17,9 @@ void writeSessionJson(std::ostream& out, const ChartSession& session);
 // {"analysis": ...} and a line break: the analysis alone, null without a chart.
 void writeAnalysisJson(std::ostream& out, const ChartSession& session);
 
-// {"error": message, "points": points loaded before the failure}
-std::string errorJson(const std::string& message, int points);
+// {"error": message, "line": the file's line that stopped the read, where the message does not
+// name it, "points": points loaded before the failure}
+std::string errorJson(const std::string& message, int points,
+                      std::optional<std::size_t> line = std::nullopt);
 
 } // namespace borvel

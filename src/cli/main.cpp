@@ -475,11 +475,15 @@ int run(std::ostream& out, const Options& options) {
         printError(error.message());
         return 2;
     } catch (const BorvelError& error) {
-        // The JSON keeps the whole message, every byte escaped as JSON escapes it.
+        // The JSON keeps the whole message, every byte escaped as JSON escapes it, and gives the
+        // line beside it.
+        const std::optional<std::size_t> line =
+            error.line() ? std::optional(error.line()->number) : std::nullopt;
         if (options.json)
-            out << errorJson(error.message(), session.points.Count()) << '\n';
+            out << errorJson(error.message(), session.points.Count(), line) << '\n';
         else
-            printError(error.message());
+            printError(line ? error.message() + " in line " + std::to_string(*line)
+                            : error.message());
         return 1;
     }
     // A file without quotes is no error, but the user learns why the chart is empty, or which

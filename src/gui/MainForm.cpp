@@ -84,6 +84,14 @@ template <class Layout> Layout* tightLayout(QWidget* owner) {
     return layout;
 }
 
+// A text of the status bar in a sunken panel of its own, so that two texts never run together.
+QLabel* statusSection(QStatusBar* bar) {
+    auto* label = new QLabel(bar);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMargin(1);
+    return label;
+}
+
 PaintBox* addPaintBox(QWidget* parent, const char* name) {
     auto* box = new PaintBox(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -212,14 +220,15 @@ void MainForm::createLayerActions(QMainWindow* window) {
 // The status line stays at the right while the status texts come and go at the left. It takes
 // the bar's room up to the width that the window allows it; its text, which may be far wider
 // than the window, neither widens the window nor moves the status texts. The method's note and
-// the load's progress follow it, each shown only while it has something to say.
+// the load's progress follow it; each of the three shows only while it has something to say.
 void MainForm::createStatusWidgets() {
-    stbAnalysis = new QLabel(stb);
+    stbAnalysis = statusSection(stb);
     stbAnalysis->setObjectName(QStringLiteral("stbAnalysis"));
     stbAnalysis->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stb->addPermanentWidget(stbAnalysis, 1);
+    stbAnalysis->hide();
 
-    m_methodLabel = new QLabel(stb);
+    m_methodLabel = statusSection(stb);
     m_methodLabel->setObjectName(QStringLiteral("lMethod"));
     stb->addPermanentWidget(m_methodLabel);
     m_methodLabel->hide();

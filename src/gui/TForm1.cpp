@@ -17,8 +17,10 @@
 #include "LoadTask.h"
 #include "MemoryStream.h"
 #include "MessageText.h"
+#include "NumberText.h"
 #include "OuterSizeFit.h"
 #include "PaintBox.h"
+#include "ParamFields.h"
 #include "PendingOpen.h"
 #include "QuoteLoader.h"
 #include "StringGrid.h"
@@ -40,6 +42,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace borvel {
@@ -72,6 +75,7 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
         *this, form(), [this](const QByteArray& path) { openFile(path); });
     m_exporter = std::make_unique<ChartExporter>(*this, *m_dialogs, *stb, m_settings);
     m_navigator = std::make_unique<ChartNavigator>(form());
+    m_paramFields = std::make_unique<ParamFields>(*eBox, *eReverse);
     m_layerView = std::make_unique<LayerView>(form(), m_settings);
     m_chartHint = std::make_unique<ChartHint>(*this, form());
     m_strips = std::make_unique<ChartStrips>(form(), m_settings);
@@ -155,12 +159,14 @@ void TForm1::aRefreshExecute() {
     pb->update();
 }
 
-// The method applies at the next Refresh.
+// OK applies the method at once.
 void TForm1::aBoxMethodExecute() {
     FormDeactivate();
     BoxMethodDialog dialog(m_method, this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_method = dialog.method();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_method = dialog.method();
+    aRefresh->trigger();
 }
 
 void TForm1::aExitExecute() {
@@ -331,6 +337,7 @@ void TForm1::rebuildByMethod() {
         const auto showChart = qScopeGuard([&, this] { m_cells.replace(std::move(chart)); });
         buildChartBy(m_method, chart);
         showChartState();
+        showBuiltParams();
     }
     sg->setTopLeft(std::min(left, std::max(0, sg->ColCount() - 1)),
                    std::min(top, std::max(0, sg->RowCount() - 1)));
@@ -347,13 +354,13 @@ void TForm1::followReopen() {
 
 void TForm1::ProposeParams() {
     const ParamTexts proposal = borvel::ProposeParams(FPoints.AvgChange, m_settings);
-    eBox->setText(fromCore(proposal.box));
-    eReverse->setText(fromCore(proposal.reversal));
+    m_paramFields->setBoxText(fromCore(proposal.box));
+    m_paramFields->setReversalText(fromCore(proposal.reversal));
 }
 
 bool TForm1::ReadParams() {
-    return borvel::ReadParams(toCore(eBox->text()), toCore(eReverse->text()), FBox, FReversal,
-                              m_settings);
+    const ParamTexts texts = paramTexts();
+    return borvel::ReadParams(texts.box, texts.reversal, FBox, FReversal, m_settings);
 }
 
 void TForm1::ShowStats() {
@@ -362,11 +369,36 @@ void TForm1::ShowStats() {
     writeReport();
 }
 
-// The report of the points with the box and reversal last read.
+// The report of the points with the box and reversal of the chart: those last read, or those a
+// box method built with (as the edits show them).
 void TForm1::writeReport() {
     Memo1->clear();
-    for (const std::string& line : statsReport(FPoints, FBox, FReversal, m_settings))
+    const double box = methodBox().value_or(FBox);
+    const double reversal = m_chart.method && m_chart.method->reversalInBoxes()
+                                ? m_chart.method->reversalBoxCount()
+                                : FReversal;
+    for (const std::string& line : statsReport(FPoints, box, reversal, m_settings))
         Memo1->appendPlainText(fromCore(line));
+}
+
+// A method's boxes may differ from row to row: the edits show that of the chart's first row.
+std::optional<double> TForm1::methodBox() const {
+    if (!m_chart.method || m_chart.method->box == BoxMethod::Fixed || !m_chartScale ||
+        m_chartScale->rowCount() < 2)
+        return std::nullopt;
+    return storeDouble(fabsl(m_chartScale->levelOfRow(0) - m_chartScale->levelOfRow(1)));
+}
+
+// The edits and the report show what the chart was built with.
+void TForm1::showBuiltParams() {
+    const std::optional<double> box = methodBox();
+    m_paramFields->showBox(box ? std::optional(fromCore(formatFixed3(*box, m_settings)))
+                               : std::nullopt);
+    m_paramFields->showReversal(
+        m_chart.method && m_chart.method->reversalInBoxes()
+            ? std::optional(QString::number(m_chart.method->reversalBoxCount()))
+            : std::nullopt);
+    writeReport();
 }
 
 void TForm1::eBoxExit() {
@@ -378,6 +410,9 @@ void TForm1::eReverseExit() {
 }
 
 bool TForm1::checkParamEdit(QLineEdit* edit, double& field) {
+    // An edit that shows what a method built with holds no text of the user's to check.
+    if (edit->isReadOnly())
+        return true;
     const ParamCheck check = checkParamText(toCore(edit->text()), m_settings);
     if (check.accepted) {
         field = check.value;
@@ -427,7 +462,9 @@ void TForm1::BuildChart() {
     else
         buildChartBy(m_method, chart);
     showChartState();
+    showBuiltParams();
     fitRulersToCloses();
+    scheduleHoverRefresh();
 }
 
 // The chart of the fixed box: the one the load built and analysed, when it was built from these
@@ -451,9 +488,9 @@ void TForm1::buildChartBy(const std::optional<ChartMethod>& method, CellStore& c
                   FColumns);
 }
 
-// The texts of the edits, which the exact counting of a method reads beside the values.
+// The user's texts of the edits, which the exact counting of a method reads beside the values.
 ParamTexts TForm1::paramTexts() const {
-    return {toCore(eBox->text()), toCore(eReverse->text())};
+    return {toCore(m_paramFields->boxText()), toCore(m_paramFields->reversalText())};
 }
 
 // What the window shows of the chart just built or grown: the scale that the rulers and the
@@ -498,16 +535,16 @@ void TForm1::aHelpExecute() {
 
 void TForm1::applyParams(const std::optional<QString>& box, const std::optional<QString>& reversal,
                          std::optional<int> magnitude) {
-    const auto give = [this](QLineEdit* edit, const QString& text) {
+    const auto give = [this](const QString& text, const auto& set) {
         const ParamCheck check = checkParamText(toCore(text), m_settings);
         if (!check.accepted)
             throw EConvertError(check.message);
-        edit->setText(text);
+        set(text);
     };
     if (box)
-        give(eBox, *box);
+        give(*box, [this](const QString& text) { m_paramFields->setBoxText(text); });
     if (reversal)
-        give(eReverse, *reversal);
+        give(*reversal, [this](const QString& text) { m_paramFields->setReversalText(text); });
     if (magnitude)
         SpinEdit1->setValue(std::clamp(*magnitude, MinMagnitude, MaxMagnitude));
     aRefresh->trigger();

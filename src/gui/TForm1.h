@@ -49,6 +49,7 @@ class LayerView;
 class LoadProgressBar;
 class LoadTask;
 class OuterSizeFit;
+class ParamFields;
 class PendingOpen;
 class PaintBox;
 struct PrebuiltChart;
@@ -205,6 +206,8 @@ private:
     void buildChartBy(const std::optional<ChartMethod>& method, CellStore& chart);
     ParamTexts paramTexts() const;
     void showChartState();
+    void showBuiltParams();
+    std::optional<double> methodBox() const;
     void rebuildByMethod();
     QString withRowLevel(const QString& hint) const;
     void paintRowLevelIn(QPainter& painter, int stripWidth) const;
@@ -216,6 +219,11 @@ private:
 
     QString CellHint() const;
     void hoverCell(GridGeometry::Cell cell);
+    // A cell is hovered: the cross-hair stands in the rulers and strips.
+    bool hovering() const { return FCrossX > -1000; }
+    void scheduleHoverRefresh();
+    void refreshHover();
+    void clearHover();
     void destroyHint();
     bool anotherWindowOfOursActive() const;
     void invalidateStrips();
@@ -230,6 +238,7 @@ private:
     TAboutBox* m_aboutBox = nullptr;
     EditExits* m_editExits = nullptr;
     bool m_magnitudeTyped = false; // a typed change of the spin edit's text is on its way
+    bool m_hoverRefreshPending = false;
     // The pieces the window hands its concerns to, each working on the form's controls.
     std::unique_ptr<WindowSettings> m_windowSettings;
     std::unique_ptr<ChartExporter> m_exporter;
@@ -238,6 +247,7 @@ private:
     std::unique_ptr<ChartHint> m_chartHint;
     std::unique_ptr<ChartStrips> m_strips;
     std::unique_ptr<OuterSizeFit> m_outerSize;
+    std::unique_ptr<ParamFields> m_paramFields;
 
     // State of the window.
     TFList FPoints;

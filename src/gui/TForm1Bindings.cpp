@@ -62,9 +62,10 @@ void TForm1::connectControls() {
     new SelectionCopy(Memo1);
     // The controls around the grid whose mouse move takes the hint away (the paint boxes report
     // theirs by signal).
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{GroupBox1, Button1, Memo1->viewport(), stb})
-        new HintClosingMoves(control, [this] { runHandler(&TForm1::Memo1MouseMove); });
+    const auto closeHint = [this] { runHandler(&TForm1::Memo1MouseMove); };
+    for (QWidget* control : std::initializer_list<QWidget*>{GroupBox1, Button1, Memo1->viewport()})
+        new HintClosingMoves(control, HintClosingMoves::Reach::ControlOnly, closeHint);
+    new HintClosingMoves(stb, HintClosingMoves::Reach::WithChildren, closeHint);
     new FileDrop(this, [this](const QByteArray& path) { openFile(path); });
 
     connectPaintBox(pb1, &TForm1::pb1Paint);

@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QSpinBox>
 
+#include <utility>
+
 namespace borvel {
 
 void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
@@ -47,6 +49,7 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
 void TForm1::sgTopLeftChanged() {
     pb->update();
     updateObjectiveRulers();
+    scheduleHoverRefresh();
 }
 
 // ---- Analysis layers ----
@@ -120,8 +123,7 @@ void TForm1::hoverCell(GridGeometry::Cell cell) {
     if (cell.col >= 0 && cell.col < sg->ColCount() && cell.row >= 0 && cell.row < sg->RowCount()) {
         const int link = sg->cellLink(cell.col, cell.row);
         FHotPoint = link == NoLink ? nullptr : &FPoints.GetPoint(link);
-        sg->setCol(cell.col);
-        sg->setRow(cell.row);
+        sg->setCurrent(cell.col, cell.row);
         const QRect rect = sg->CellRect(cell.col, cell.row);
         FCrossX = rect.left();
         FCrossY = rect.top();
@@ -140,6 +142,39 @@ void TForm1::hoverCell(GridGeometry::Cell cell) {
         m_chartHint->show(hint, anchor);
     }
     invalidateStrips();
+}
+
+// The strips, the rulers and the hint describe what is on screen. When the view moved or the
+// chart was built anew under a hovered cell, they take the cell now under the pointer or, for a
+// keyed cell, the current cell at its new place. The look waits until the view has settled: a
+// key moves the current cell and scrolls before it says that a key moved it.
+void TForm1::scheduleHoverRefresh() {
+    if (!hovering() || std::exchange(m_hoverRefreshPending, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_hoverRefreshPending = false;
+            if (hovering())
+                run([this] { refreshHover(); });
+        },
+        Qt::QueuedConnection);
+}
+
+// A cell that is not wholly in view is hovered no more: hovering it would scroll the view.
+void TForm1::refreshHover() {
+    const GridGeometry::Cell cell =
+        m_chartHint->byKeys() ? GridGeometry::Cell{sg->Col(), sg->Row()}
+                              : sg->MouseToCell(sg->viewport()->mapFromGlobal(QCursor::pos()));
+    if (cell.col >= 0 && sg->viewport()->rect().contains(sg->CellRect(cell.col, cell.row)))
+        hoverCell(cell);
+    else
+        clearHover();
+}
+
+void TForm1::clearHover() {
+    hoverCell({});
+    destroyHint();
 }
 
 const HintWindow* TForm1::hintWnd() const {
@@ -206,8 +241,11 @@ void TForm1::aCopyChartExecute() {
 
 // ---- Navigation ----
 
+// The latest cell is the current one, as a key makes it: its hint shows beside it.
 void TForm1::aGoToLatestExecute() {
     m_navigator->goToLatest(FPoints, FColumns, m_chartScale.get());
+    if (FColumns.Count() > 0)
+        sgCurrentCellKeyed();
 }
 
 void TForm1::aZoomInExecute() {

@@ -185,11 +185,11 @@ TEST_F(BorvelPrint, ErrorsAndExitCodes) {
     const Outcome json = runPrint({bad, "--json"});
     EXPECT_EQ(json.exitCode, 1);
     EXPECT_EQ(json.out.trimmed().toStdString(),
-              R"({"error":"'x' is not a valid floating point value","points":1})");
+              R"({"error":"'x' is not a valid floating point value","line":3,"points":1})");
     const Outcome text = runPrint({bad});
     EXPECT_EQ(text.exitCode, 1);
     EXPECT_TRUE(text.out.isEmpty());
-    EXPECT_NE(text.err.indexOf("'x' is not a valid floating point value"), -1);
+    EXPECT_EQ(text.err, "borvel-print: 'x' is not a valid floating point value in line 3\n");
 
     const Outcome range = runPrint(
         {write("wide.txt", "h\nd;t;1;1;1;0;1\nd;t;1;1;1;1e9;1\n"), "--box", "0.01", "--json"});

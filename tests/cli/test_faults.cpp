@@ -188,8 +188,8 @@ TEST_F(Faults, MessagesShowControlBytesEscapedAndLongFieldsCut) {
         const QString file = write("crafted.txt", "h\nd;t;1;1;1;" + c.field + ";1\n");
         const Outcome text = runPrint({file});
         EXPECT_EQ(text.exitCode, 1);
-        EXPECT_EQ(text.err,
-                  "borvel-print: '" + c.shown + "' is not a valid floating point value\n");
+        EXPECT_EQ(text.err, "borvel-print: '" + c.shown +
+                                "' is not a valid floating point value in line 2\n");
         // The JSON keeps the whole field, escaped as JSON escapes it.
         const Outcome json = runPrint({file, "--json"});
         EXPECT_EQ(json.exitCode, 1);

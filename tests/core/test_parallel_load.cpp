@@ -42,6 +42,9 @@ LoadResult loadWith(const std::string& text, const TFList::LoadPlan& plan) {
         list.LoadFromStream(stream, PointLocale, plan);
     } catch (const BorvelError& error) {
         result.error = typeid(error).name() + std::string(": ") + error.message();
+        if (error.line())
+            result.error +=
+                " | line " + std::to_string(error.line()->number) + ": " + error.line()->text;
     }
     for (int i = 0; i < list.Count(); ++i) {
         const TFPoint& p = list.GetPoint(i);
@@ -103,6 +106,37 @@ TEST(ParallelLoad, EqualsTheSequentialReadWhereverThePartsAreCut) {
     };
     for (const std::string& text : texts)
         expectSameAsSequential(text);
+}
+
+// The seven-field messages do not name the line: the error gives its number, counted over every
+// kind of line break with the column titles as line 1, and its text, however the parts are cut.
+TEST(ParallelLoad, AnErrorGivesItsLine) {
+    struct Case {
+        std::string text;
+        std::size_t number;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"H\nd;t;1;2;3;4;5\nd;t;1;2;3;x;5\n", 3, "d;t;1;2;3;x;5"},
+        {"H\r\n\r\nd;t;1;2;3;4;5\r\nd;t;1;2;3;4;1E400\r\n", 4, "d;t;1;2;3;4;1E400"},
+        {"H\rd;t;1;2;3;4;5\r\rd;t;1;2;x;4;5", 4, "d;t;1;2;x;4;5"},
+        {"H\n\rd;t;1;2;3;4;5\n\r\r\nd;t;x;2;3;4;5\n", 6, "d;t;x;2;3;4;5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        TFList list;
+        MemoryStream stream(c.text);
+        try {
+            list.LoadFromStream(stream, PointLocale, {1, 0});
+            ADD_FAILURE() << "no error";
+        } catch (const BorvelError& error) {
+            ASSERT_TRUE(error.line());
+            EXPECT_EQ(error.line()->number, c.number);
+            EXPECT_EQ(error.line()->text, c.line);
+            EXPECT_EQ(error.message().find("line"), std::string::npos);
+        }
+        expectSameAsSequential(c.text);
+    }
 }
 
 TEST(ParallelLoad, EqualsTheSequentialReadOnRandomFiles) {

@@ -7,6 +7,7 @@
 #include "CellColors.h"
 #include "FakeDialogs.h"
 #include "HoverText.h"
+#include "PointerMove.h"
 #include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "TForm1.h"
@@ -48,7 +49,7 @@ const char* const LayersFixture = BORVEL_GUI_FIXTURES "/layers.txt";
 constexpr int ObjectiveRow = 5;
 
 bool showsFreshPaint(QWidget* widget) {
-    return onScreen(widget) == rgb(widget->grab().toImage());
+    return showsItsFreshPaint(widget);
 }
 
 QColor darker(const QColor& fill) {
@@ -85,6 +86,7 @@ private slots:
     void hintAddsTheLinesOfTheCell();
     void statusLineFollowsTheBuilds();
     void layersFollowTheViewport();
+    void closeInTheRulersKeepsTheTextColour();
 
 private:
     QWidget* widget(const char* name) const {
@@ -284,7 +286,7 @@ void TestAnalysisLayers::hintAddsTheLinesOfTheCell() {
     QFETCH(QString, lines);
     openFixture(cellSize);
     action("aSignals")->setChecked(signalsOn);
-    QTest::mouseMove(grid()->viewport(), grid()->CellRect(cell.x(), cell.y()).center());
+    QVERIFY(movePointer(grid()->viewport(), grid()->CellRect(cell.x(), cell.y()).center()));
     QVERIFY(m_form->hotPoint());
     const QString own = cellText(*m_form->hotPoint(), pointSettings());
     QCOMPARE(m_form->Hint(), lines.isEmpty() ? own : own + QStringLiteral("\r\n") + lines);
@@ -359,6 +361,32 @@ void TestAnalysisLayers::layersFollowTheViewport() {
     m_form->findChild<QSpinBox*>("SpinEdit1")->setValue(5);
     QCOMPARE(grid()->DefaultColWidth(), 5);
     fresh();
+}
+
+// The objective's tick is painted before the hovered close: the close keeps the window text's
+// colour in both rulers, whatever colour the tick's price took.
+void TestAnalysisLayers::closeInTheRulersKeepsTheTextColour() {
+    openFixture();
+    const QRect cell = grid()->CellRect(0, 21);
+    QVERIFY(movePointer(grid()->viewport(), cell.center()));
+    QVERIFY(m_form->hotPoint());
+    for (const char* name : {"pbc", "pbc1"}) {
+        QTRY_VERIFY2(showsFreshPaint(widget(name)), name);
+        const QImage ruler = onScreen(widget(name));
+        const QRect text(0, cell.top() + 1, ruler.width(), ruler.height() - cell.top() - 1);
+        const QImage band = ruler.copy(text);
+        // The text's pixels, antialiased or not, are shades of grey.
+        int ink = 0;
+        int coloured = 0;
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x) {
+                const QColor pixel(band.pixel(x, y));
+                ink += pixel.lightness() < 160;
+                coloured += pixel.hsvSaturation() > 64;
+            }
+        QVERIFY2(ink > 10, name);
+        QCOMPARE(coloured, 0);
+    }
 }
 
 QTEST_MAIN(TestAnalysisLayers)

@@ -6,6 +6,8 @@
 #include "ChartSession.h"
 #include "FakeDialogs.h"
 #include "MemoryStream.h"
+#include "NumberText.h"
+#include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "TForm1.h"
 
@@ -15,10 +17,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace borvel;
 
@@ -43,6 +48,7 @@ private slots:
     void dialogMakesTheMethod();
     void refreshAppliesTheMethod();
     void refusalIsNamedInTheStatusBar();
+    void fieldsShowWhatTheChartWasBuiltWith();
 };
 
 void TestBoxMethod::dialogMakesTheMethod() {
@@ -97,9 +103,9 @@ void TestBoxMethod::refreshAppliesTheMethod() {
     });
     form.findChild<QAction*>(QStringLiteral("aBoxMethod"))->trigger();
     QCOMPARE(form.chartMethod().box, BoxMethod::Percent);
-    // Nothing changes before the Refresh.
-    QCOMPARE(form.cells().store().RowCount(), fixedRows);
-    QVERIFY(!label->isVisible());
+    // OK applies the method at once.
+    QVERIFY(form.cells().store().RowCount() != fixedRows);
+    QVERIFY(label->isVisible());
 
     form.findChild<QAction*>(QStringLiteral("aRefresh"))->trigger();
     QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join(u'\n')));
@@ -162,6 +168,60 @@ void TestBoxMethod::refusalIsNamedInTheStatusBar() {
                             "range needs at least two quotes."));
     QCOMPARE(form.cells().store().ColCount(), 5);
     QCOMPARE(form.columns().Count(), 0);
+}
+
+// Over a percent chart BOX shows the box of the chart's first row and REVERSAL the reversal in
+// boxes, read-only, and the report says the same; Refresh still reads the user's texts, which
+// come back with the fixed box. The edits on screen are repainted with the texts.
+void TestBoxMethod::fieldsShowWhatTheChartWasBuiltWith() {
+    FakeDialogs dialogs;
+    dialogs.answerOpenWith(QStringLiteral(BORVEL_SAMPLE));
+    TForm1 form(dialogs, PointNumbers);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.findChild<QAction*>(QStringLiteral("Action1"))->trigger();
+    auto* box = form.findChild<QLineEdit*>(QStringLiteral("eBox"));
+    auto* reversal = form.findChild<QLineEdit*>(QStringLiteral("eReverse"));
+    const QString fixedBox = box->text();
+    const QString fixedReversal = reversal->text();
+    QApplication::processEvents();
+    const QImage fixedShown = onScreen(box);
+    const auto applyMethod = [&form](const QString& name) {
+        QTimer::singleShot(0, [name] {
+            auto* dialog = qobject_cast<BoxMethodDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            choose(part<QComboBox>(dialog, "cbBoxMethod"), name);
+            part<QLineEdit>(dialog, "ePercent")->setText(QStringLiteral("0.5"));
+            dialog->accept();
+        });
+        form.findChild<QAction*>(QStringLiteral("aBoxMethod"))->trigger();
+    };
+    applyMethod(QStringLiteral("percent"));
+
+    ChartSession session;
+    session.method = form.chartMethod();
+    runSession(session, MemoryStream::loadFromFile(BORVEL_SAMPLE, 1), {}, PointNumbers);
+    const QString rowBox = QString::fromStdString(formatFixed3(
+        fabsl(session.scale().levelOfRow(0) - session.scale().levelOfRow(1)), PointNumbers));
+    QCOMPARE(box->text(), rowBox);
+    QCOMPARE(reversal->text(), QStringLiteral("3"));
+    QVERIFY(box->isReadOnly() && reversal->isReadOnly());
+    const QString report = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    QVERIFY2(report.contains(QStringLiteral("Auto box = ") + rowBox), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("Auto reversal = 3.000")), qPrintable(report));
+    QTRY_VERIFY(onScreen(box) != fixedShown);
+
+    // A Refresh builds the same chart from the user's texts.
+    const std::int32_t rows = form.cells().store().RowCount();
+    form.findChild<QAction*>(QStringLiteral("aRefresh"))->trigger();
+    QCOMPARE(form.cells().store().RowCount(), rows);
+    QCOMPARE(box->text(), rowBox);
+
+    applyMethod(QStringLiteral("fixed"));
+    QCOMPARE(box->text(), fixedBox);
+    QCOMPARE(reversal->text(), fixedReversal);
+    QVERIFY(!box->isReadOnly() && !reversal->isReadOnly());
+    QTRY_VERIFY(onScreen(box) == fixedShown);
 }
 
 QTEST_MAIN(TestBoxMethod)

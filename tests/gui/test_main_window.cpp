@@ -7,6 +7,7 @@
 #include "FakeDialogs.h"
 #include "HintWindow.h"
 #include "PaintCounter.h"
+#include "PointerMove.h"
 #include "StringGrid.h"
 #include "TForm1.h"
 
@@ -159,7 +160,7 @@ void TestMainWindow::openWorked(int cellSize) {
 }
 
 void TestMainWindow::moveOverGrid(QPoint viewportPoint) {
-    QTest::mouseMove(grid()->viewport(), viewportPoint);
+    QVERIFY(movePointer(grid()->viewport(), viewportPoint));
 }
 
 void TestMainWindow::hover(int col, int row) {
@@ -377,7 +378,9 @@ void TestMainWindow::failedOpenKeepsMarksButNoLinks_data() {
     QTest::addColumn<int>("pointsLeft");
     QTest::newRow("missing file") << fixture("missing.txt") << QString() << 0;
     QTest::newRow("malformed number")
-        << fixture("bad-number.txt") << QStringLiteral("'abc' is not a valid floating point value.")
+        << fixture("bad-number.txt")
+        << QStringLiteral("'abc' is not a valid floating point value.\n"
+                          "Line 3: 02.01.2024;10:05;abc;1;1;1;1")
         << 1;
     // Neither may freeze the window: a FIFO without a writer would block the open for ever, and
     // a device never ends.
@@ -712,7 +715,8 @@ void TestMainWindow::paintsCellsAndStrips() {
 void TestMainWindow::hintDestroyedOrKept_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("destroyed");
-    for (const char* control : {"Memo1", "GroupBox1", "Button1", "pb", "pb1", "pbc", "pbc1", "stb"})
+    for (const char* control :
+         {"Memo1", "GroupBox1", "Button1", "pb", "pb1", "pbc", "pbc1", "stb", "stbAnalysis"})
         QTest::newRow(control) << QString::fromLatin1(control) << true;
     QTest::newRow("refresh") << "refresh" << true;
     QTest::newRow("refused refresh") << "refused refresh" << true;
@@ -744,14 +748,14 @@ void TestMainWindow::hintDestroyedOrKept() {
         QCOMPARE(m_dialogs->messages().size(), 1);
         QVERIFY2(!hintAtDialog, "the hint must go before the message box shows");
     } else if (how == "Memo1") {
-        QTest::mouseMove(child<QPlainTextEdit>("Memo1")->viewport());
+        QVERIFY(movePointer(child<QPlainTextEdit>("Memo1")->viewport()));
     } else if (how == "GroupBox1") {
-        QTest::mouseMove(child<QWidget>("GroupBox1"), QPoint(4, 60)); // left of its children
+        QVERIFY(movePointer(child<QWidget>("GroupBox1"), QPoint(4, 60))); // left of its children
     } else if (how == "Splitter3") {
         const QWidget* pbc = child<QWidget>("pbc");
-        QTest::mouseMove(child<QWidget>("Splitter3"), QPoint(pbc->width() + 1, 20));
+        QVERIFY(movePointer(child<QWidget>("Splitter3"), QPoint(pbc->width() + 1, 20)));
     } else {
-        QTest::mouseMove(child<QWidget>(qPrintable(how)));
+        QVERIFY(movePointer(child<QWidget>(qPrintable(how))));
     }
     QCOMPARE(m_form->hintWnd() == nullptr, destroyed);
 }

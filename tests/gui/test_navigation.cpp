@@ -4,6 +4,8 @@
 #include "FakeDialogs.h"
 #include "HintWindow.h"
 #include "PaintCounter.h"
+#include "PointerMove.h"
+#include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "TForm1.h"
 
@@ -13,6 +15,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -31,11 +34,13 @@ private slots:
     void cleanup();
 
     void goToLatestShowsTheLastPointNearTheRightEdge();
+    void goToLatestShowsTheLastCellWhole();
     void endInAnEditStaysThere_data();
     void endInAnEditStaysThere();
     void ctrlWheelKeepsTheCellUnderThePointer_data();
     void ctrlWheelKeepsTheCellUnderThePointer();
     void wheelStepsAddUp();
+    void firstMoveAfterAZoomKeepsTheView();
     void plainWheelDoesNotZoom();
     void zoomKeysKeepTheCurrentCell_data();
     void zoomKeysKeepTheCurrentCell();
@@ -50,12 +55,15 @@ private slots:
     void enterInAnEditRefreshes_data();
     void enterInAnEditRefreshes();
     void keyedCellShowsHintAndStrips();
+    void readoutsDescribeTheScreen_data();
+    void readoutsDescribeTheScreen();
 
 private:
     StringGrid* grid() const { return m_form->grid(); }
     QSpinBox* magnitude() const { return m_form->findChild<QSpinBox*>("SpinEdit1"); }
     QLineEdit* edit(const char* name) const { return m_form->findChild<QLineEdit*>(name); }
     void openSample(int cellSize);
+    void resizeForm(QSize size);
     void sendWheel(QPoint at, int delta, Qt::KeyboardModifiers modifiers);
 
     std::unique_ptr<FakeDialogs> m_dialogs;
@@ -74,6 +82,12 @@ void TestNavigation::init() {
 void TestNavigation::cleanup() {
     m_form.reset();
     m_dialogs.reset();
+}
+
+// A window manager gives the window its new size later.
+void TestNavigation::resizeForm(QSize size) {
+    m_form->resize(size);
+    QTRY_COMPARE(m_form->size(), size);
 }
 
 void TestNavigation::openSample(int cellSize) {
@@ -106,6 +120,32 @@ void TestNavigation::goToLatestShowsTheLastPointNearTheRightEdge() {
     m_form->findChild<QAction*>("aRefresh")->trigger();
     QCOMPARE(grid()->LeftCol(), 0);
     QCOMPARE(grid()->TopRow(), 0);
+}
+
+// Whatever the view showed before, End puts the last point's cell wholly on screen, one column
+// in from the right edge, on the middle row of the view, and a second End stays there.
+void TestNavigation::goToLatestShowsTheLastCellWhole() {
+    resizeForm(QSize(1500, 900));
+    openSample(6);
+    m_form->applyParams(QStringLiteral("2"), QStringLiteral("6"), std::nullopt);
+    grid()->setFocus();
+    // The current cell far from the last one, on the chart's lowest row.
+    grid()->setCurrent(0, grid()->RowCount() - 1);
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyClick(grid(), Qt::Key_End);
+        QApplication::processEvents();
+        const QRect view = grid()->viewport()->rect();
+        const QRect last = grid()->CellRect(m_form->columns().Count() - 1, grid()->Row());
+        QVERIFY2(view.contains(last), qPrintable(QStringLiteral("press %1").arg(press)));
+        QVERIFY(last.right() >= view.right() - 2 * last.width());
+        // In the middle, unless the view is at the top or the bottom of the chart.
+        const bool atAnEnd = grid()->TopRow() == 0 ||
+                             grid()->TopRow() + grid()->VisibleRowCount() == grid()->RowCount();
+        QVERIFY(atAnEnd || std::abs(last.center().y() - view.center().y()) <= last.height());
+        // The screen shows the mark there, not a blank view.
+        const QRgb shown = onScreen(grid()->viewport()).pixel(last.center());
+        QVERIFY(shown != qRgb(255, 255, 255) && shown != grid()->Color().rgb());
+    }
 }
 
 void TestNavigation::endInAnEditStaysThere_data() {
@@ -164,6 +204,59 @@ void TestNavigation::wheelStepsAddUp() {
     QCOMPARE(magnitude()->value(), 8);
     QCOMPARE(grid()->MouseToCell(pointer).col, before.col);
     QCOMPARE(grid()->MouseToCell(pointer).row, before.row);
+}
+
+// The zoom builds a new grid, whose current cell is not the hovered one: the first move after it
+// makes the cell under the pointer current in one step, without scrolling to the old row first.
+// The screen then shows the view the zoom left, and the hint tells of the cell under the pointer.
+void TestNavigation::firstMoveAfterAZoomKeepsTheView() {
+    resizeForm(QSize(1500, 900));
+    openSample(6);
+    m_form->applyParams(QStringLiteral("2"), QStringLiteral("6"), std::nullopt);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_End);
+    const QPoint pointer = grid()->viewport()->rect().center();
+    QVERIFY(movePointer(grid()->viewport(), pointer));
+    sendWheel(pointer, 120, Qt::ControlModifier);
+    QTRY_COMPARE(magnitude()->value(), 7);
+    const int left = grid()->LeftCol();
+    const int top = grid()->TopRow();
+    const QPoint moved = pointer + QPoint(1, 0);
+    // The current cell changes its look, and on a real X server's screen the hint follows the
+    // pointer over the cells: both are left out of the pictures, where they stood before and
+    // after the move.
+    const auto hintPlace = [this] {
+        const HintWindow* hint = m_form->hintWnd();
+        return hint && hint->isVisible() ? hint->frameGeometry() : QRect();
+    };
+    const auto currentPlace = [this] { return grid()->CellRect(grid()->Col(), grid()->Row()); };
+    const auto without = [this](QImage shown, const QRect& cells, const QRect& hints) {
+        QPainter painter(&shown);
+        painter.fillRect(cells, Qt::black);
+        painter.fillRect(hints.translated(-grid()->viewport()->mapToGlobal(QPoint(0, 0))),
+                         Qt::black);
+        return shown;
+    };
+    // A real X server shows each paint a little later.
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    const QImage zoomed = onScreen(grid()->viewport());
+    const QRect hintBefore = hintPlace();
+    const QRect currentBefore = currentPlace();
+
+    QVERIFY(movePointer(grid()->viewport(), moved));
+    QCOMPARE(grid()->LeftCol(), left);
+    QCOMPARE(grid()->TopRow(), top);
+    const GridGeometry::Cell hovered = grid()->MouseToCell(moved);
+    QCOMPARE(grid()->Col(), hovered.col);
+    QCOMPARE(grid()->Row(), hovered.row);
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    const QRect hints = hintBefore | hintPlace();
+    const QRect cells = currentBefore | currentPlace();
+    // Under a window manager the new grid's scroll bar may show only now: the cells above it
+    // are compared.
+    const QImage now = onScreen(grid()->viewport());
+    const QRect common = now.rect() & zoomed.rect();
+    QCOMPARE(without(now, cells, hints).copy(common), without(zoomed, cells, hints).copy(common));
 }
 
 void TestNavigation::plainWheelDoesNotZoom() {
@@ -344,6 +437,60 @@ void TestNavigation::keyedCellShowsHintAndStrips() {
     QVERIFY(m_form->hotPoint() == nullptr);
     QVERIFY(m_form->hotColumn() == &m_form->columns().GetPoint(4));
     QVERIFY(!m_form->Hint().isEmpty());
+}
+
+void TestNavigation::readoutsDescribeTheScreen_data() {
+    QTest::addColumn<QString>("event");
+    QTest::newRow("click, then End") << "click End";
+    QTest::newRow("End") << "End";
+    QTest::newRow("Ctrl+minus") << "zoom out";
+    QTest::newRow("wheel") << "wheel";
+}
+
+// Whatever moved the view under a hovered cell, the cross-hair in the rulers and strips and the
+// hint describe a cell wholly on screen: the cell under the pointer or the current cell, which
+// the hover makes the same. End shows the latest cell's hint, as Home shows the first one's.
+void TestNavigation::readoutsDescribeTheScreen() {
+    QFETCH(QString, event);
+    openSample(6);
+    grid()->setFocus();
+    // A mark in the view, whose column's strips and hint a move can leave stale.
+    const CellRun run = m_form->cells().store().runs(80).front();
+    grid()->setTopLeft(70, run.firstRow - 20);
+    const QPoint mark = grid()->CellRect(80, run.firstRow).center();
+    QVERIFY(movePointer(grid()->viewport(), mark));
+    QVERIFY(m_form->hintWnd() && m_form->hintWnd()->isVisible());
+    if (event == "click End")
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, mark);
+    if (event.endsWith("End"))
+        QTest::keyClick(grid(), Qt::Key_End);
+    if (event == "zoom out")
+        QTest::keyClick(m_form.get(), Qt::Key_Minus, Qt::ControlModifier);
+    if (event == "wheel")
+        sendWheel(mark, -120, Qt::NoModifier);
+    QApplication::processEvents();
+
+    const bool hinted = m_form->hintWnd() && m_form->hintWnd()->isVisible();
+    if (event.endsWith("End")) {
+        QVERIFY(hinted);
+        QCOMPARE(grid()->Col(), m_form->columns().Count() - 1);
+    }
+    if (hinted) {
+        const QRect cell = grid()->CellRect(grid()->Col(), grid()->Row());
+        QVERIFY(grid()->viewport()->rect().contains(cell));
+        QCOMPARE(m_form->crossX(), cell.left());
+        QCOMPARE(m_form->crossY(), cell.top());
+        const int link = grid()->cellLink(grid()->Col(), grid()->Row());
+        if (link != NoLink)
+            QCOMPARE(m_form->hotPoint(), &m_form->points().GetPoint(link));
+    } else {
+        QVERIFY(m_form->crossX() < -1000);
+    }
+    // The strips on screen show that state, painted after the event.
+    for (const char* name : {"pb", "pbc", "pbc1"}) {
+        QWidget* strip = m_form->findChild<QWidget*>(name);
+        QTRY_VERIFY2(showsItsFreshPaint(strip), name);
+    }
 }
 
 QTEST_MAIN(TestNavigation)

@@ -1,6 +1,7 @@
 // The chart grid widget, shown offscreen: its pixels, the draw callback, scrolling by cells and
 // the current cell.
 
+#include "PointerMove.h"
 #include "StringGrid.h"
 
 #include "ChartCells.h"
@@ -55,7 +56,10 @@ public:
         grid.resize(size);
         grid.show();
         grid.activateWindow();
-        // The scroll bars settle (and the viewport takes its size) in posted events.
+        // A real X server shows and activates the window later, and each step paints the grid:
+        // the tests start once it is on screen. The scroll bars settle (and the viewport takes
+        // its size) in posted events.
+        (void)QTest::qWaitForWindowActive(&grid);
         QTest::qWait(0);
     }
 
@@ -345,7 +349,7 @@ void TestStringGrid::mouseAndCellsAgreeAfterScrolling() {
     QCOMPARE(grid.MouseToCell({-1, 5}).col, -1);
 
     QSignalSpy moved(&grid, &StringGrid::mouseMoved);
-    QTest::mouseMove(grid.viewport(), {23, 27});
+    QVERIFY(movePointer(grid.viewport(), {23, 27}));
     QTRY_VERIFY(!moved.isEmpty());
     QCOMPARE(moved.last().at(0).toInt(), 23);
     QCOMPARE(moved.last().at(1).toInt(), 27);

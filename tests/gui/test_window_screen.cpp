@@ -5,9 +5,11 @@
 // Also: the menus by keyboard, the magnitude, the rulers' width, one hint window at a time, file
 // names that are not UTF-8 and long refused texts.
 
+#include "BoxMethodDialog.h"
 #include "ErrorDialog.h"
 #include "FakeDialogs.h"
 #include "HintWindow.h"
+#include "PointerMove.h"
 #include "ScreenPixels.h"
 #include "StringGrid.h"
 #include "StripPainter.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +27,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
@@ -71,13 +75,8 @@ std::vector<double> small() {
     return {10, 13, 9, 12, 12, 12, 12, 12, 12, 12};
 }
 
-// The widget painted afresh.
-QImage painted(QWidget* widget) {
-    return rgb(widget->grab().toImage());
-}
-
 bool showsFreshPaint(QWidget* widget) {
-    return onScreen(widget) == painted(widget);
+    return showsItsFreshPaint(widget);
 }
 
 bool isRed(QRgb pixel) {
@@ -111,6 +110,8 @@ private slots:
     void refreshRepaintsTheHistogram();
     void pointerPastTheLastColumnRepaintsTheStrips();
     void openDiscardingThePointsRepaintsTheStrips();
+    void stampsStayInsideTheStrips();
+    void statusTextsStandInSectionsOfTheirOwn();
     void magnitudeRebuildsOnEveryTypedValue_data();
     void magnitudeRebuildsOnEveryTypedValue();
     void rulersFitTheWidestClose_data();
@@ -133,7 +134,7 @@ private:
     QByteArray quoteFile(const char* name, const std::vector<double>& closes) const;
     void showForm();
     void openSeries(const std::vector<double>& closes, int cellSize = 3);
-    void hover(QPoint viewportPoint) { QTest::mouseMove(grid()->viewport(), viewportPoint); }
+    void hover(QPoint viewportPoint) { QVERIFY(movePointer(grid()->viewport(), viewportPoint)); }
     QPoint markCell() const;
     void verifyShowsFreshPaint(std::initializer_list<const char*> names);
 
@@ -301,6 +302,62 @@ void TestWindowScreen::pointerPastTheLastColumnRepaintsTheStrips() {
 
 // A failed open destroys the points that the hovered stamp and close came from: the strips stop
 // showing them at once.
+// End hovers the last column, one column in from the right edge: its time stamps in the top and
+// bottom strips stand left of the cross-hair, wholly inside the strips, not cut at the window's
+// edge.
+void TestWindowScreen::stampsStayInsideTheStrips() {
+    openSeries(swings(1200), 6);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_End);
+    QVERIFY(m_form->hotPoint());
+    VERIFY_FRESH_PAINT({"pb", "pb1"});
+    for (const char* name : {"pb", "pb1"}) {
+        const QImage strip = onScreen(widget(name));
+        const int line = widget("pbc")->width() + m_form->crossX() + 5;
+        QCOMPARE(strip.pixel(line, 0), qRgb(0, 0, 255));
+        // The stamp is the dark ink of the strip's first text row.
+        int left = 0;
+        int right = 0;
+        for (int y = 1; y < 16; ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                if (qGray(strip.pixel(x, y)) < 128 && x != line)
+                    (x < line ? left : right) += 1;
+        QVERIFY2(left > 20, name);
+        QCOMPARE(right, 0);
+    }
+}
+
+// The status line and the method's note are two texts in panels of their own: a frame stands
+// between them on screen, whatever their lengths.
+void TestWindowScreen::statusTextsStandInSectionsOfTheirOwn() {
+    showForm();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<BoxMethodDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* box = dialog->findChild<QComboBox*>(QStringLiteral("cbBoxMethod"));
+        box->setCurrentIndex(box->findText(QStringLiteral("percent")));
+        dialog->accept();
+    });
+    child<QAction>("aBoxMethod")->trigger();
+    // No status line yet: no empty panel.
+    QVERIFY(!widget("stbAnalysis")->isVisible());
+    m_form->openFile(quoteFile("series.txt", swings(1200)));
+    const QWidget* line = widget("stbAnalysis");
+    const QWidget* method = widget("lMethod");
+    QVERIFY(line->isVisible() && method->isVisible());
+    VERIFY_FRESH_PAINT({"stb"});
+    const QImage bar = onScreen(widget("stb"));
+    for (const int x : {line->geometry().right(), method->geometry().left()}) {
+        // A frame's edge: one colour from the text's top to its bottom, unlike the ground.
+        const QRgb edge = bar.pixel(x, bar.height() / 2);
+        QVERIFY2(edge != bar.pixel(x - 2, bar.height() / 2) ||
+                     edge != bar.pixel(x + 2, bar.height() / 2),
+                 qPrintable(QString::number(x)));
+        for (int y = line->geometry().top() + 2; y < line->geometry().bottom() - 1; ++y)
+            QCOMPARE(bar.pixel(x, y), edge);
+    }
+}
+
 void TestWindowScreen::openDiscardingThePointsRepaintsTheStrips() {
     openSeries(small(), 10);
     hover(markCell());
@@ -467,7 +524,7 @@ void TestWindowScreen::oneHintWindowAtATime() {
             shown += qobject_cast<const HintWindow*>(window) && window->isVisible();
         QCOMPARE(shown, 1);
     }
-    QTest::mouseMove(widget("pbc"));
+    QVERIFY(movePointer(widget("pbc")));
     QVERIFY(hintWindows().isEmpty());
 }
 

@@ -2,21 +2,35 @@
 // The errors the engine raises; only the viewer's application object and the terminal tool catch
 // them.
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace borvel {
 
+// The line of a quote file at which a read stopped: its number, counted from 1 with the column
+// titles as line 1, and its bytes as the file holds them.
+struct ErrorLine {
+    std::size_t number = 0;
+    std::string text;
+};
+
 // Base of every error: its message is exactly the text shown to the user. A message may quote
-// any bytes of the input, a NUL among them, so it is read through message(), not what().
+// any bytes of the input, a NUL among them, so it is read through message(), not what(). A
+// reader whose message does not name the line it stopped at gives the line beside it.
 class BorvelError : public std::runtime_error {
 public:
     explicit BorvelError(const std::string& message)
         : std::runtime_error(message), m_message(message) {}
     const std::string& message() const noexcept { return m_message; }
+    const std::optional<ErrorLine>& line() const noexcept { return m_line; }
+    void setLine(ErrorLine line) { m_line = std::move(line); }
 
 private:
     std::string m_message;
+    std::optional<ErrorLine> m_line;
 };
 
 // A number text that does not fit the number syntax.

@@ -103,4 +103,14 @@ inline std::size_t lineStartFrom(std::string_view text, std::size_t position) {
     return static_cast<std::size_t>(cursor - text.data());
 }
 
+// The number, from 1, of the line of text that starts at position: one more than the lines
+// before it. Counting is a pass over the text before the line, for a message only.
+inline std::size_t lineNumberAt(std::string_view text, std::size_t position) {
+    LineCursor lines(text.substr(0, position));
+    std::size_t before = 0;
+    for (std::string_view line; lines.next(line);)
+        ++before;
+    return before + 1;
+}
+
 } // namespace borvel

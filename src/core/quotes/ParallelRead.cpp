@@ -97,10 +97,11 @@ std::vector<TextPart> cutParts(std::string_view bytes, std::size_t partBytes) {
 }
 
 // Reads one part: up to its first NUL, line by line as the whole text would be read (the first
-// part skips the text's first line), up to its first failing line. Stops early once an earlier
-// part is known to end the text, since nothing of this part then counts.
-void readPart(std::vector<TextPart>& parts, std::size_t index, const FormatSettings& settings,
-              std::atomic<std::size_t>& textEnd) {
+// part skips the text's first line), up to its first failing line, whose number is counted in
+// whole, the text the parts were cut from. Stops early once an earlier part is known to end the
+// text, since nothing of this part then counts.
+void readPart(std::vector<TextPart>& parts, std::size_t index, std::string_view whole,
+              const FormatSettings& settings, std::atomic<std::size_t>& textEnd) {
     TextPart& part = parts[index];
     const std::string_view text = untilNul(part.bytes);
     part.endsText = text.size() != part.bytes.size();
@@ -112,7 +113,7 @@ void readPart(std::vector<TextPart>& parts, std::size_t index, const FormatSetti
         for (std::size_t read = 0; lines.next(line); ++read) {
             if (read % EndCheckLines == 0 && textEnd.load(std::memory_order_relaxed) < index)
                 return;
-            if (const TFPoint* point = addQuote(part.points, line, settings)) {
+            if (const TFPoint* point = addQuote(part.points, whole, line, settings)) {
                 if (part.points.size() == 1)
                     startExtremes(part.extremes, *point);
                 foldExtremes(part.extremes, *point);
@@ -241,7 +242,7 @@ void TFList::readParallel(const MemoryStream& stream, std::string_view bytes,
     runTasks(parts.size(), plan.threads, [&](std::size_t index) {
         if (textEnd.load(std::memory_order_relaxed) < index)
             return;
-        readPart(parts, index, settings, textEnd);
+        readPart(parts, index, bytes, settings, textEnd);
         stream.dropPages(parts[index].bytes);
         changes.partRead(index);
     });

@@ -72,9 +72,11 @@ template <class Point> Point& appendPoint(StableVector<Point>& points) {
     return points.emplace_back();
 }
 
-// Fills a new last point from a quote line, and drops it again unless the line is a quote; the
-// point, or nothing. The point is filled where it will stay, so a quote is never copied.
-const TFPoint* addQuote(StableVector<TFPoint>& points, std::string_view line,
+// Fills a new last point from a quote line of text, and drops it again unless the line is a
+// quote; the point, or nothing. The point is filled where it will stay, so a quote is never
+// copied. The seven-field messages do not name the line: an error of the line gets its number
+// and text beside the message.
+const TFPoint* addQuote(StableVector<TFPoint>& points, std::string_view text, std::string_view line,
                         const FormatSettings& settings);
 
 } // namespace borvel

@@ -22,12 +22,17 @@ constexpr std::size_t ProgressStep = std::size_t{1} << 20;
     throw EListError("List capacity exceeded (" + std::to_string(count) + ")");
 }
 
-const TFPoint* addQuote(StableVector<TFPoint>& points, std::string_view line,
+const TFPoint* addQuote(StableVector<TFPoint>& points, std::string_view text, std::string_view line,
                         const FormatSettings& settings) {
     TFPoint& point = appendPoint(points);
     bool isQuote = false;
     try {
         isQuote = point.ParseLine(line, settings);
+    } catch (BorvelError& error) {
+        points.pop_back();
+        error.setLine({lineNumberAt(text, static_cast<std::size_t>(line.data() - text.data())),
+                       std::string(line)});
+        throw;
     } catch (...) {
         points.pop_back();
         throw;
@@ -133,7 +138,7 @@ void TFList::readSequential(const MemoryStream& stream, std::string_view bytes,
             stream.tellProgress(start + offset);
             nextReport = offset + ProgressStep;
         }
-        addQuote(m_points, line, settings);
+        addQuote(m_points, text, line, settings);
     }
 }
 

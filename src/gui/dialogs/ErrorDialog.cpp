@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,16 +50,22 @@ void CommandGuard::run(QWidget* parent, const std::function<void()>& command) {
     // sees the dialog; nothing of the error travels on into Qt's event code.
     // The message passes the rule for shown messages first: a quoted field may hold control
     // bytes and be megabytes long.
-    const auto show = [&](std::string_view message) {
-        const std::string shown = displayMessage(message);
-        m_dialogs.showError(
-            parent, m_title,
-            errorDialogText(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()))));
+    const auto shownText = [](std::string_view text) {
+        const std::string shown = displayMessage(text);
+        return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+    };
+    // The line that stopped a read goes on a line of its own below the message.
+    const auto show = [&](std::string_view message, const std::optional<ErrorLine>& line = {}) {
+        QString text = errorDialogText(shownText(message));
+        if (line)
+            text += QStringLiteral("\nLine %1: ").arg(line->number) +
+                    shortenedMessage(shownText(line->text));
+        m_dialogs.showError(parent, m_title, text);
     };
     try {
         command();
     } catch (const BorvelError& error) {
-        show(error.message());
+        show(error.message(), error.line());
     } catch (const std::bad_alloc&) {
         show("out of memory");
     } catch (const std::exception& error) {

@@ -163,6 +163,8 @@ void paintObjectiveTick(QPainter& painter, int rulerWidth, bool gridAtRight, int
                         const VerticalCount& count, const FormatSettings& settings,
                         const QBrush& ground) {
     const QColor color = count.bullish ? SupportLineColor : ResistanceLineColor;
+    // The ruler's own texts are painted after the tick, in the pen the painter came with.
+    const QPen rulerPen = painter.pen();
     const int tickLeft = gridAtRight ? rulerWidth - TickLength : 0;
     painter.fillRect(QRect(tickLeft, y, TickLength, 1), color);
     const QString price = QString::fromStdString(formatNumber3(count.targetLevel, settings));
@@ -175,6 +177,7 @@ void paintObjectiveTick(QPainter& painter, int rulerWidth, bool gridAtRight, int
                          ground);
     painter.setPen(color);
     painter.drawText(QPoint(textLeft, y - metrics.height() / 2 + metrics.ascent()), price);
+    painter.setPen(rulerPen);
 }
 
 bool monthCharactersFit(QSize cell) {

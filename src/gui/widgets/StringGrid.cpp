@@ -116,6 +116,12 @@ void StringGrid::setRow(int row) {
     moveCurrent(m_col, row);
 }
 
+void StringGrid::setCurrent(int col, int row) {
+    checkIndex(col, ColCount(), "column");
+    checkIndex(row, RowCount(), "row");
+    moveCurrent(col, row);
+}
+
 void StringGrid::setTopLeft(int leftCol, int topRow) {
     if (m_syncing)
         return;

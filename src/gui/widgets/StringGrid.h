@@ -56,6 +56,9 @@ public:
     int Row() const { return m_row; }
     void setCol(int col);
     void setRow(int row);
+    // Moves the current cell in one step: the view scrolls once, to the new cell only, never to
+    // the new column on the old row first.
+    void setCurrent(int col, int row);
 
     // The top-left cell shown; setting it clamps it into the scroll range.
     int LeftCol() const { return m_leftCol; }

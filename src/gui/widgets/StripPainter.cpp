@@ -77,6 +77,16 @@ void textOut(QPainter& painter, std::int64_t x, std::int64_t y, const QString& t
     painter.drawText(QPoint(static_cast<int>(x), static_cast<int>(y) + metrics.ascent()), text);
 }
 
+// A time stamp starts just right of the cross-hair. One that would run past the strip's right
+// edge, where the window ends, goes left of the line, ending just before it, where it fits
+// there; a text too wide for either side stays right of the line.
+void stampOut(QPainter& painter, std::int64_t lineX, const QString& text) {
+    const int width = textWidth(painter, text);
+    const bool fitsRight = lineX + 1 + width <= painter.window().width();
+    const bool fitsLeft = lineX - width >= 0;
+    textOut(painter, !fitsRight && fitsLeft ? lineX - width : lineX + 1, 1, text);
+}
+
 // Strip x of the cross-hair in the top and bottom strips: grid client x 0 lies at the left
 // ruler's width plus the 3-pixel splitter, and the line runs 2 pixels inside the hovered cell.
 std::int64_t crossHairStripX(int pbcWidth, const StripHover& hover) {
@@ -147,11 +157,11 @@ void paintBottomStrip(QPainter& painter, int pbcWidth, int stripHeight, const Vo
     const std::int64_t x = crossHairStripX(pbcWidth, hover);
     verticalLine(painter, x, VerticalLineLength);
     if (hover.hotPoint != nullptr) {
-        textOut(painter, x + 1, 1, displayText(hover.hotPoint->Stamp.view()));
+        stampOut(painter, x, displayText(hover.hotPoint->Stamp.view()));
     } else if (hover.hotColumn != nullptr) {
         const QString span = displayText(hover.hotColumn->TrendStart.view()) +
                              QStringLiteral(" - ") + displayText(hover.hotColumn->TrendEnd.view());
-        textOut(painter, x + 1, 1, span);
+        stampOut(painter, x, span);
     }
 }
 
@@ -159,9 +169,8 @@ void paintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover) {
     const std::int64_t x = crossHairStripX(pbcWidth, hover);
     // The strip is lower than the line, so the line crosses it completely.
     verticalLine(painter, x, VerticalLineLength);
-    if (hover.hotPoint != nullptr) {
-        textOut(painter, x + 1, 1, displayText(hover.hotPoint->Stamp.view()));
-    }
+    if (hover.hotPoint != nullptr)
+        stampOut(painter, x, displayText(hover.hotPoint->Stamp.view()));
 }
 
 void paintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,

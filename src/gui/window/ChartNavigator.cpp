@@ -11,7 +11,10 @@
 
 namespace borvel {
 
-// The last point's cell is in the last column, on the row of its close.
+// The last point's cell is in the last column, on the row of its close. The place is taken from
+// the cells the viewport holds, not from those visible now: near the chart's end fewer are
+// visible, and a second End would move on. The cell becomes current in one step, so that the
+// view does not scroll to the old row and leave the cell at its edge.
 void ChartNavigator::goToLatest(const TFList& points, const ColumnList& columns,
                                 const PriceScale* scale) {
     if (!scale || columns.Count() == 0 || points.Count() == 0)
@@ -20,10 +23,11 @@ void ChartNavigator::goToLatest(const TFList& points, const ColumnList& columns,
     const int col = std::min(columns.Count(), grid->ColCount()) - 1;
     const auto row = static_cast<int>(std::clamp<std::int64_t>(
         scale->rowOfPrice(points.GetPoint(points.Count() - 1).Close), 0, grid->RowCount() - 1));
-    grid->setTopLeft(col - std::max(1, grid->VisibleColCount()) + 2,
-                     row - grid->VisibleRowCount() / 2);
-    grid->setCol(col);
-    grid->setRow(row);
+    const QSize view = grid->viewport()->size();
+    const int fitCols = std::max(1, view.width() / grid->DefaultColWidth());
+    const int fitRows = view.height() / grid->DefaultRowHeight();
+    grid->setTopLeft(col - fitCols + 2, row - fitRows / 2);
+    grid->setCurrent(col, row);
 }
 
 // The new top-left cell puts the cell where the point is.
@@ -32,11 +36,16 @@ void ChartNavigator::zoomAt(int magnitude, QPoint viewportPoint) {
     if (magnitude == m_form.SpinEdit1->value())
         return;
     const GridGeometry::Cell cell = m_form.sg->MouseToCell(viewportPoint);
+    const GridGeometry::Cell current{m_form.sg->Col(), m_form.sg->Row()};
     m_form.SpinEdit1->setValue(magnitude);
     if (cell.col < 0)
         return;
-    m_form.sg->setTopLeft(cell.col - viewportPoint.x() / magnitude,
-                          cell.row - viewportPoint.y() / magnitude);
+    // The new grid holds the same cells: the current one stays current.
+    StringGrid* grid = m_form.sg;
+    grid->setCurrent(std::min(current.col, grid->ColCount() - 1),
+                     std::min(current.row, grid->RowCount() - 1));
+    grid->setTopLeft(cell.col - viewportPoint.x() / magnitude,
+                     cell.row - viewportPoint.y() / magnitude);
 }
 
 void ChartNavigator::zoomByKeys(int step) {

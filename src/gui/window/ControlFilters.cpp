@@ -49,15 +49,32 @@ bool WheelZoom::eventFilter(QObject* /*watched*/, QEvent* event) {
     return true;
 }
 
-HintClosingMoves::HintClosingMoves(QWidget* control, std::function<void()> closeHint)
-    : ControlFilter(control), m_closeHint(std::move(closeHint)) {
+HintClosingMoves::HintClosingMoves(QWidget* control, Reach reach, std::function<void()> closeHint)
+    : ControlFilter(control), m_reach(reach), m_closeHint(std::move(closeHint)) {
     watch(control);
+    if (m_reach == Reach::WithChildren)
+        for (QWidget* child : control->findChildren<QWidget*>())
+            watchPart(child);
 }
 
+// A part gets no moves without mouse tracking: they would be lost, not passed on.
+void HintClosingMoves::watchPart(QWidget* part) {
+    part->setMouseTracking(true);
+    watch(part);
+}
+
+// A part added later is watched once it is polished, before it first shows.
 bool HintClosingMoves::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove &&
-        !static_cast<QWidget*>(watched)->childAt(
-            static_cast<QMouseEvent*>(event)->position().toPoint()))
+    if (event->type() == QEvent::ChildPolished && m_reach == Reach::WithChildren) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            watchPart(child);
+        return false;
+    }
+    if (event->type() != QEvent::MouseMove)
+        return false;
+    const bool overChild = static_cast<QWidget*>(watched)->childAt(
+                               static_cast<QMouseEvent*>(event)->position().toPoint()) != nullptr;
+    if (m_reach == Reach::WithChildren || !overChild)
         m_closeHint();
     return false;
 }

@@ -55,16 +55,23 @@ private:
     std::function<void(int, QPoint)> m_zoom;
 };
 
-// A mouse move over the control itself (not one passed on from a child of it) closes the hint.
+// A mouse move over the control closes the hint. Over a control whose children are places of
+// their own (the edits of a group), only a move over the control itself counts, not one passed
+// on from a child; over a control whose children are only parts of it (the texts of the status
+// bar, which cover it), every move counts.
 class HintClosingMoves final : public ControlFilter {
     Q_OBJECT
 public:
-    HintClosingMoves(QWidget* control, std::function<void()> closeHint);
+    enum class Reach { ControlOnly, WithChildren };
+    HintClosingMoves(QWidget* control, Reach reach, std::function<void()> closeHint);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchPart(QWidget* part);
+
+    Reach m_reach;
     std::function<void()> m_closeHint;
 };
 

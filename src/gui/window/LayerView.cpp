@@ -60,9 +60,11 @@ void LayerView::updateObjectiveRulers() const {
     m_form.pbc1->update();
 }
 
+// The status line's panel shows only with a text in it.
 void LayerView::showStatus(const QString& text) const {
     m_form.stbAnalysis->setText(text);
     m_form.stbAnalysis->setToolTip(text);
+    m_form.stbAnalysis->setVisible(!text.isEmpty());
     fitStatus();
 }
 
@@ -75,7 +77,8 @@ void LayerView::fitStatus() const {
     const QStatusBar* bar = m_form.stb;
     QLabel* line = m_form.stbAnalysis;
     const int room = bar->currentMessage().isEmpty() ? bar->width() - GripRoom : bar->width() / 2;
-    const int wanted = line->fontMetrics().horizontalAdvance(line->text()) + 2 * line->margin() + 2;
+    const int wanted = line->fontMetrics().horizontalAdvance(line->text()) +
+                       2 * (line->margin() + line->frameWidth()) + 2;
     line->setMaximumWidth(std::clamp(wanted, 0, std::max(0, room)));
 }
 
