@@ -2,6 +2,7 @@
 #include "HeaderNames.h"
 
 #include "LowerCase.h"
+#include "TextEncoding.h"
 
 #include <map>
 #include <string>

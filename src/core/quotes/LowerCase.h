@@ -12,8 +12,6 @@ namespace borvel {
 // valid sequence stands for itself.
 char32_t nextCodePoint(std::string_view text, std::size_t& i);
 
-void appendUtf8(std::string& out, char32_t code);
-
 // The small letter of a capital in ASCII, Latin-1, Latin Extended-A (the Polish and Turkish
 // letters) and Cyrillic; other code points are their own.
 char32_t lowerCase(char32_t code);

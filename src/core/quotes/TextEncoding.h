@@ -30,4 +30,7 @@ struct DecodedText {
 // is the bytes up to their first NUL.
 DecodedText decodeQuoteText(std::string_view bytes);
 
+// Appends the UTF-8 bytes of the code point code.
+void appendUtf8(std::string& out, char32_t code);
+
 } // namespace borvel
