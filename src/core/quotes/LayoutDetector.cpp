@@ -334,7 +334,11 @@ template <class Reads>
 std::string unreadableField(const QuoteLayout& layout, const DataRows& data, int column,
                             const char* what, Reads&& reads) {
     for (std::size_t r = 0; r < data.rows.size(); ++r) {
-        const std::string& field = data.rows[r][static_cast<std::size_t>(column)];
+        // A row too short for the column (a ragged row) has no field there to name.
+        const auto& row = data.rows[r];
+        if (static_cast<std::size_t>(column) >= row.size())
+            continue;
+        const std::string& field = row[static_cast<std::size_t>(column)];
         if (!reads(std::string_view(field)))
             return "the header names the columns, but '" + field + "' in line " +
                    std::to_string(data.lineNumbers[r]) + " is no " + what +
@@ -437,11 +441,15 @@ PriceOrderCheck checkPrices(const QuoteLayout& layout, const DataRows& data) {
     std::string buffer;
     for (std::size_t i = 0; i < data.rows.size(); ++i) {
         const auto& row = data.rows[i];
-        const auto open = priceOf(row[static_cast<std::size_t>(layout.openColumn)], layout, buffer);
-        const auto high = priceOf(row[static_cast<std::size_t>(layout.highColumn)], layout, buffer);
-        const auto low = priceOf(row[static_cast<std::size_t>(layout.lowColumn)], layout, buffer);
-        const auto close =
-            priceOf(row[static_cast<std::size_t>(layout.closeColumn)], layout, buffer);
+        // A row too short for a column (a ragged row) has no such price: it tells nothing here.
+        const auto price = [&](int column) -> std::optional<double> {
+            const auto at = static_cast<std::size_t>(column);
+            return at < row.size() ? priceOf(row[at], layout, buffer) : std::nullopt;
+        };
+        const auto open = price(layout.openColumn);
+        const auto high = price(layout.highColumn);
+        const auto low = price(layout.lowColumn);
+        const auto close = price(layout.closeColumn);
         if (open && high && low && close)
             check.add(*open, *high, *low, *close, data.lineNumbers[i]);
     }
