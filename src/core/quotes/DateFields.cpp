@@ -150,14 +150,24 @@ bool readDateOnly(std::string_view text, DateForm form, bool dayFirst, StampValu
     case DateForm::DotDmy:
     case DateForm::DashDmy:
     case DateForm::SlashMdy:
-    case DateForm::SlashDmy: {
-        const char mark = form == DateForm::DotDmy ? '.' : form == DateForm::DashDmy ? '-' : '/';
-        if (!threeParts(text, mark, a, b, c) || a.size() > 2 || c.size() != 4)
+    case DateForm::SlashDmy:
+    case DateForm::DotDmyShort:
+    case DateForm::DashDmyShort:
+    case DateForm::SlashMdyShort:
+    case DateForm::SlashDmyShort: {
+        // The same three parts with a year of four digits or of two.
+        const bool shortYear = form == DateForm::DotDmyShort || form == DateForm::DashDmyShort ||
+                               form == DateForm::SlashMdyShort || form == DateForm::SlashDmyShort;
+        const char mark = form == DateForm::DotDmy || form == DateForm::DotDmyShort     ? '.'
+                          : form == DateForm::DashDmy || form == DateForm::DashDmyShort ? '-'
+                                                                                        : '/';
+        if (!threeParts(text, mark, a, b, c) || a.size() > 2 || c.size() != (shortYear ? 2u : 4u))
             return false;
-        year = digitsValue(c);
+        year = shortYear ? fullYear(digitsValue(c)) : digitsValue(c);
         slash.first = digitsValue(a);
         slash.second = digitsValue(b);
-        const bool monthFirst = form == DateForm::SlashMdy && !dayFirst;
+        const bool monthFirst =
+            (form == DateForm::SlashMdy || form == DateForm::SlashMdyShort) && !dayFirst;
         month = monthFirst ? slash.first : slash.second;
         day = monthFirst ? slash.second : slash.first;
         break;
@@ -169,23 +179,6 @@ bool readDateOnly(std::string_view text, DateForm form, bool dayFirst, StampValu
         month = digitsValue(text.substr(2, 2));
         day = digitsValue(text.substr(4, 2));
         break;
-    case DateForm::DotDmyShort:
-    case DateForm::DashDmyShort:
-    case DateForm::SlashMdyShort:
-    case DateForm::SlashDmyShort: {
-        const char mark = form == DateForm::DotDmyShort    ? '.'
-                          : form == DateForm::DashDmyShort ? '-'
-                                                           : '/';
-        if (!threeParts(text, mark, a, b, c) || a.size() > 2 || c.size() != 2)
-            return false;
-        year = fullYear(digitsValue(c));
-        slash.first = digitsValue(a);
-        slash.second = digitsValue(b);
-        const bool monthFirst = form == DateForm::SlashMdyShort && !dayFirst;
-        month = monthFirst ? slash.first : slash.second;
-        day = monthFirst ? slash.second : slash.first;
-        break;
-    }
     case DateForm::MonthName:
         if (!readMonthNameDate(text, year, month, day))
             return false;
