@@ -1,10 +1,10 @@
 #include "FollowMode.h"
 
+#include "ErrorOutput.h"
 #include "Errors.h"
 #include "FollowedFile.h"
 #include "JsonReport.h"
 #include "MemoryStream.h"
-#include "MessageText.h"
 #include "TextChart.h"
 
 #include <chrono>
@@ -12,7 +12,6 @@
 #include <optional>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace borvel {
 
@@ -22,11 +21,6 @@ namespace {
 constexpr std::chrono::milliseconds LookInterval{100};
 // The look while the path names no regular file: it waits for one, at little cost.
 constexpr std::chrono::milliseconds AwayLookInterval{1000};
-
-void printError(std::string_view message) {
-    const std::string line = "borvel-print: " + displayMessage(message) + "\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-}
 
 // The file loaded from the start, and followed from there.
 struct Followed {
@@ -59,6 +53,7 @@ enum class LoadResult { Done, Failed, Unreadable };
 LoadResult load(Followed& followed, const FollowOptions& options) {
     followed.session = ChartSession();
     followed.session.method = options.method;
+    followed.session.import = options.import;
     followed.session.threads = options.threads;
     LoadedText text;
     LoadResult result = LoadResult::Done;
@@ -74,7 +69,7 @@ LoadResult load(Followed& followed, const FollowOptions& options) {
         printError(error.message());
         result = LoadResult::Unreadable;
     } catch (const BorvelError& error) {
-        printError(error.message());
+        printError(messageInLine(error));
         result = LoadResult::Failed;
     }
     followed.loaded = result == LoadResult::Done;

@@ -17,6 +17,7 @@ struct FollowOptions {
     ParamOverrides overrides;
     FormatSettings settings;
     std::optional<ChartMethod> method; // none: the fixed box, kept and extended as quotes come
+    ImportChoices import;              // how an imported layout's columns and forms are read
     bool json = false;    // one line {"analysis": ...} per change instead of the status line
     unsigned threads = 1; // the most threads that a load, a build and an analysis use
 };

@@ -1,5 +1,6 @@
 #include "Scan.h"
 
+#include "ErrorOutput.h"
 #include "Errors.h"
 #include "JsonWriter.h"
 #include "MemoryStream.h"
@@ -28,6 +29,7 @@ struct ScanRow {
     bool failed = false;
     // The error, the sentence for a file without quotes, or why the method gives no chart.
     std::string message;
+    std::optional<std::size_t> line; // of a failed file's error, where it names one
     std::string method;
     int points = 0;
     bool charted = false;
@@ -51,6 +53,7 @@ ScanRow scanFile(const std::string& file, const ScanRequest& request,
     constexpr unsigned FileThreads = 1;
     ChartSession session;
     session.method = request.method;
+    session.import = request.import;
     session.threads = FileThreads;
     try {
         whileReading(file, [&] {
@@ -59,6 +62,8 @@ ScanRow scanFile(const std::string& file, const ScanRequest& request,
     } catch (const BorvelError& error) {
         row.failed = true;
         row.message = error.message();
+        if (error.line())
+            row.line = error.line()->number;
         row.points = session.points.Count();
         return row;
     }
@@ -124,7 +129,8 @@ std::string csvLine(const ScanRow& row) {
     } else {
         line += ",,,,,";
     }
-    return line + csvField(displayMessage(row.message)) + "," + csvField(row.method) + "\n";
+    return line + csvField(displayMessage(messageInLine(row.message, row.line))) + "," +
+           csvField(row.method) + "\n";
 }
 
 std::string jsonLine(const ScanRow& row) {
@@ -133,6 +139,8 @@ std::string jsonLine(const ScanRow& row) {
     json.raw(R"({"file":)").string(row.file);
     if (row.failed) {
         json.raw(R"(,"error":)").string(row.message);
+        if (row.line)
+            json.raw(R"(,"line":)").integer(static_cast<std::int64_t>(*row.line));
         json.raw(R"(,"method":)").string(row.method).raw("}\n");
         json.flush();
         return std::move(text).str();

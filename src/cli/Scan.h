@@ -21,6 +21,8 @@ struct ScanRequest {
     unsigned jobs = 0;
     // The way every file is charted; none for the fixed box on closes.
     std::optional<ChartMethod> method;
+    // How the imported layouts' columns and forms are read, the same for every file.
+    ImportChoices import;
     // The program's threads (BORVEL_THREADS or the hardware threads).
     unsigned threads = 1;
 };

@@ -5,11 +5,11 @@
 #include "ChartSession.h"
 #include "CheckedOutput.h"
 #include "ColumnCsv.h"
+#include "ErrorOutput.h"
 #include "Errors.h"
 #include "FollowMode.h"
 #include "JsonReport.h"
 #include "MemoryStream.h"
-#include "MessageText.h"
 #include "ParallelTasks.h"
 #include "Scan.h"
 #include "TextChart.h"
@@ -215,6 +215,7 @@ void checkScan(Options& options, std::vector<std::string> files) {
         throw UsageError{"--scan shows the analysis, which --no-analysis leaves out"};
     options.scan.files = std::move(files);
     options.scan.method = options.method;
+    options.scan.import = options.import;
 }
 
 // ---- The chart method's options ----
@@ -433,12 +434,6 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     return options;
 }
 
-// One line on stderr, made safe for the terminal; a failure to write it has nowhere to go.
-void printError(std::string_view message) {
-    const std::string line = "borvel-print: " + displayMessage(message) + "\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-}
-
 void printText(std::ostream& out, const ChartSession& session, const Options& options) {
     if (session.loaded.layout)
         out << "Layout: " << describeLayout(*session.loaded.layout) << '\n';
@@ -482,8 +477,7 @@ int run(std::ostream& out, const Options& options) {
         if (options.json)
             out << errorJson(error.message(), session.points.Count(), line) << '\n';
         else
-            printError(line ? error.message() + " in line " + std::to_string(*line)
-                            : error.message());
+            printError(messageInLine(error));
         return 1;
     }
     // A file without quotes is no error, but the user learns why the chart is empty, or which
@@ -509,7 +503,7 @@ int followOptions(const Options& options, std::ostream& out) {
     if (options.csv)
         throw UsageError{"--follow prints the status line or the analysis, not --csv"};
     return followFile(out, {options.file, options.overrides, options.settings, options.method,
-                            options.json, options.threads});
+                            options.import, options.json, options.threads});
 }
 
 int scan(std::ostream& out, const Options& options) {

@@ -195,9 +195,11 @@ TEST_F(Follow, SaysWhyThereIsNoChartAndGoesOnFollowing) {
     EXPECT_EQ(follower.nextLine(), "No chart: the file holds no quotes.");
     append(empty, joined(lines, 1, 1500));
     EXPECT_EQ(follower.nextLine(), statusOf(path));
-    // A load that fails says why on stderr alone: no sentence of a chart.
+    // A load that fails says why on stderr alone, with the line: no sentence of a chart.
     append(empty, "20240102;100000;1;1;1;x;1\n");
     EXPECT_TRUE(follower.nothingMore());
+    EXPECT_TRUE(
+        follower.errorsWithin(0).contains("'x' is not a valid floating point value in line 1501"));
 }
 
 // The seven-field reader takes a header of its own names whatever the last one is, so a file
@@ -240,6 +242,27 @@ TEST_F(Follow, ACsvFileIsReadAgainAsItGrows) {
         append(whole, joined(lines, from, to));
         EXPECT_EQ(follower.nextLine(), statusOf(whole)) << "after line " << to;
     }
+}
+
+// The options that say how to read an imported layout hold for every load of the followed file.
+TEST_F(Follow, TheImportOptionsApplyToEveryLoad) {
+    QByteArray wide = "Date,AAA,BBB\n";
+    for (int day = 1; day <= 200; ++day)
+        wide += QString("2024-01-01 %1:%2,1,%3\n")
+                    .arg(day / 60, 2, 10, QChar('0'))
+                    .arg(day % 60, 2, 10, QChar('0'))
+                    .arg(100 + (day % 40 < 20 ? day % 40 : 40 - day % 40) * 2)
+                    .toUtf8();
+    const QString path = write("wide.csv", wide);
+    const QStringList parameters = {"--box", "1", "--reversal", "3", "--column", "BBB"};
+    const QByteArray expected =
+        jsonOf(runPrint(QStringList(parameters) << "--json" << path))["analysis"]
+            .toObject()["status"]
+            .toString()
+            .toUtf8();
+    ASSERT_FALSE(expected.isEmpty());
+    Follower follower({path}, parameters);
+    EXPECT_EQ(follower.nextLine(), expected);
 }
 
 // A followed file replaced by a folder or a FIFO is said once on stderr, however long it stays

@@ -70,7 +70,9 @@ TEST_F(Scan, PrintsOneLinePerFileSortedByNameAndGoesOnAfterAFailure) {
     EXPECT_EQ(
         lines[0],
         "file,points,box,reversal,signal,pattern,trend,objective,objective_state,message,method");
-    EXPECT_EQ(lines[1], bad.toUtf8() + ",,,,,,,,,'x' is not a valid floating point value,fixed");
+    EXPECT_EQ(lines[1],
+              bad.toUtf8() + ",,,,,,,,,'x' is not a valid floating point value in line 2,fixed")
+        << "a failed file's message names the line where the load stopped";
     EXPECT_EQ(lines[2], rising.toUtf8() + ",4,1,3,buy,double_top_breakout,positive,,,,fixed");
     EXPECT_EQ(lines[3], empty.toUtf8() +
                             ",0,1,3,,,,,,\"No quotes: no line has the seven fields "
@@ -144,11 +146,30 @@ TEST_F(Scan, AFolderGivesJsonLinesOfItsFilesOnAnyNumberOfThreads) {
                   QDir(folder).filePath(QString("quotes-%1.txt").arg(i, 2, 10, QChar('0'))));
         if (i % 5 == 4) {
             EXPECT_EQ(line["error"].toString(), "'?' is not a valid floating point value");
+            EXPECT_EQ(line["line"].toInt(), 2);
         } else {
             EXPECT_EQ(line["signal"].toString(), "buy");
             EXPECT_EQ(line["boxText"].toString(), "1");
         }
     }
+}
+
+// The options that say how to read an imported layout hold for every file of the scan: a file of
+// the closes of two instruments is refused alone, and read by the named column.
+TEST_F(Scan, TheImportOptionsApplyToEveryFile) {
+    const QString wide = write("wide.csv", "Date,AAA,BBB\n2024-01-02,1,10\n2024-01-03,2,15\n"
+                                           "2024-01-04,3,11\n2024-01-05,4,17\n");
+    const QStringList parameters = {"--scan", wide, "--json", "--box=1", "--reversal=3"};
+    const QJsonObject refused =
+        QJsonDocument::fromJson(linesOf(runPrint(parameters).out).value(0)).object();
+    EXPECT_TRUE(refused["error"].toString().contains("BBB"))
+        << refused["error"].toString().toStdString();
+    const Outcome chosen = runPrint(QStringList(parameters) << "--column"
+                                                            << "BBB");
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
+    const QJsonObject line = QJsonDocument::fromJson(linesOf(chosen.out).value(0)).object();
+    EXPECT_EQ(line["points"].toInt(), 4);
+    EXPECT_EQ(line["signal"].toString(), "buy");
 }
 
 TEST_F(Scan, MistakesInTheCommandLineAreRefused) {

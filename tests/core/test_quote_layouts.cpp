@@ -346,8 +346,8 @@ TEST(QuoteLayouts, ErrorsNameTheFieldTheLineAndTheLayout) {
         {"malformed date",
          "Date,Close,Volume\n2024-01-02,10.5,100\n2024-01-03,11,1\n2024-02-30,11,1\n",
          "'2024-02-30' is not a valid date in line 4 " + layout, 2},
-        {"missing fields", "Date,Close,Volume\n2024-01-02,10.5,100\n2024-01-03,11\n",
-         "the line has 2 fields, fewer than the 3 that the columns need in line 3 " + layout, 1},
+        {"missing fields", "Date,Close,Volume\n2024-01-02,10.5,100\n2024-01-03\n",
+         "the line has 1 fields, fewer than the 3 that the columns need in line 3 " + layout, 1},
         {"mixed order",
          "Date,Close,Volume\n2024-01-02,10.5,100\n2024-01-04,11,1\n2024-01-03,12,1\n"
          "2024-01-05,12,1\n",

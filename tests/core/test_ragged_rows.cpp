@@ -46,3 +46,23 @@ TEST(RaggedRows, HeaderAndRowsAreAligned) {
             << describeLayout(*outcome.layout);
     }
 }
+
+// Among full rows, a row that ends before the volume is read with no volume and counted, as the
+// rows without a close are: nothing is passed over silently.
+TEST(RaggedRows, ARowEndingBeforeTheVolumeAmongFullRowsHasNoVolume) {
+    TFList points;
+    MemoryStream stream(std::string("Date,Close,Volume\n2024-01-02,10.5,100\n2024-01-03,11\n"
+                                    "2024-01-04,12,300\n2024-01-05,12.5\n2024-01-08,13,400\n"
+                                    "2024-01-09,13.5,500\n"));
+    const LoadOutcome outcome = loadQuotes(points, stream, FormatSettings{'.', ""}, 1);
+    ASSERT_EQ(points.Count(), 6) << outcome.warning;
+    EXPECT_EQ(points.GetPoint(1).Close, 11);
+    EXPECT_EQ(points.GetPoint(1).Volume, 0);
+    EXPECT_EQ(points.GetPoint(2).Volume, 300);
+    EXPECT_NE(outcome.warning.find("2 lines ending before the volume read with no volume (lines "
+                                   "3, 5)"),
+              std::string::npos)
+        << outcome.warning;
+    ASSERT_TRUE(outcome.layout);
+    EXPECT_NE(describeLayout(*outcome.layout).find("volume=3"), std::string::npos);
+}

@@ -110,6 +110,7 @@ public:
           m_dayFirst(layout.dateForm == DateForm::SlashDmy ||
                      layout.dateForm == DateForm::SlashDmyShort),
           m_needed(static_cast<std::size_t>(layout.neededFields())),
+          m_neededForPrices(static_cast<std::size_t>(layout.neededPriceFields())),
           m_plainNumbers(layout.decimalSeparator == '.' && layout.grouping.empty()) {}
 
     void read(std::string_view text) {
@@ -117,6 +118,7 @@ public:
         m_points.Clear();
         m_layout.skippedLines = {};
         m_layout.filledLines = {};
+        m_layout.shortLines = {};
         forEachDataLine(text, m_layout.leadingLines,
                         [&](std::string_view line, std::size_t number) {
                             // The detector named today's intraday line; the layout says so.
@@ -221,7 +223,7 @@ private:
 
     void readLine(std::string_view line, std::size_t lineNumber) {
         const std::vector<std::string_view>& fields = m_splitter.split(line);
-        if (fields.size() < m_needed)
+        if (fields.size() < m_neededForPrices)
             fail("the line has " + std::to_string(fields.size()) + " fields, fewer than the " +
                      std::to_string(m_needed) + " that the columns need",
                  lineNumber);
@@ -245,11 +247,14 @@ private:
             if (filled)
                 m_layout.filledLines.add(lineNumber);
         }
-        // A volume that is not there ("-", "n/a", empty) is no volume.
+        // A volume that is not there ("-", "n/a", empty) is no volume, and so is the volume of a
+        // line that ends before its column, which is counted.
         bool noVolume = false;
-        const double volume = m_layout.volumeColumn < 0 ? 0.0
-                                                        : numberOr(fields, m_layout.volumeColumn,
-                                                                   0.0, noVolume, lineNumber);
+        double volume = 0.0;
+        if (fields.size() < m_needed)
+            m_layout.shortLines.add(lineNumber);
+        else if (m_layout.volumeColumn >= 0)
+            volume = numberOr(fields, m_layout.volumeColumn, 0.0, noVolume, lineNumber);
         m_stamps.push_back(stampValue);
         TFPoint& point = m_points.AddPoint();
         point.Open = open;
@@ -304,6 +309,7 @@ private:
     std::string m_description;
     bool m_dayFirst;
     std::size_t m_needed;
+    std::size_t m_neededForPrices;
     bool m_plainNumbers;
     std::vector<StampValue> m_stamps;
     std::vector<std::size_t> m_skipped; // the lines without a close

@@ -21,8 +21,11 @@ void CountedLines::add(std::size_t line) {
 }
 
 int QuoteLayout::neededFields() const noexcept {
-    return 1 + std::max({dateColumn, timeColumn, openColumn, highColumn, lowColumn, closeColumn,
-                         volumeColumn});
+    return std::max(neededPriceFields(), 1 + volumeColumn);
+}
+
+int QuoteLayout::neededPriceFields() const noexcept {
+    return 1 + std::max({dateColumn, timeColumn, openColumn, highColumn, lowColumn, closeColumn});
 }
 
 std::string_view dateFormName(DateForm form, bool dayOrderKnown) {
@@ -160,6 +163,9 @@ std::string describeMissingValues(const QuoteLayout& layout) {
     if (layout.filledLines.count > 0)
         text += (text.empty() ? "" : ", ") +
                 countedText(layout.filledLines, "without open, high or low filled from the close");
+    if (layout.shortLines.count > 0)
+        text += (text.empty() ? "" : ", ") +
+                countedText(layout.shortLines, "ending before the volume read with no volume");
     return text;
 }
 

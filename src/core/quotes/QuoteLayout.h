@@ -97,12 +97,16 @@ struct QuoteLayout {
     bool reversed = false; // the file ran newest first (the reader sets it)
     TextEncoding encoding = TextEncoding::Utf8;
     // What the reader did with missing values (it sets them): lines without a close give no
-    // quote; open, high or low missing are the close.
+    // quote; open, high or low missing are the close; a line that ends before the volume
+    // column has no volume.
     CountedLines skippedLines;
     CountedLines filledLines;
+    CountedLines shortLines;
 
     // The columns a data line must have.
     int neededFields() const noexcept;
+    // The columns a data line must have for its prices: a line may end before the volume.
+    int neededPriceFields() const noexcept;
 
     // The columns that the layout reads, by name ("date", "time", "open", ...) in the order of
     // the seven fields, numbered from 0; columns it does not read are left out.
