@@ -1,6 +1,7 @@
 #include "JsonReport.h"
 
 #include "ChartMethod.h"
+#include "JsonParts.h"
 #include "JsonWriter.h"
 #include "PriceScale.h"
 
@@ -9,8 +10,6 @@
 #include <string_view>
 
 namespace borvel {
-
-namespace {
 
 void writeStats(JsonWriter& json, const TFList& points) {
     json.raw(R"({"AvgChange":)").number(points.AvgChange);
@@ -53,6 +52,28 @@ void writeColumn(JsonWriter& json, const ColumnRecord& c, bool extents) {
     }
     json.raw("}");
 }
+
+void writeCells(JsonWriter& json, const CellStore& grid, int fromColumn) {
+    const char* separator = "";
+    for (int col = fromColumn; col < grid.ColCount(); ++col) {
+        for (const CellRun& run : grid.runs(col)) {
+            json.raw(separator);
+            writeRun(json, col, run);
+            separator = ",";
+        }
+    }
+}
+
+void writeColumns(JsonWriter& json, const ChartSession& session, int fromColumn) {
+    const bool extents = static_cast<bool>(session.analysis);
+    for (int i = fromColumn; i < session.columns.Count(); ++i) {
+        if (i > fromColumn)
+            json.raw(",");
+        writeColumn(json, session.columns.GetPoint(i), extents);
+    }
+}
+
+namespace {
 
 // The levels of the rows: base and step of uniform boxes, otherwise each row's level, row 0
 // first; null for a series without points.
@@ -121,24 +142,11 @@ void writeMethod(JsonWriter& json, const ChartMethod& method, const MethodOutcom
 }
 
 void writeChart(JsonWriter& json, const ChartSession& session) {
-    const CellStore& grid = session.grid;
-    json.raw(R"({"rowCount":)").integer(grid.RowCount());
-    json.raw(R"(,"colCount":)").integer(grid.ColCount()).raw(R"(,"cells":[)");
-    const char* separator = "";
-    for (int col = 0; col < grid.ColCount(); ++col) {
-        for (const CellRun& run : grid.runs(col)) {
-            json.raw(separator);
-            writeRun(json, col, run);
-            separator = ",";
-        }
-    }
+    json.raw(R"({"rowCount":)").integer(session.grid.RowCount());
+    json.raw(R"(,"colCount":)").integer(session.grid.ColCount()).raw(R"(,"cells":[)");
+    writeCells(json, session.grid, 0);
     json.raw(R"(],"columns":[)");
-    const bool extents = static_cast<bool>(session.analysis);
-    for (int i = 0; i < session.columns.Count(); ++i) {
-        if (i > 0)
-            json.raw(",");
-        writeColumn(json, session.columns.GetPoint(i), extents);
-    }
+    writeColumns(json, session, 0);
     json.raw(R"(],"columnMaxVolume":)").number(session.columns.MaxVolume);
     if (session.method)
         writeLevels(json, session);
@@ -188,75 +196,70 @@ const char* countKind(bool bullish) {
     return bullish ? R"("bullish")" : R"("bearish")";
 }
 
+} // namespace
+
+void writeEvent(JsonWriter& json, const AnalysisEvent& event) {
+    json.raw("[").integer(event.column).raw(",").integer(event.row);
+    json.raw(",\"").raw(patternName(event.pattern)).raw("\"]");
+}
+
+void writeTrendLine(JsonWriter& json, const TrendLine& line) {
+    json.raw(R"({"kind":)");
+    json.raw(line.support ? R"("support")" : R"("resistance")");
+    json.raw(R"(,"anchorColumn":)").integer(line.anchorColumn);
+    json.raw(R"(,"anchorRow":)").integer(line.anchorRow);
+    json.raw(R"(,"startColumn":)").integer(line.startColumn).raw(R"(,"endColumn":)");
+    if (line.endColumn)
+        json.integer(*line.endColumn);
+    else
+        json.raw("null");
+    json.raw("}");
+}
+
+void writeVerticalCount(JsonWriter& json, const VerticalCount& count) {
+    json.raw(R"({"kind":)").raw(countKind(count.bullish));
+    json.raw(R"(,"column":)").integer(count.column);
+    json.raw(R"(,"marks":)").integer(count.marks);
+    json.raw(R"(,"baseRow":)").integer(count.baseRow);
+    json.raw(R"(,"targetRow":)").integer(count.targetRow);
+    json.raw(R"(,"complete":)").boolean(count.complete);
+    json.raw(R"(,"reached":)").boolean(count.reached).raw("}");
+}
+
+void writeHorizontalCount(JsonWriter& json, const HorizontalCount& count) {
+    json.raw(R"({"kind":)").raw(countKind(count.bullish));
+    json.raw(R"(,"column":)").integer(count.column);
+    json.raw(R"(,"width":)").integer(count.width);
+    json.raw(R"(,"firstColumn":)").integer(count.firstColumn);
+    json.raw(R"(,"baseRow":)").integer(count.baseRow);
+    json.raw(R"(,"targetRow":)").integer(count.targetRow).raw("}");
+}
+
+void writeMonth(JsonWriter& json, const MonthMarker& marker) {
+    json.raw("[").integer(marker.column).raw(",").integer(marker.row);
+    json.raw(",\"").raw(std::string_view(&marker.character, 1)).raw("\"]");
+}
+
+void writeYear(JsonWriter& json, const YearMarker& year) {
+    json.raw("[").integer(year.column).raw(",\"").raw(year.year).raw("\"]");
+}
+
+void writeSignal(JsonWriter& json, Signal signal) {
+    json.raw(signal == Signal::Buy ? R"("buy")" : signal == Signal::Sell ? R"("sell")" : "null");
+}
+
 // The analysis object; its texts are pattern names, digits and the status line, which alone
 // needs escaping.
 void writeAnalysis(JsonWriter& json, const ChartAnalysis& analysis) {
     json.raw(R"({"reversalBoxes":)").integer(analysis.reversalBoxes).raw(R"(,"signal":)");
-    json.raw(analysis.signal == Signal::Buy    ? R"("buy")"
-             : analysis.signal == Signal::Sell ? R"("sell")"
-                                               : "null");
-    const char* separator = "";
-    json.raw(R"(,"events":[)");
-    for (const AnalysisEvent& event : analysis.events) {
-        json.raw(separator).raw("[").integer(event.column).raw(",").integer(event.row);
-        json.raw(",\"").raw(patternName(event.pattern)).raw("\"]");
-        separator = ",";
-    }
-    separator = "";
-    json.raw(R"(],"trendLines":[)");
-    for (const TrendLine& line : analysis.trendLines) {
-        json.raw(separator).raw(R"({"kind":)");
-        json.raw(line.support ? R"("support")" : R"("resistance")");
-        json.raw(R"(,"anchorColumn":)").integer(line.anchorColumn);
-        json.raw(R"(,"anchorRow":)").integer(line.anchorRow);
-        json.raw(R"(,"startColumn":)").integer(line.startColumn).raw(R"(,"endColumn":)");
-        if (line.endColumn)
-            json.integer(*line.endColumn);
-        else
-            json.raw("null");
-        json.raw("}");
-        separator = ",";
-    }
-    separator = "";
-    json.raw(R"(],"verticalCounts":[)");
-    for (const VerticalCount& count : analysis.verticalCounts) {
-        json.raw(separator).raw(R"({"kind":)").raw(countKind(count.bullish));
-        json.raw(R"(,"column":)").integer(count.column);
-        json.raw(R"(,"marks":)").integer(count.marks);
-        json.raw(R"(,"baseRow":)").integer(count.baseRow);
-        json.raw(R"(,"targetRow":)").integer(count.targetRow);
-        json.raw(R"(,"complete":)").boolean(count.complete);
-        json.raw(R"(,"reached":)").boolean(count.reached).raw("}");
-        separator = ",";
-    }
-    separator = "";
-    json.raw(R"(],"horizontalCounts":[)");
-    for (const HorizontalCount& count : analysis.horizontalCounts) {
-        json.raw(separator).raw(R"({"kind":)").raw(countKind(count.bullish));
-        json.raw(R"(,"column":)").integer(count.column);
-        json.raw(R"(,"width":)").integer(count.width);
-        json.raw(R"(,"firstColumn":)").integer(count.firstColumn);
-        json.raw(R"(,"baseRow":)").integer(count.baseRow);
-        json.raw(R"(,"targetRow":)").integer(count.targetRow).raw("}");
-        separator = ",";
-    }
-    separator = "";
-    json.raw(R"(],"months":[)");
-    for (const MonthMarker& marker : analysis.months) {
-        json.raw(separator).raw("[").integer(marker.column).raw(",").integer(marker.row);
-        json.raw(",\"").raw(std::string_view(&marker.character, 1)).raw("\"]");
-        separator = ",";
-    }
-    separator = "";
-    json.raw(R"(],"years":[)");
-    for (const YearMarker& year : analysis.years) {
-        json.raw(separator).raw("[").integer(year.column).raw(",\"").raw(year.year).raw("\"]");
-        separator = ",";
-    }
-    json.raw(R"(],"status":)").string(analysis.status).raw("}");
+    writeSignal(json, analysis.signal);
+    forEachAnalysisArray([&](const char* key, auto member, auto write) {
+        json.raw(",\"").raw(key).raw("\":[");
+        writeItems(json, analysis.*member, 0, write);
+        json.raw("]");
+    });
+    json.raw(R"(,"status":)").string(analysis.status).raw("}");
 }
-
-} // namespace
 
 void writeSessionJson(std::ostream& out, const ChartSession& session) {
     JsonWriter json(out);
