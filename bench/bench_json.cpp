@@ -1,10 +1,12 @@
 // The JSON of borvel-print --json for a quote file: the session (load, proposal, build and
 // analysis) is made once, and its JSON written into a stream that drops the bytes, so that
-// bytes_per_second is the writer's own speed (the goal: 400 MB/s or more).
+// bytes_per_second is the writer's own speed (the goal: 400 MB/s or more); and the follow mode's
+// line after one appended quote.
 //
 //   bench_json QUOTE_FILE [benchmark options]
 
 #include "ChartSession.h"
+#include "FollowJson.h"
 #include "JsonReport.h"
 #include "ParallelTasks.h"
 
@@ -50,6 +52,33 @@ void BM_SessionJson(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SessionJson)->Unit(benchmark::kMillisecond);
+
+// borvel-print --follow --json after one appended quote: the append alone (/0), and the append
+// with the line of what changed (/1), which the goal wants printed within 20 ms of the change on
+// a 10,000,000-quote file. The quotes go up and down a box around the last close, inside the
+// grid's rows, so that every line is a delta; it runs after the others, as it grows the session.
+void BM_FollowLine(benchmark::State& state) {
+    ChartSession& session = *g_session;
+    const bool line = state.range(0) == 1;
+    FollowJson lines;
+    lines.whole(session);
+    double close = session.points.GetPoint(session.points.Count() - 1).Close;
+    std::size_t bytes = 0;
+    std::int64_t appended = 0;
+    for (auto _ : state) {
+        close += (appended % 4 < 2 ? 1 : -1) * session.box;
+        char quote[96];
+        std::snprintf(quote, sizeof quote, "20990101;%06lld;%.2f;%.2f;%.2f;%.2f;100\n",
+                      static_cast<long long>(appended % 1000000), close, close, close, close);
+        const std::int64_t rowsMoved = appendToSession(session, quote, FormatSettings{'.', ""});
+        if (line)
+            bytes = lines.change(session, rowsMoved).size();
+        ++appended;
+    }
+    state.counters["line_bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK(BM_FollowLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include "ErrorOutput.h"
 #include "Errors.h"
+#include "FileChangeNotice.h"
+#include "FollowJson.h"
 #include "FollowedFile.h"
 #include "JsonReport.h"
 #include "MemoryStream.h"
@@ -10,14 +12,13 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <sstream>
-#include <thread>
 
 namespace borvel {
 
 namespace {
 
-// How often the file is looked at: a quote appended shows within this time.
+// How often the file is looked at where no notice of its change comes sooner: a quote appended
+// shows within this time.
 constexpr std::chrono::milliseconds LookInterval{100};
 // The look while the path names no regular file: it waits for one, at little cost.
 constexpr std::chrono::milliseconds AwayLookInterval{1000};
@@ -27,23 +28,29 @@ struct Followed {
     ChartSession session;
     std::unique_ptr<FollowedFile> file;
     bool loaded = false; // the last load read the file and charted it, or said why not
+    // The JSON error object of the last load, when it failed, as borvel-print --json writes it.
+    std::string failure;
 };
 
-// What the session shows in follow mode: the status line, the sentence that says why there is
-// no chart (as borvel-print prints in the chart's place), or the analysis as one JSON line. A
-// load that failed has said why on stderr, and shows no line of its own.
-std::optional<std::string> shownLine(const Followed& followed, bool json) {
+// What the session shows in follow mode: the status line, or the sentence that says why there
+// is no chart (as borvel-print prints in the chart's place). A load that failed has said why on
+// stderr, and shows no line of its own.
+std::optional<std::string> statusLine(const Followed& followed) {
     const ChartSession& session = followed.session;
-    if (json) {
-        std::ostringstream line;
-        writeAnalysisJson(line, session);
-        return line.str();
-    }
     if (session.analysis)
         return session.analysis->status + "\n";
     if (const auto sentence = noChartSentence(session); sentence && followed.loaded)
         return std::string(*sentence) + "\n";
     return std::nullopt;
+}
+
+// The JSON line of the session: after a load, the whole document (or the error object of a
+// load that failed); after quotes were appended, what changed.
+std::string jsonLine(const Followed& followed, FollowJson& lines, bool loaded,
+                     std::int64_t rowsMoved) {
+    if (!followed.loaded)
+        return followed.failure;
+    return loaded ? lines.whole(followed.session) : lines.change(followed.session, rowsMoved);
 }
 
 enum class LoadResult { Done, Failed, Unreadable };
@@ -67,9 +74,14 @@ LoadResult load(Followed& followed, const FollowOptions& options) {
             printError(followed.session.loaded.warning);
     } catch (const EFileError& error) {
         printError(error.message());
+        followed.failure = errorJson(error.message(), followed.session.points.Count()) + "\n";
         result = LoadResult::Unreadable;
     } catch (const BorvelError& error) {
         printError(messageInLine(error));
+        followed.failure =
+            errorJson(error.message(), followed.session.points.Count(),
+                      error.line() ? std::optional(error.line()->number) : std::nullopt) +
+            "\n";
         result = LoadResult::Failed;
     }
     followed.loaded = result == LoadResult::Done;
@@ -87,11 +99,23 @@ int followFile(std::ostream& out, const FollowOptions& options) {
     // A file that is not there to read is no file to follow.
     if (load(followed, options) == LoadResult::Unreadable)
         return 2;
-    std::optional<std::string> shown = shownLine(followed, options.json);
-    if (shown)
-        out << *shown << std::flush;
+    FollowJson lines;
+    std::optional<std::string> shown;
+    // Each change prints one JSON line; the status line is printed when it changes.
+    const auto show = [&](bool loaded, std::int64_t rowsMoved) {
+        if (options.json) {
+            out << jsonLine(followed, lines, loaded, rowsMoved) << std::flush;
+            return;
+        }
+        std::optional<std::string> now = statusLine(followed);
+        if (now && now != shown)
+            out << *now << std::flush;
+        shown = std::move(now);
+    };
+    show(true, 0);
+    FileChangeNotice notice(options.file);
     for (;;) {
-        std::this_thread::sleep_for(followed.file->notAFile() ? AwayLookInterval : LookInterval);
+        notice.wait(followed.file->notAFile() ? AwayLookInterval : LookInterval);
         FollowedFile::Look look = followed.file->look();
         if (look.change == FollowedFile::Change::None)
             continue;
@@ -102,9 +126,10 @@ int followFile(std::ostream& out, const FollowOptions& options) {
             continue;
         }
         bool reload = look.change == FollowedFile::Change::Reopen;
+        std::int64_t rowsMoved = 0;
         if (!reload) {
             try {
-                appendToSession(followed.session, look.lines, options.settings);
+                rowsMoved = appendToSession(followed.session, look.lines, options.settings);
             } catch (const BorvelError&) {
                 // A line that does not read: the whole file is read again, to say why.
                 reload = true;
@@ -112,10 +137,7 @@ int followFile(std::ostream& out, const FollowOptions& options) {
         }
         if (reload)
             load(followed, options);
-        std::optional<std::string> now = shownLine(followed, options.json);
-        if (now && now != shown)
-            out << *now << std::flush;
-        shown = std::move(now);
+        show(reload, rowsMoved);
     }
 }
 

@@ -302,17 +302,6 @@ void writeSessionJson(std::ostream& out, const ChartSession& session) {
     json.flush();
 }
 
-void writeAnalysisJson(std::ostream& out, const ChartSession& session) {
-    JsonWriter json(out);
-    json.raw(R"({"analysis":)");
-    if (session.analysis)
-        writeAnalysis(json, *session.analysis);
-    else
-        json.raw("null");
-    json.raw("}\n");
-    json.flush();
-}
-
 std::string errorJson(const std::string& message, int points, std::optional<std::size_t> line) {
     std::ostringstream out;
     JsonWriter json(out);

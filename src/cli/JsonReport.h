@@ -14,9 +14,6 @@ namespace borvel {
 // columns never stands in memory as a JSON tree. Objects have their keys in sorted order.
 void writeSessionJson(std::ostream& out, const ChartSession& session);
 
-// {"analysis": ...} and a line break: the analysis alone, null without a chart.
-void writeAnalysisJson(std::ostream& out, const ChartSession& session);
-
 // {"error": message, "line": the file's line that stopped the read, where the message does not
 // name it, "points": points loaded before the failure}
 std::string errorJson(const std::string& message, int points,

@@ -70,6 +70,7 @@ constexpr const char* Usage =
     "  --one-step-back           a one-box turn of a one-box column stays in that column\n"
     "  --exact                   count boxes on the exact decimal values\n"
     "  --follow                  the status line, again whenever the file grows and it changes\n"
+    "                            (with --json: the document, then a line of each change)\n"
     "  --scan FILE...            one line per file: points, box, reversal, signal, pattern,\n"
     "                            trend, objective, method (CSV, or JSON Lines with --json);\n"
     "                            the method options apply to every file\n"

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 
+#include <cmath>
 #include <functional>
 #include <sys/stat.h>
 #include <utility>
@@ -111,21 +114,108 @@ TEST_F(Follow, PrintsTheStatusLineAgainWhenTheGrowingFileChangesIt) {
     EXPECT_TRUE(follower.nothingMore());
 }
 
-TEST_F(Follow, JsonPrintsTheAnalysisAloneOnEachLine) {
-    const QList<QByteArray> lines = sampleLines();
+// A reader's copy of the document brought up to date by a line of what changed: the keys of the
+// head replaced, the chart's cells and column records from its fromColumn on, and each list of
+// the analysis from its "from" on, as docs/borvel-print.md tells.
+void applyDelta(QJsonObject& document, const QJsonObject& delta) {
+    for (auto key = delta.begin(); key != delta.end(); ++key) {
+        if (key.key() != "chart" && key.key() != "analysis")
+            document[key.key()] = key.value();
+    }
+    const QJsonObject change = delta["chart"].toObject();
+    QJsonObject chart = document["chart"].toObject();
+    const int fromColumn = change["fromColumn"].toInt();
+    QJsonArray cells;
+    for (const QJsonValue run : chart["cells"].toArray())
+        if (run.toArray()[0].toInt() < fromColumn)
+            cells.append(run);
+    for (const QJsonValue run : change["cells"].toArray())
+        cells.append(run);
+    QJsonArray columns = chart["columns"].toArray();
+    while (columns.size() > fromColumn)
+        columns.removeLast();
+    for (const QJsonValue column : change["columns"].toArray())
+        columns.append(column);
+    chart["cells"] = cells;
+    chart["columns"] = columns;
+    for (const char* key : {"colCount", "columnMaxVolume", "rowCount"})
+        chart[key] = change[key];
+    document["chart"] = chart;
+
+    QJsonObject analysis = document["analysis"].toObject();
+    const QJsonObject lists = delta["analysis"].toObject();
+    for (auto key = lists.begin(); key != lists.end(); ++key) {
+        if (!key.value().isObject()) {
+            analysis[key.key()] = key.value();
+            continue;
+        }
+        const QJsonObject list = key.value().toObject();
+        QJsonArray items = analysis[key.key()].toArray();
+        while (items.size() > list["from"].toInt())
+            items.removeLast();
+        for (const QJsonValue item : list["items"].toArray())
+            items.append(item);
+        analysis[key.key()] = items;
+    }
+    document["analysis"] = analysis;
+}
+
+// Quotes a minute apart of a wave, which after its first period never goes beyond its lowest
+// and highest closes: the grid keeps its rows as it grows, while columns turn and come.
+QList<QByteArray> wave(int count) {
+    QList<QByteArray> lines = {"<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>"};
+    for (int i = 0; i < count; ++i) {
+        const double close = 100 + 10 * std::sin(i / 15.0);
+        const QByteArray price = QByteArray::number(close, 'f', 2);
+        lines.append(QString("2024%1%2;%3%400;")
+                         .arg(1 + i / (28 * 1440), 2, 10, QChar('0'))
+                         .arg(1 + i / 1440 % 28, 2, 10, QChar('0'))
+                         .arg(i / 60 % 24, 2, 10, QChar('0'))
+                         .arg(i % 60, 2, 10, QChar('0'))
+                         .toUtf8() +
+                     price + ";" + price + ";" + price + ";" + price + ";" +
+                     QByteArray::number(i % 7 + 1));
+    }
+    return lines;
+}
+
+// The first line is the whole document of the file; each growth then prints a line of what
+// changed, which brings a copy of the first up to the whole document of the grown file; a quote
+// beyond the grid's rows, and a file written anew, give a whole document.
+TEST_F(Follow, JsonPrintsTheWholeDocumentThenWhatChanged) {
+    const QList<QByteArray> lines = wave(2000);
     const QString path = write("quotes.txt", joined(lines, 0, 1500));
     Follower follower({"--json", path});
-    const auto analysisOf = [](const QByteArray& line) {
-        const QJsonObject object = QJsonDocument::fromJson(line).object();
-        EXPECT_EQ(object.keys(), QStringList({"analysis"})) << line.toStdString();
-        return object["analysis"].toObject();
-    };
     const auto expected = [&] {
-        return jsonOf(runPrint(QStringList(Parameters) << "--json" << path))["analysis"].toObject();
+        return jsonOf(runPrint(QStringList(Parameters) << "--json" << path));
     };
-    EXPECT_EQ(analysisOf(follower.nextLine()), expected());
-    append(path, joined(lines, 1500, lines.size()));
-    EXPECT_EQ(analysisOf(follower.nextLine()), expected());
+    QJsonObject document = QJsonDocument::fromJson(follower.nextLine()).object();
+    EXPECT_EQ(document, expected());
+    const QByteArray newLow = "20240301;000000;50;50;50;50;1";
+    QList<bool> deltas;
+    for (const QByteArray& growth : {joined(lines, 1500, 1501), joined(lines, 1501, 1502),
+                                     joined(lines, 1502, 2001), newLow + '\n'}) {
+        append(path, growth);
+        const QByteArray line = follower.nextLine();
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        deltas.append(object.contains("delta"));
+        if (deltas.back()) {
+            EXPECT_LT(line.size(), 20000) << "a line of what changed is small";
+            applyDelta(document, object["delta"].toObject());
+        } else {
+            document = object;
+        }
+        EXPECT_EQ(document, expected()) << "after " << growth.left(30).toStdString();
+    }
+    EXPECT_EQ(deltas, QList<bool>({true, true, true, false}));
+    EXPECT_GT(document["chart"].toObject()["columns"].toArray().size(), 20);
+
+    const QString replacement = write("new.txt", joined(lines, 0, 1000));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(replacement, path));
+    const QJsonObject anew = QJsonDocument::fromJson(follower.nextLine()).object();
+    EXPECT_FALSE(anew.contains("delta"));
+    EXPECT_EQ(anew, expected());
 }
 
 // Under a box method the grown chart is built again by that method: the line is the one of a

@@ -39,8 +39,8 @@ void refreshSession(ChartSession& session, const FormatSettings& settings) {
                   session.columns);
 }
 
-void appendToSession(ChartSession& session, std::string_view lines,
-                     const FormatSettings& settings) {
+std::int64_t appendToSession(ChartSession& session, std::string_view lines,
+                             const FormatSettings& settings) {
     try {
         appendQuotes(session.points, lines, settings, session.threads);
     } catch (...) {
@@ -48,8 +48,8 @@ void appendToSession(ChartSession& session, std::string_view lines,
         throw;
     }
     session.report = statsReport(session.points, session.box, session.reversal, settings);
-    session.extend(session.points, paramsOf(session), session.valid, settings, session.grid,
-                   session.columns);
+    return session.extend(session.points, paramsOf(session), session.valid, settings, session.grid,
+                          session.columns);
 }
 
 void runSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,

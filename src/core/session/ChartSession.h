@@ -9,6 +9,7 @@
 #include "QuoteLoader.h"
 #include "TFList.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,8 +63,10 @@ void refreshSession(ChartSession& session, const FormatSettings& settings);
 // chart, when there is one, with the box and reversal in force (no new proposal), and its
 // analysis from the columns that changed on. A chart by a method is built again from all the
 // points. A malformed number propagates, with the quotes before its line appended and the chart
-// not extended: the file is then for reading again from the start.
-void appendToSession(ChartSession& session, std::string_view lines, const FormatSettings& settings);
+// not extended: the file is then for reading again from the start. Returns the rows by which
+// the cells moved down (0 for a chart built again, as the extension says).
+std::int64_t appendToSession(ChartSession& session, std::string_view lines,
+                             const FormatSettings& settings);
 
 // Open, then the overrides in place of the proposal, then Refresh. Errors of the engine
 // propagate, with session holding what was done up to the error.
