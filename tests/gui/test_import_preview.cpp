@@ -72,9 +72,11 @@ private slots:
     void previewShowsOnlyWhereTheReadingIsOpen();
     void okLoadsTheChoiceAsTheSessionDoes();
     void choiceIsRememberedForTheFile();
+    void onlyTheLastFiftyFilesAreRemembered();
     void cancelLeavesTheWindowAsItWas();
     void realDialogReadsAgainAsARoleChanges();
     void realDialogSaysWhyAChoiceDoesNotRead();
+    void realDialogReadsTheChosenColumnOfSeveral();
 
 private:
     QString fileOf(const QString& name, const QByteArray& bytes) const;
@@ -217,6 +219,31 @@ void TestImportPreview::choiceIsRememberedForTheFile() {
     QCOMPARE(form->points().GetPoint(3).Close, 13.0);
 }
 
+void TestImportPreview::onlyTheLastFiftyFilesAreRemembered() {
+    QSettings settings(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    int asked = 0;
+    m_dialogs->importAnswer = [&](const ImportQuestion&, const ImportChoices&) {
+        ++asked;
+        return closesOf("BBB");
+    };
+    const auto form = newForm(&settings);
+    QVERIFY(form);
+    QStringList paths;
+    for (int file = 0; file <= 50; ++file) {
+        paths << fileOf(QStringLiteral("wide%1.csv").arg(file), Wide);
+        form->openFile(QFile::encodeName(paths.back()));
+        form->waitForLoad();
+    }
+    QCOMPARE(asked, 51);
+    // The second file and the last are still remembered; the first one, pushed out, is asked.
+    for (const int file : {1, 50, 0}) {
+        form->openFile(QFile::encodeName(paths[file]));
+        form->waitForLoad();
+    }
+    QCOMPARE(asked, 52);
+    QCOMPARE(settings.value(QStringLiteral("importChoices")).toList().size(), 50);
+}
+
 void TestImportPreview::cancelLeavesTheWindowAsItWas() {
     const auto form = newForm();
     QVERIFY(form);
@@ -314,6 +341,29 @@ void TestImportPreview::realDialogSaysWhyAChoiceDoesNotRead() {
     QCOMPARE(date->currentText(), QStringLiteral("1 Date"));
     QVERIFY(problem->text().isEmpty());
     QVERIFY(ok->isEnabled());
+}
+
+void TestImportPreview::realDialogReadsTheChosenColumnOfSeveral() {
+    const ImportQuestion question(Wide.toStdString(), true, Settings);
+    ImportDialog dialog(question, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* closes = dialog.findChild<QComboBox*>("closesColumn");
+    auto* read = dialog.findChild<QTableWidget*>("readTable");
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QVERIFY(closes);
+    QVERIFY(!ok->isEnabled());
+    QCOMPARE(read->rowCount(), 0);
+
+    closes->setFocus();
+    QTest::keyClick(closes, Qt::Key_End);
+    QCOMPARE(closes->currentText(), QStringLiteral("BBB"));
+    QVERIFY(ok->isEnabled());
+    QCOMPARE(dialog.choices().column, std::string("BBB"));
+    QCOMPARE(read->rowCount(), 4);
+    QCOMPARE(read->item(0, 4)->text(), QStringLiteral("20"));
+    QCOMPARE(dialog.findChild<QComboBox*>("dateColumn")->currentText(), QStringLiteral("1 Date"));
+    QCOMPARE(dialog.findChild<QComboBox*>("closeColumn")->currentText(), QStringLiteral("3 BBB"));
 }
 
 QTEST_MAIN(TestImportPreview)
