@@ -364,6 +364,16 @@ void TestImportPreview::realDialogReadsTheChosenColumnOfSeveral() {
     QCOMPARE(read->item(0, 4)->text(), QStringLiteral("20"));
     QCOMPARE(dialog.findChild<QComboBox*>("dateColumn")->currentText(), QStringLiteral("1 Date"));
     QCOMPARE(dialog.findChild<QComboBox*>("closeColumn")->currentText(), QStringLiteral("3 BBB"));
+
+    // A remembered column the file lost: the reader says so, and the columns are still offered.
+    ImportDialog lost(question, *closesOf("CCC"));
+    lost.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lost));
+    QVERIFY(!lost.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
+    QVERIFY2(lost.findChild<QLabel*>("problem")->text().contains(QStringLiteral("'CCC'")),
+             qPrintable(lost.findChild<QLabel*>("problem")->text()));
+    QCOMPARE(lost.findChild<QComboBox*>("closesColumn")->count(), 4);
+    QCOMPARE(lost.findChild<QComboBox*>("closeColumn")->itemText(3), QStringLiteral("3 BBB"));
 }
 
 QTEST_MAIN(TestImportPreview)

@@ -59,11 +59,20 @@ ImportDialog::ImportDialog(const ImportQuestion& question, const ImportChoices& 
     m_fileTable = previewTable(this, QStringLiteral("fileTable"));
     layout->addWidget(m_fileTable, 2);
 
+    // The detector's own reading names the columns, also where the choice does not read.
+    const ImportPreview detected = question.preview({});
+    const std::optional<QuoteLayout>& naming =
+        detected.layout && detected.layout->header ? detected.layout : m_preview.layout;
+    if (naming && naming->header)
+        m_headerNames = naming->headerNames;
+    // A file of several instruments, one column of closes each, is refused before any column
+    // is mapped: its reading maps no close.
+    m_severalInstruments =
+        !start.column.empty() || (detected.layout && detected.layout->header &&
+                                  detected.layout->closeColumn < 0 && !m_headerNames.empty());
     for (const std::vector<std::string>& line : m_preview.lines)
         m_columnCount = std::max(m_columnCount, static_cast<int>(line.size()));
-    if (m_preview.layout)
-        m_columnCount =
-            std::max(m_columnCount, static_cast<int>(m_preview.layout->headerNames.size()));
+    m_columnCount = std::max(m_columnCount, static_cast<int>(m_headerNames.size()));
     auto* grid = new QGridLayout;
     addRoleCombos(this, *grid);
     addFormCombos(this, *grid);
@@ -90,9 +99,6 @@ ImportDialog::ImportDialog(const ImportQuestion& question, const ImportChoices& 
 
 // One combo per role: "-" for a role no column plays, then the columns by number and name.
 void ImportDialog::addRoleCombos(QWidget* parent, QGridLayout& grid) {
-    const std::vector<std::string>* names = nullptr;
-    if (m_preview.layout && m_preview.layout->header)
-        names = &m_preview.layout->headerNames;
     for (std::size_t role = 0; role < RoleCount; ++role) {
         const char* name = ChosenColumns[role].name;
         auto* combo = named(new QComboBox(parent), QLatin1String(name) + QStringLiteral("Column"));
@@ -100,8 +106,8 @@ void ImportDialog::addRoleCombos(QWidget* parent, QGridLayout& grid) {
         for (int column = 0; column < m_columnCount; ++column) {
             QString text = QString::number(column + 1);
             const auto at = static_cast<std::size_t>(column);
-            if (names && at < names->size())
-                text += QLatin1Char(' ') + fromCore((*names)[at]);
+            if (at < m_headerNames.size())
+                text += QLatin1Char(' ') + fromCore(m_headerNames[at]);
             combo->addItem(text);
         }
         connect(combo, &QComboBox::activated, this, [this] { rolesEdited(); });
@@ -132,17 +138,11 @@ void ImportDialog::addFormCombos(QWidget* parent, QGridLayout& grid) {
     grid.addWidget(new QLabel(QStringLiteral("Decimal mark"), parent), 2, 2);
     grid.addWidget(m_decimalMark, 2, 3);
 
-    // A file of several instruments, one column of closes each, maps no close of its own: one
-    // of those columns is read.
-    const bool severalInstruments =
-        m_preview.layout && m_preview.layout->header &&
-        (!m_choices.column.empty() ||
-         (m_preview.layout->closeColumn < 0 && m_choices.closeColumn < 0));
-    if (!severalInstruments)
+    if (!m_severalInstruments)
         return;
     m_closesColumn = named(new QComboBox(parent), QStringLiteral("closesColumn"));
     m_closesColumn->addItem(QStringLiteral("-"));
-    for (const std::string& name : m_preview.layout->headerNames)
+    for (const std::string& name : m_headerNames)
         m_closesColumn->addItem(fromCore(name));
     const int chosen = m_closesColumn->findText(fromCore(m_choices.column));
     m_closesColumn->setCurrentIndex(std::max(chosen, 0));

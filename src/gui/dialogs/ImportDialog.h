@@ -9,6 +9,8 @@
 #include <QDialog>
 
 #include <array>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QGridLayout;
@@ -49,6 +51,8 @@ private:
     const ImportQuestion& m_question;
     ImportChoices m_choices;
     ImportPreview m_preview;
+    std::vector<std::string> m_headerNames;
+    bool m_severalInstruments = false;
     int m_columnCount = 0;
     std::array<QComboBox*, RoleCount> m_roles{};
     QComboBox* m_dateOrder = nullptr;
