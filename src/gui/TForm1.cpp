@@ -136,14 +136,16 @@ void TForm1::openQuoteFile(const QByteArray& path) {
 
 // A file whose reading leaves its layout open is asked about before the window lets go of its
 // chart, so that a cancel leaves the window as it was. The user's choice for a file is taken
-// again without asking, as long as it reads the file.
+// again without asking, as long as it reads the file, and stays remembered as the newest.
 std::optional<ImportChoices> TForm1::chooseImport(const QByteArray& path) {
     const std::optional<ImportChoices> remembered = m_windowSettings->importChoices(path);
     const ImportChoices start = remembered.value_or(ImportChoices{});
     const ImportQuestion question = ImportQuestion::ofFile(path.toStdString(), m_settings);
-    if (!question.needsAsking(remembered))
-        return start;
-    std::optional<ImportChoices> answer = m_dialogs->chooseImport(this, question, start);
+    std::optional<ImportChoices> answer = start;
+    if (question.needsAsking(remembered))
+        answer = m_dialogs->chooseImport(this, question, start);
+    else if (!remembered)
+        return answer;
     if (answer)
         m_windowSettings->rememberImport(path, *answer);
     return answer;

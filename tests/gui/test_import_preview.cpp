@@ -235,8 +235,9 @@ void TestImportPreview::onlyTheLastFiftyFilesAreRemembered() {
         form->waitForLoad();
     }
     QCOMPARE(asked, 51);
-    // The second file and the last are still remembered; the first one, pushed out, is asked.
-    for (const int file : {1, 50, 0}) {
+    // The first file, pushed out, is asked again; the second, taken again before the first
+    // came back, is still remembered, and so is the last.
+    for (const int file : {1, 0, 1, 50}) {
         form->openFile(QFile::encodeName(paths[file]));
         form->waitForLoad();
     }

@@ -45,8 +45,8 @@ public:
 
     // The choice of layout the user made for the file at path (by its canonical path), if any.
     std::optional<ImportChoices> importChoices(const QByteArray& path) const;
-    // Remembers choices for the file at path; the files chosen for last are kept, a bounded
-    // number of them.
+    // Remembers choices for the file at path as the newest; the files last opened by a choice
+    // are kept, a bounded number of them.
     void rememberImport(const QByteArray& path, const ImportChoices& choices);
 
     const QString& openFolder() const { return m_openFolder; }
