@@ -72,6 +72,7 @@ private slots:
     void previewShowsOnlyWhereTheReadingIsOpen();
     void okLoadsTheChoiceAsTheSessionDoes();
     void choiceIsRememberedForTheFile();
+    void everyPartOfAChoiceIsRememberedAcrossRuns();
     void onlyTheLastFiftyFilesAreRemembered();
     void cancelLeavesTheWindowAsItWas();
     void realDialogReadsAgainAsARoleChanges();
@@ -217,6 +218,55 @@ void TestImportPreview::choiceIsRememberedForTheFile() {
     QCOMPARE(starts.size(), 2);
     QCOMPARE(starts.back().column, std::string("BBB"));
     QCOMPARE(form->points().GetPoint(3).Close, 13.0);
+}
+
+void TestImportPreview::everyPartOfAChoiceIsRememberedAcrossRuns() {
+    const QString path = fileOf(QStringLiteral("days.csv"), AmbiguousDays);
+    const QString store = m_dir->filePath(QStringLiteral("settings.ini"));
+    // The lows as the closes, day first, the decimal point.
+    ImportChoices choice;
+    choice.dateColumn = 0;
+    choice.openColumn = 1;
+    choice.highColumn = 2;
+    choice.lowColumn = 3;
+    choice.closeColumn = 3;
+    choice.volumeColumn = 5;
+    choice.dateOrder = DateOrder::DayMonthYear;
+    choice.decimalMark = '.';
+    QList<ImportChoices> starts;
+    m_dialogs->importAnswer = [&](const ImportQuestion&, const ImportChoices& start) {
+        starts << start;
+        return std::optional(choice);
+    };
+    {
+        QSettings settings(store, QSettings::IniFormat);
+        const auto form = newForm(&settings);
+        QVERIFY(form);
+        open(*form, path);
+    }
+    // The next run reads the settings file afresh.
+    QSettings settings(store, QSettings::IniFormat);
+    const auto form = newForm(&settings);
+    QVERIFY(form);
+    open(*form, path);
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(form->points().GetPoint(0).Close, 9.0);
+    QCOMPARE(form->points().GetPoint(0).Stamp.view(), std::string_view("20240201 000000"));
+
+    // Without the volume's column the choice reads no more: the preview starts from all of it.
+    QByteArray shorter;
+    for (const QByteArray& line : AmbiguousDays.split('\n'))
+        shorter += line.left(line.lastIndexOf(',')) + '\n';
+    QVERIFY(!fileOf(QStringLiteral("days.csv"), shorter.trimmed()).isEmpty());
+    form->openFile(QFile::encodeName(path));
+    form->waitForLoad();
+    QCOMPARE(starts.size(), 2);
+    const ImportChoices& start = starts.back();
+    QCOMPARE(start.column, choice.column);
+    for (const ChosenColumn& role : ChosenColumns)
+        QCOMPARE(start.*role.column, choice.*role.column);
+    QCOMPARE(start.dateOrder, choice.dateOrder);
+    QCOMPARE(start.decimalMark, choice.decimalMark);
 }
 
 void TestImportPreview::onlyTheLastFiftyFilesAreRemembered() {
