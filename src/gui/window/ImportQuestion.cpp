@@ -43,14 +43,6 @@ void splitLines(std::string_view text, char separator, ImportPreview& preview) {
     }
 }
 
-// The layout line and what the reader did with missing values, as the status bar says them.
-std::string readingOf(const QuoteLayout& layout, const std::string& warning) {
-    std::string text = describeLayout(layout);
-    if (!warning.empty())
-        text += "; " + warning;
-    return text;
-}
-
 } // namespace
 
 bool ImportPreview::assumed() const {
@@ -105,7 +97,7 @@ ImportPreview ImportQuestion::preview(const ImportChoices& choices) const {
         if (points.Count() == 0)
             preview.problem = displayMessage(outcome.warning);
         else if (preview.layout)
-            preview.readAs = displayMessage(readingOf(*preview.layout, outcome.warning));
+            preview.readAs = displayMessage(describeLayout(*preview.layout));
     } catch (const ELayoutError& error) {
         preview.problem = displayMessage(error.what());
         preview.layoutProblem = true;

@@ -50,8 +50,8 @@ struct ImportPreview {
     bool layoutProblem = false;
     // The seven ";"-separated fields read the file.
     bool sevenFields = false;
-    // What the reader did on its own: "comma-separated, header, ..." and the lines it skipped or
-    // filled; empty for the seven fields.
+    // The layout line of what was read, with the lines the reader skipped or filled:
+    // "comma-separated, header, ..."; empty for the seven fields.
     std::string readAs;
 
     // Read by a detected layout that had to assume or leave out something: the order of day
