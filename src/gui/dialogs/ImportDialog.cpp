@@ -53,29 +53,15 @@ ImportDialog::ImportDialog(const ImportQuestion& question, const ImportChoices& 
     : QDialog(parent), m_question(question), m_choices(start), m_preview(question.preview(start)) {
     setObjectName(QStringLiteral("ImportDialog"));
     setWindowTitle(QStringLiteral("Import preview"));
+    nameColumns(question.preview({}));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
         QStringLiteral("Check how the file's columns read, and change what does not fit:"), this));
     m_fileTable = previewTable(this, QStringLiteral("fileTable"));
     layout->addWidget(m_fileTable, 2);
-
-    // The detector's own reading names the columns, also where the choice does not read.
-    const ImportPreview detected = question.preview({});
-    const std::optional<QuoteLayout>& naming =
-        detected.layout && detected.layout->header ? detected.layout : m_preview.layout;
-    if (naming && naming->header)
-        m_headerNames = naming->headerNames;
-    // A file of several instruments, one column of closes each, is refused before any column
-    // is mapped: its reading maps no close.
-    m_severalInstruments =
-        !start.column.empty() || (detected.layout && detected.layout->header &&
-                                  detected.layout->closeColumn < 0 && !m_headerNames.empty());
-    for (const std::vector<std::string>& line : m_preview.lines)
-        m_columnCount = std::max(m_columnCount, static_cast<int>(line.size()));
-    m_columnCount = std::max(m_columnCount, static_cast<int>(m_headerNames.size()));
     auto* grid = new QGridLayout;
-    addRoleCombos(this, *grid);
-    addFormCombos(this, *grid);
+    addRoleCombos(*grid);
+    addFormCombos(*grid);
     layout->addLayout(grid);
 
     m_readAs = named(new QLabel(this), QStringLiteral("readAs"));
@@ -97,11 +83,27 @@ ImportDialog::ImportDialog(const ImportQuestion& question, const ImportChoices& 
     reread();
 }
 
+// The detector's own reading names the columns, also where the start's choice does not read.
+void ImportDialog::nameColumns(const ImportPreview& detected) {
+    const std::optional<QuoteLayout>& naming =
+        detected.layout && detected.layout->header ? detected.layout : m_preview.layout;
+    if (naming && naming->header)
+        m_headerNames = naming->headerNames;
+    // A file of several instruments, one column of closes each, is refused before any column
+    // is mapped: its reading maps no close.
+    m_severalInstruments =
+        !m_choices.column.empty() || (detected.layout && detected.layout->header &&
+                                      detected.layout->closeColumn < 0 && !m_headerNames.empty());
+    for (const std::vector<std::string>& line : m_preview.lines)
+        m_columnCount = std::max(m_columnCount, static_cast<int>(line.size()));
+    m_columnCount = std::max(m_columnCount, static_cast<int>(m_headerNames.size()));
+}
+
 // One combo per role: "-" for a role no column plays, then the columns by number and name.
-void ImportDialog::addRoleCombos(QWidget* parent, QGridLayout& grid) {
+void ImportDialog::addRoleCombos(QGridLayout& grid) {
     for (std::size_t role = 0; role < RoleCount; ++role) {
         const char* name = ChosenColumns[role].name;
-        auto* combo = named(new QComboBox(parent), QLatin1String(name) + QStringLiteral("Column"));
+        auto* combo = named(new QComboBox(this), QLatin1String(name) + QStringLiteral("Column"));
         combo->addItem(QStringLiteral("-"));
         for (int column = 0; column < m_columnCount; ++column) {
             QString text = QString::number(column + 1);
@@ -112,42 +114,42 @@ void ImportDialog::addRoleCombos(QWidget* parent, QGridLayout& grid) {
         }
         connect(combo, &QComboBox::activated, this, [this] { rolesEdited(); });
         const int place = static_cast<int>(role);
-        grid.addWidget(new QLabel(capitalized(name), parent), 0, place);
+        grid.addWidget(new QLabel(capitalized(name), this), 0, place);
         grid.addWidget(combo, 1, place);
         m_roles[role] = combo;
     }
 }
 
-void ImportDialog::addFormCombos(QWidget* parent, QGridLayout& grid) {
-    m_dateOrder = named(new QComboBox(parent), QStringLiteral("dateOrder"));
+void ImportDialog::addFormCombos(QGridLayout& grid) {
+    m_dateOrder = named(new QComboBox(this), QStringLiteral("dateOrder"));
     m_dateOrder->addItems({QStringLiteral("detected"), QStringLiteral("day-month-year"),
                            QStringLiteral("month-day-year"), QStringLiteral("year-month-day")});
     m_dateOrder->setCurrentIndex(static_cast<int>(
         std::find(DateOrders.begin(), DateOrders.end(), m_choices.dateOrder) - DateOrders.begin()));
     connect(m_dateOrder, &QComboBox::activated, this, [this] { formsEdited(); });
-    grid.addWidget(new QLabel(QStringLiteral("Date order"), parent), 2, 0);
+    grid.addWidget(new QLabel(QStringLiteral("Date order"), this), 2, 0);
     grid.addWidget(m_dateOrder, 2, 1);
 
-    m_decimalMark = named(new QComboBox(parent), QStringLiteral("decimalMark"));
+    m_decimalMark = named(new QComboBox(this), QStringLiteral("decimalMark"));
     m_decimalMark->addItems(
         {QStringLiteral("detected"), QStringLiteral("point"), QStringLiteral("comma")});
     m_decimalMark->setCurrentIndex(!m_choices.decimalMark          ? 0
                                    : *m_choices.decimalMark == '.' ? 1
                                                                    : 2);
     connect(m_decimalMark, &QComboBox::activated, this, [this] { formsEdited(); });
-    grid.addWidget(new QLabel(QStringLiteral("Decimal mark"), parent), 2, 2);
+    grid.addWidget(new QLabel(QStringLiteral("Decimal mark"), this), 2, 2);
     grid.addWidget(m_decimalMark, 2, 3);
 
     if (!m_severalInstruments)
         return;
-    m_closesColumn = named(new QComboBox(parent), QStringLiteral("closesColumn"));
+    m_closesColumn = named(new QComboBox(this), QStringLiteral("closesColumn"));
     m_closesColumn->addItem(QStringLiteral("-"));
     for (const std::string& name : m_headerNames)
         m_closesColumn->addItem(fromCore(name));
     const int chosen = m_closesColumn->findText(fromCore(m_choices.column));
     m_closesColumn->setCurrentIndex(std::max(chosen, 0));
     connect(m_closesColumn, &QComboBox::activated, this, [this] { closesColumnChosen(); });
-    grid.addWidget(new QLabel(QStringLiteral("Closes from column"), parent), 2, 4);
+    grid.addWidget(new QLabel(QStringLiteral("Closes from column"), this), 2, 4);
     grid.addWidget(m_closesColumn, 2, 5);
 }
 

@@ -33,8 +33,11 @@ public:
     const ImportChoices& choices() const { return m_choices; }
 
 private:
-    void addRoleCombos(QWidget* parent, QGridLayout& grid);
-    void addFormCombos(QWidget* parent, QGridLayout& grid);
+    // The header's names, the count of the columns, and whether the file holds several
+    // instruments, from the detector's reading.
+    void nameColumns(const ImportPreview& detected);
+    void addRoleCombos(QGridLayout& grid);
+    void addFormCombos(QGridLayout& grid);
     void rolesEdited();
     void closesColumnChosen();
     void formsEdited();
