@@ -13,6 +13,7 @@
 #include "FileFollower.h"
 #include "FollowedFile.h"
 #include "HintClosingDialogs.h"
+#include "ImportQuestion.h"
 #include "LayerView.h"
 #include "LoadTask.h"
 #include "MemoryStream.h"
@@ -121,13 +122,33 @@ void TForm1::openQuoteFile(const QByteArray& path) {
     // One load at a time: the commands that start another wait until it ends.
     if (m_open)
         return;
+    const std::optional<ImportChoices> choices = chooseImport(path);
+    if (!choices)
+        return;
     FPoints.Clear();
     FColumns.Clear();
     forgetChartLinks();
     m_chart = ChartState();
     m_chart.threads = m_threads;
     m_follower->setFile(nullptr);
-    startLoad(path);
+    startLoad(path, *choices);
+}
+
+// A file whose reading leaves its layout open is asked about before the window lets go of its
+// chart, so that a cancel leaves the window as it was. The user's choice for a file is taken
+// again without asking, as long as it reads the file, and stays remembered as the newest.
+std::optional<ImportChoices> TForm1::chooseImport(const QByteArray& path) {
+    const std::optional<ImportChoices> remembered = m_windowSettings->importChoices(path);
+    const ImportChoices start = remembered.value_or(ImportChoices{});
+    const ImportQuestion question = ImportQuestion::ofFile(path.toStdString(), m_settings);
+    std::optional<ImportChoices> answer = start;
+    if (question.needsAsking(remembered))
+        answer = m_dialogs->chooseImport(this, question, start);
+    else if (!remembered)
+        return answer;
+    if (answer)
+        m_windowSettings->rememberImport(path, *answer);
+    return answer;
 }
 
 // The grid on screen links to points that Open has just destroyed, and the hover state to points
@@ -192,11 +213,11 @@ void TForm1::SpinEdit1Change() {
 
 // ---- Open on a worker thread ----
 
-void TForm1::startLoad(const QByteArray& path) {
+void TForm1::startLoad(const QByteArray& path, const ImportChoices& choices) {
     // Exit and About touch no points and stay usable while the file is read.
     m_open = std::make_unique<PendingOpen>(
         PendingOpen::View{*this, *stb, *m_loadBar, {aExit, aAbout}, {GroupBox1}}, path, m_settings,
-        m_threads, m_loadHook);
+        choices, m_threads, m_loadHook);
     connect(m_open.get(), &PendingOpen::finished, this,
             [this] { runHandler(&TForm1::loadFinished); });
     if (m_open->start())

@@ -13,6 +13,7 @@
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
 #include "GridGeometry.h"
+#include "ImportChoices.h"
 #include "MainForm.h"
 #include "PriceScale.h"
 #include "TFList.h"
@@ -189,8 +190,11 @@ private:
     template <class... Params> auto handler(void (TForm1::*method)(Params...));
 
     void openQuoteFile(const QByteArray& path);
+    // How to read the file's layout: the remembered choice, or the one the import preview gives
+    // where the reading leaves it open; none when the user cancelled.
+    std::optional<ImportChoices> chooseImport(const QByteArray& path);
     // Open reads the file on a thread of its own, so that the window stays alive meanwhile.
-    void startLoad(const QByteArray& path);
+    void startLoad(const QByteArray& path, const ImportChoices& choices);
     void loadFinished();
     // Follow mode: the lines the open file grows by extend the points and the chart.
     void setupFollow();

@@ -71,6 +71,7 @@ private slots:
     void exportWritesTheImage_data();
     void exportWritesTheImage();
     void magnitudeSizesTheImage();
+    void exportReadsAnUncertainFileWithoutAsking();
     void failedExportsExitWith1_data();
     void failedExportsExitWith1();
     void resetSettingsForgetsTheRememberedOnes();
@@ -187,6 +188,22 @@ void TestViewerCommandLine::magnitudeSizesTheImage() {
     const QImage large(m_dir->filePath("m4.png"));
     QVERIFY(large.width() > small.width() + 100);
     QVERIFY(large.height() > small.height() + 100);
+}
+
+// Without a window nobody answers the import preview: the file is read as detected.
+void TestViewerCommandLine::exportReadsAnUncertainFileWithoutAsking() {
+    QFile file(m_dir->filePath("titled.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Daily prices of ACME\nDate,Close\n");
+    for (int day = 1; day <= 28; ++day)
+        file.write(QStringLiteral("2024-02-%1,%2\n")
+                       .arg(day, 2, 10, QLatin1Char('0'))
+                       .arg(100 + (day % 7) * 3)
+                       .toLatin1());
+    file.close();
+    const Run run = runViewer({"--export", "out.png", "--box", "1", "titled.csv"}, m_dir->path());
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY(!QImage(m_dir->filePath("out.png")).isNull());
 }
 
 void TestViewerCommandLine::failedExportsExitWith1_data() {

@@ -1,5 +1,7 @@
 #include "UserDialogs.h"
 
+#include "ImportDialog.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -23,6 +25,11 @@ QString UserDialogs::chooseSaveFile(QWidget*, const QString&, const QString&, co
 
 TooLargeChoice UserDialogs::askTooLarge(QWidget*, const QString&, int) {
     return TooLargeChoice::Cancel;
+}
+
+std::optional<ImportChoices> UserDialogs::chooseImport(QWidget*, const ImportQuestion&,
+                                                       const ImportChoices& start) {
+    return start;
 }
 
 QByteArray localPathOf(const QUrl& url) {
@@ -67,6 +74,15 @@ TooLargeChoice QtUserDialogs::askTooLarge(QWidget* parent, const QString& text, 
     if (smaller && box.clickedButton() == smaller)
         return TooLargeChoice::SmallerMagnitude;
     return box.clickedButton() == visible ? TooLargeChoice::VisibleOnly : TooLargeChoice::Cancel;
+}
+
+std::optional<ImportChoices> QtUserDialogs::chooseImport(QWidget* parent,
+                                                         const ImportQuestion& question,
+                                                         const ImportChoices& start) {
+    ImportDialog dialog(question, start, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choices();
 }
 
 void QtUserDialogs::showMessage(QWidget* parent, const QString& text) {

@@ -1,13 +1,19 @@
 #pragma once
 // The modal dialogs the window asks the user through; tests answer them without a modal loop.
 
+#include "ImportChoices.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class QUrl;
 class QWidget;
 
 namespace borvel {
+
+class ImportQuestion;
 
 // The open dialog's filters.
 inline constexpr const char* QuoteFileFilters =
@@ -35,6 +41,11 @@ public:
     // largest at which it fits (0 for none, which offers no smaller magnitude). By default
     // Cancel.
     virtual TooLargeChoice askTooLarge(QWidget* parent, const QString& text, int magnitude);
+    // Asks how to read a file whose layout its reading leaves open: question shows the file as
+    // each choice reads it, and start is the choice the dialog starts with. The choice, or none
+    // when cancelled. By default start, as if the user took it.
+    virtual std::optional<ImportChoices>
+    chooseImport(QWidget* parent, const ImportQuestion& question, const ImportChoices& start);
     // A modal message box with an OK button and the text.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // A modal message box with an error icon, the caption and the text.
@@ -44,7 +55,7 @@ public:
 // The path of a local file's URL as the system names it (bytes); another URL as its text.
 QByteArray localPathOf(const QUrl& url);
 
-// The real dialogs: QFileDialog and QMessageBox.
+// The real dialogs: QFileDialog, QMessageBox and the import preview.
 class QtUserDialogs : public UserDialogs {
 public:
     QString getOpenFileName(QWidget* parent) override;
@@ -53,6 +64,8 @@ public:
     QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filters,
                            const QString& proposal) override;
     TooLargeChoice askTooLarge(QWidget* parent, const QString& text, int magnitude) override;
+    std::optional<ImportChoices> chooseImport(QWidget* parent, const ImportQuestion& question,
+                                              const ImportChoices& start) override;
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& caption, const QString& text) override;
 };

@@ -34,6 +34,13 @@ TooLargeChoice HintClosingDialogs::askTooLarge(QWidget* parent, const QString& t
     return m_dialogs.askTooLarge(parent, text, magnitude);
 }
 
+std::optional<ImportChoices> HintClosingDialogs::chooseImport(QWidget* parent,
+                                                              const ImportQuestion& question,
+                                                              const ImportChoices& start) {
+    m_beforeModal();
+    return m_dialogs.chooseImport(parent, question, start);
+}
+
 void HintClosingDialogs::showMessage(QWidget* parent, const QString& text) {
     m_beforeModal();
     m_dialogs.showMessage(parent, text);

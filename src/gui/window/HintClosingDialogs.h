@@ -19,6 +19,8 @@ public:
     QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filters,
                            const QString& proposal) override;
     TooLargeChoice askTooLarge(QWidget* parent, const QString& text, int magnitude) override;
+    std::optional<ImportChoices> chooseImport(QWidget* parent, const ImportQuestion& question,
+                                              const ImportChoices& start) override;
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& caption, const QString& text) override;
 

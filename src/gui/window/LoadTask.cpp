@@ -7,8 +7,10 @@
 
 namespace borvel {
 
-LoadTask::LoadTask(std::string path, FormatSettings settings, unsigned threads)
-    : m_path(std::move(path)), m_settings(std::move(settings)), m_threads(threads) {}
+LoadTask::LoadTask(std::string path, FormatSettings settings, unsigned threads,
+                   ImportChoices choices)
+    : m_path(std::move(path)), m_settings(std::move(settings)), m_threads(threads),
+      m_choices(std::move(choices)) {}
 
 LoadTask::~LoadTask() {
     cancel();
@@ -30,7 +32,7 @@ void LoadTask::load() {
             stream.watch(this);
             // A cancel asked for while the file was read stops the load before the parse.
             advanced(0, stream.size());
-            m_outcome = loadQuotes(m_points, stream, m_settings, m_threads);
+            m_outcome = loadQuotes(m_points, stream, m_settings, m_threads, m_choices);
             m_done = stream.size();
         });
         prebuild();

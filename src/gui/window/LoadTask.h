@@ -6,6 +6,7 @@
 #include "ChartState.h"
 #include "FollowedFile.h"
 #include "FormatSettings.h"
+#include "ImportChoices.h"
 #include "LoadProgress.h"
 #include "QuoteLoader.h"
 #include "TFList.h"
@@ -37,9 +38,9 @@ struct PrebuiltChart {
 class LoadTask final : public QObject, private LoadProgress {
     Q_OBJECT
 public:
-    // The file at path (its bytes as the system names it), read with settings; the load and the
-    // build of the proposal use up to `threads` threads.
-    LoadTask(std::string path, FormatSettings settings, unsigned threads);
+    // The file at path (its bytes as the system names it), read with settings and the user's
+    // choice of its layout; the load and the build of the proposal use up to `threads` threads.
+    LoadTask(std::string path, FormatSettings settings, unsigned threads, ImportChoices choices);
     // Cancels a load still running and waits for its thread.
     ~LoadTask() override;
 
@@ -80,6 +81,7 @@ private:
     const std::string m_path;
     const FormatSettings m_settings;
     const unsigned m_threads;
+    const ImportChoices m_choices;
     TFList m_points;
     LoadOutcome m_outcome;
     LoadedText m_text;

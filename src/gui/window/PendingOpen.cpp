@@ -23,10 +23,11 @@ constexpr int ProgressTickMs = 50;
 } // namespace
 
 PendingOpen::PendingOpen(const View& view, const QByteArray& path, const FormatSettings& settings,
-                         unsigned threads, std::function<void(std::uint64_t)> onProgress)
+                         const ImportChoices& choices, unsigned threads,
+                         std::function<void(std::uint64_t)> onProgress)
     : m_path(path), m_busy(view.statusBar),
       m_lock(view.window, view.freeCommands, view.lockedControls),
-      m_task(std::make_unique<LoadTask>(path.toStdString(), settings, threads)),
+      m_task(std::make_unique<LoadTask>(path.toStdString(), settings, threads, choices)),
       m_progressBar(view.progressBar), m_window(view.window) {
     m_started.start();
     m_task->onProgress = std::move(onProgress);

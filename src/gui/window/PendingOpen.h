@@ -4,6 +4,7 @@
 #include "BusyIndicator.h"
 #include "CommandLock.h"
 #include "FormatSettings.h"
+#include "ImportChoices.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -41,10 +42,11 @@ public:
         std::vector<QWidget*> lockedControls;
     };
 
-    // The load reads on up to threads threads; onProgress runs at each report of its progress,
-    // on the load's own thread.
+    // The load reads by the user's choices of the layout on up to threads threads; onProgress
+    // runs at each report of its progress, on the load's own thread.
     PendingOpen(const View& view, const QByteArray& path, const FormatSettings& settings,
-                unsigned threads, std::function<void(std::uint64_t done)> onProgress);
+                const ImportChoices& choices, unsigned threads,
+                std::function<void(std::uint64_t done)> onProgress);
     ~PendingOpen() override;
 
     // The path as the system names the file: bytes, not necessarily UTF-8.

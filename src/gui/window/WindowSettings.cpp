@@ -1,5 +1,6 @@
 #include "WindowSettings.h"
 
+#include "ImportQuestion.h"
 #include "MainForm.h"
 
 #include <QAction>
@@ -22,6 +23,9 @@ namespace borvel {
 namespace {
 
 constexpr qsizetype RecentFileCount = 8;
+// The files whose choice of layout is remembered: enough for the files a user goes back to,
+// few enough that the settings file stays small.
+constexpr qsizetype ImportFileCount = 50;
 
 // The keys of the remembered settings.
 const QString RecentFilesKey = QStringLiteral("recentFiles");
@@ -29,6 +33,7 @@ const QString OpenFolderKey = QStringLiteral("openFolder");
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
 const QString RulerWidthKey = QStringLiteral("window/rulerWidth");
+const QString ImportChoicesKey = QStringLiteral("importChoices");
 
 // The path as the system names the file from anywhere: absolute, without links, "." or "..", so
 // that a later run in another folder opens it, and each file has one entry. The bytes stay the
@@ -43,6 +48,47 @@ QByteArray canonicalPath(const QByteArray& path) {
     if (path.startsWith('/'))
         return path;
     return QFile::encodeName(QDir::currentPath()) + '/' + path;
+}
+
+constexpr std::pair<DateOrder, const char*> DateOrderNames[] = {
+    {DateOrder::DayMonthYear, "dmy"},
+    {DateOrder::MonthDayYear, "mdy"},
+    {DateOrder::YearMonthDay, "ymd"},
+};
+
+QVariantMap storedChoices(const QByteArray& path, const ImportChoices& choices) {
+    QVariantMap entry;
+    entry[QStringLiteral("path")] = path;
+    entry[QStringLiteral("column")] = QString::fromStdString(choices.column);
+    for (const ChosenColumn& field : ChosenColumns)
+        entry[QLatin1String(field.name)] = choices.*field.column;
+    for (const auto& [order, name] : DateOrderNames) {
+        if (choices.dateOrder == order)
+            entry[QStringLiteral("dateOrder")] = QLatin1String(name);
+    }
+    if (choices.decimalMark)
+        entry[QStringLiteral("decimalMark")] = QString(QLatin1Char(*choices.decimalMark));
+    return entry;
+}
+
+// A field that does not read keeps the default: the detector decides it.
+ImportChoices readChoices(const QVariantMap& entry) {
+    ImportChoices choices;
+    choices.column = entry.value(QStringLiteral("column")).toString().toStdString();
+    for (const ChosenColumn& field : ChosenColumns) {
+        bool read = false;
+        const int column = entry.value(QLatin1String(field.name)).toInt(&read);
+        choices.*field.column = read && column >= 0 ? column : -1;
+    }
+    const QString order = entry.value(QStringLiteral("dateOrder")).toString();
+    for (const auto& [value, name] : DateOrderNames) {
+        if (order == QLatin1String(name))
+            choices.dateOrder = value;
+    }
+    const QString mark = entry.value(QStringLiteral("decimalMark")).toString();
+    if (mark == QStringLiteral(".") || mark == QStringLiteral(","))
+        choices.decimalMark = mark.front().toLatin1();
+    return choices;
 }
 
 } // namespace
@@ -83,6 +129,13 @@ void WindowSettings::use(QSettings* store) {
             m_recentFiles << path;
     }
     showRecentFiles();
+    m_imports.clear();
+    for (const QVariant& stored : m_store->value(ImportChoicesKey).toList()) {
+        const QVariantMap entry = stored.toMap();
+        const QByteArray path = entry.value(QStringLiteral("path")).toByteArray();
+        if (!path.isEmpty() && m_imports.size() < ImportFileCount)
+            m_imports.append({path, readChoices(entry)});
+    }
     m_geometryRestored = m_window.restoreGeometry(m_store->value(GeometryKey).toByteArray());
     m_form.Splitter1->restoreState(m_store->value(MainSplitterKey).toByteArray());
     restoreRulerWidth();
@@ -122,6 +175,33 @@ void WindowSettings::rememberRecent(const QByteArray& path) {
     while (m_recentFiles.size() > RecentFileCount)
         m_recentFiles.removeLast();
     showRecentFiles();
+}
+
+std::optional<ImportChoices> WindowSettings::importChoices(const QByteArray& path) const {
+    const QByteArray file = canonicalPath(path);
+    for (const RememberedImport& remembered : m_imports) {
+        if (remembered.path == file)
+            return remembered.choices;
+    }
+    return std::nullopt;
+}
+
+void WindowSettings::rememberImport(const QByteArray& path, const ImportChoices& choices) {
+    const QByteArray file = canonicalPath(path);
+    m_imports.removeIf([&](const RememberedImport& remembered) { return remembered.path == file; });
+    m_imports.prepend({file, choices});
+    while (m_imports.size() > ImportFileCount)
+        m_imports.removeLast();
+    storeImports();
+}
+
+void WindowSettings::storeImports() {
+    if (!m_store)
+        return;
+    QVariantList entries;
+    for (const RememberedImport& remembered : m_imports)
+        entries << storedChoices(remembered.path, remembered.choices);
+    m_store->setValue(ImportChoicesKey, entries);
 }
 
 void WindowSettings::clearRecent() {

@@ -1,6 +1,8 @@
 #pragma once
 // What the window remembers between runs: the recent files, the open dialog's folder, the
-// geometry, the splitters and the left ruler's width.
+// geometry, the splitters, the left ruler's width and how the user chose to read a file.
+
+#include "ImportChoices.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QMainWindow;
 class QSettings;
@@ -40,6 +43,12 @@ public:
     void rememberRecent(const QByteArray& path);
     void clearRecent();
 
+    // The choice of layout the user made for the file at path (by its canonical path), if any.
+    std::optional<ImportChoices> importChoices(const QByteArray& path) const;
+    // Remembers choices for the file at path as the newest; the files last opened by a choice
+    // are kept, a bounded number of them.
+    void rememberImport(const QByteArray& path, const ImportChoices& choices);
+
     const QString& openFolder() const { return m_openFolder; }
     void setOpenFolder(const QString& folder);
     // A remembered geometry was restored: the window keeps it.
@@ -51,12 +60,19 @@ public:
 private:
     void restoreRulerWidth();
     void showRecentFiles();
+    void storeImports();
+
+    struct RememberedImport {
+        QByteArray path; // canonical
+        ImportChoices choices;
+    };
 
     QMainWindow& m_window;
     const MainForm& m_form;
     std::function<void(const QByteArray&)> m_open;
     QSettings* m_store = nullptr;
-    QList<QByteArray> m_recentFiles; // newest first
+    QList<QByteArray> m_recentFiles;   // newest first
+    QList<RememberedImport> m_imports; // newest first
     QString m_openFolder;
     bool m_geometryRestored = false;
     int m_rulerWidth;

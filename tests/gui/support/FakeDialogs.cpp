@@ -67,6 +67,14 @@ borvel::TooLargeChoice FakeDialogs::askTooLarge(QWidget*, const QString& text, i
     return tooLargeAnswer;
 }
 
+std::optional<borvel::ImportChoices>
+FakeDialogs::chooseImport(QWidget*, const borvel::ImportQuestion& question,
+                          const borvel::ImportChoices& start) {
+    runOnModal();
+    importPreviews << question.preview(start);
+    return importAnswer ? importAnswer(question, start) : start;
+}
+
 void FakeDialogs::showMessage(QWidget* parent, const QString& text) {
     runOnModal();
     shown.append({false, parent, QString(), text});

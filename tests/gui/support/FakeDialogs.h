@@ -2,6 +2,8 @@
 // The window's dialogs answered without a modal loop: the test sets the answers, and reads back
 // what the window asked and showed.
 
+#include "ImportChoices.h"
+#include "ImportQuestion.h"
 #include "UserDialogs.h"
 
 #include <QByteArray>
@@ -10,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class FakeDialogs : public borvel::UserDialogs {
 public:
@@ -26,6 +29,11 @@ public:
     QList<QByteArray> openAnswers;
     QString saveAnswer; // empty cancels the save dialog
     borvel::TooLargeChoice tooLargeAnswer = borvel::TooLargeChoice::Cancel;
+    // The import preview's answer, from the file's preview under the choice the dialog starts
+    // with; none cancels. Without it the dialog takes the choice it starts with.
+    std::function<std::optional<borvel::ImportChoices>(const borvel::ImportQuestion&,
+                                                       const borvel::ImportChoices& start)>
+        importAnswer;
     // Runs as each dialog would open, before it answers or records anything.
     std::function<void()> onModal;
 
@@ -36,6 +44,8 @@ public:
     QStringList tooLargeQuestions;
     QList<int> offeredMagnitudes; // the smaller magnitude each of those questions offered
     QList<ShownBox> shown;
+    // What each import preview showed first: the file read by the choice it started with.
+    QList<borvel::ImportPreview> importPreviews;
 
     // Queues an answer of the open dialog given as text.
     void answerOpenWith(const QString& path);
@@ -53,6 +63,9 @@ public:
                            const QString& proposal) override;
     borvel::TooLargeChoice askTooLarge(QWidget* parent, const QString& text,
                                        int magnitude) override;
+    std::optional<borvel::ImportChoices> chooseImport(QWidget* parent,
+                                                      const borvel::ImportQuestion& question,
+                                                      const borvel::ImportChoices& start) override;
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& caption, const QString& text) override;
 
