@@ -253,10 +253,11 @@ void TestImportPreview::everyPartOfAChoiceIsRememberedAcrossRuns() {
     QCOMPARE(form->points().GetPoint(0).Close, 9.0);
     QCOMPARE(form->points().GetPoint(0).Stamp.view(), std::string_view("20240201 000000"));
 
-    // Without the volume's column the choice reads no more: the preview starts from all of it.
+    // Without the columns from the low on the choice reads no more: the preview starts from all
+    // of it.
     QByteArray shorter;
     for (const QByteArray& line : AmbiguousDays.split('\n'))
-        shorter += line.left(line.lastIndexOf(',')) + '\n';
+        shorter += line.split(',').mid(0, 3).join(',') + '\n';
     QVERIFY(!fileOf(QStringLiteral("days.csv"), shorter.trimmed()).isEmpty());
     form->openFile(QFile::encodeName(path));
     form->waitForLoad();

@@ -51,7 +51,7 @@ bool ImportPreview::assumed() const {
     const std::size_t headerLines = layout->header ? 1 : 0;
     return !layout->dayOrderKnown || layout->leadingLines > headerLines ||
            layout->intradayLine != 0 || layout->skippedLines.count > 0 ||
-           layout->filledLines.count > 0;
+           layout->filledLines.count > 0 || layout->shortLines.count > 0;
 }
 
 ImportQuestion::ImportQuestion(std::string head, bool wholeFile, FormatSettings settings)
