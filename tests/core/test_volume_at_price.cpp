@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
@@ -114,6 +115,51 @@ TEST(VolumeAtPrice, EachQuoteCountsInTheRowOfThePriceTheChartReads) {
         EXPECT_EQ(charted.state.volumes.largest(),
                   *std::max_element(c.expected.begin(), c.expected.end()));
         EXPECT_EQ(charted.state.volumes.counted(), points.Count());
+    }
+}
+
+// Percent and table boxes over a walk that often stands on a row's level or a hair beside it:
+// every quote counts in the row that the scale gives its close.
+TEST(VolumeAtPrice, QuotesCountInTheRowsOfTheirScale) {
+    ChartMethod percent;
+    percent.box = BoxMethod::Percent;
+    percent.boxPercentText = "0.5";
+    ChartMethod table;
+    table.box = BoxMethod::Traditional;
+    for (const ChartMethod& method : {percent, table}) {
+        SCOPED_TRACE(boxMethodName(method.box));
+        std::mt19937 random(9);
+        std::uniform_real_distribution<double> move(-0.6, 0.6);
+        std::uniform_int_distribution<int> kind(0, 3);
+        TFList points;
+        double close = 20;
+        for (int i = 0; i < 20000; ++i) {
+            addQuote(points, close, 1 + i % 7);
+            close = std::clamp(close * (1 + move(random) / 100), 5.0, 80.0);
+        }
+        refreshStats(points);
+        Charted charted;
+        charted.state.method = method;
+        charted.build(points);
+        const std::shared_ptr<const PriceScale> scale = charted.state.priceScale;
+        ASSERT_TRUE(scale);
+        // Every fourth close moved onto the level of its row, or a step of a double beside it.
+        for (std::int32_t i = 0; i < points.Count(); ++i) {
+            TFPoint& point = points.GetPoint(i);
+            const int at = kind(random);
+            if (at == 3)
+                continue;
+            const double level = storeDouble(scale->levelOfRow(scale->rowOfPrice(point.Close)));
+            point.Close = at == 0 ? level : std::nextafter(level, at == 1 ? 0.0 : 100.0);
+        }
+        refreshStats(points);
+        charted.build(points);
+        const PriceScale& rows = charted.state.scale();
+        std::vector<double> expected(static_cast<std::size_t>(rows.rowCount()), 0.0);
+        points.forEachPointFrom(0, [&](std::int32_t, const TFPoint& point) {
+            expected[static_cast<std::size_t>(rows.rowOfPrice(point.Close))] += point.Volume;
+        });
+        EXPECT_EQ(volumesByRow(charted.state), expected);
     }
 }
 

@@ -61,17 +61,60 @@ private:
     std::vector<bool> m_rising;
 };
 
-// Calls visit(row, volume) for points first .. last - 1 whose price lies on the scale's rows.
-template <typename Visit>
-void visitRows(const TFList& points, std::int32_t first, std::int32_t last, const PriceScale& scale,
-               const PriceReading& price, Visit visit) {
-    const std::int64_t rows = scale.rowCount();
+// The rows of prices on a scale of percent or table boxes. A series mostly stays in the row of
+// the price before: a price inside that row's box by more than a billionth of the box from
+// either bound, far beyond every rounding of the scale's arithmetic, lies in that row without
+// the arithmetic (a logarithm for percent boxes).
+class RowFinder {
+public:
+    explicit RowFinder(const PriceScale& scale) : m_scale(scale) {}
+    std::int64_t rowOf(double price) {
+        if (price > m_lowest && price < m_highest)
+            return m_row;
+        m_row = m_scale.rowOfPrice(price);
+        const Extended foot = m_scale.levelOfRow(m_row);
+        const Extended top = m_scale.levelOfRow(m_row - 1);
+        const Extended margin = (top - foot) * 1e-9L;
+        m_lowest = foot + margin;
+        m_highest = top - margin;
+        return m_row;
+    }
+
+private:
+    const PriceScale& m_scale;
+    std::int64_t m_row = 0;
+    // The prices surely in m_row; none before the first price.
+    Extended m_lowest = 1;
+    Extended m_highest = 0;
+};
+
+// Calls visit(row, volume) for points first .. last - 1 whose row (of the price the chart reads)
+// lies on the scale, rowOf giving the rows.
+template <typename RowOf, typename Visit>
+void visitRowsBy(const TFList& points, std::int32_t first, std::int32_t last, std::int64_t rows,
+                 const PriceReading& price, RowOf rowOf, Visit visit) {
     points.forEachPointWhile(first, last, [&](std::int32_t index, const TFPoint& point) {
-        const std::int64_t row = scale.rowOfPrice(price(index, point));
+        const std::int64_t row = rowOf(price(index, point));
         if (row >= 0 && row < rows)
             visit(row, point.Volume);
         return true;
     });
+}
+
+// Uniform boxes place a price by one division, which costs less than the finder's test.
+template <typename Visit>
+void visitRows(const TFList& points, std::int32_t first, std::int32_t last, const PriceScale& scale,
+               const PriceReading& price, Visit visit) {
+    const std::int64_t rows = scale.rowCount();
+    if (const auto* uniform = dynamic_cast<const UniformScale*>(&scale)) {
+        visitRowsBy(
+            points, first, last, rows, price,
+            [uniform](double at) { return uniform->rowOfPrice(at); }, visit);
+        return;
+    }
+    RowFinder finder(scale);
+    visitRowsBy(
+        points, first, last, rows, price, [&finder](double at) { return finder.rowOf(at); }, visit);
 }
 
 // The sums of the rows, one per row, the points cut into stretches counted on threads and
