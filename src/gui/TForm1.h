@@ -145,6 +145,8 @@ public:
     void sgTopLeftChanged();
     void sgPaintLayers(QPainter& painter, const GridGeometry& geometry);
     void layersToggled();
+    // The volume layer also ends the hovered cell's hint with its row's volume, or no more.
+    void volumesToggled();
     void pbPaint(QPainter& painter);
     void pb1Paint(QPainter& painter);
     void pbcPaint(QPainter& painter);

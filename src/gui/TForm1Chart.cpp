@@ -73,6 +73,11 @@ void TForm1::layersToggled() {
     m_layerView->repaint();
 }
 
+void TForm1::volumesToggled() {
+    m_layerView->repaint();
+    scheduleHoverRefresh();
+}
+
 void TForm1::updateObjectiveRulers() {
     m_layerView->updateObjectiveRulers();
 }

@@ -49,6 +49,7 @@ private slots:
     void barsHaveTheLengthsOfTheirVolumes();
     void hintEndsWithTheRowsVolume_data();
     void hintEndsWithTheRowsVolume();
+    void switchingTheLayerRenewsTheHint();
 
 private:
     StringGrid* grid() const { return m_form->grid(); }
@@ -160,6 +161,19 @@ void TestVolumeLayer::hintEndsWithTheRowsVolume() {
                                               : QString();
     QVERIFY(!own.isEmpty());
     QCOMPARE(m_form->Hint(), own + added);
+}
+
+// The hint of the hovered cell takes the line when the layer comes on and drops it when it goes.
+void TestVolumeLayer::switchingTheLayerRenewsTheHint() {
+    openFixture();
+    QVERIFY(movePointer(grid()->viewport(), grid()->CellRect(0, 21).center()));
+    QVERIFY(m_form->hotPoint());
+    const QString own = cellText(*m_form->hotPoint(), pointSettings());
+    QCOMPARE(m_form->Hint(), own);
+    layer()->setChecked(true);
+    QTRY_COMPARE(m_form->Hint(), own + QStringLiteral("\r\nVolume at price: 10.000"));
+    layer()->setChecked(false);
+    QTRY_COMPARE(m_form->Hint(), own);
 }
 
 QTEST_MAIN(TestVolumeLayer)
