@@ -2,6 +2,7 @@
 // backing store after the event (a fresh paint would hide a repaint that never came), nothing of
 // them while it is off, and the line it adds to a row's hint.
 
+#include "ChartSession.h"
 #include "FakeDialogs.h"
 #include "HoverText.h"
 #include "PointerMove.h"
@@ -11,8 +12,10 @@
 #include "VolumeBars.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -50,6 +53,7 @@ private slots:
     void hintEndsWithTheRowsVolume_data();
     void hintEndsWithTheRowsVolume();
     void switchingTheLayerRenewsTheHint();
+    void aFollowedFileGrowsTheVolumes();
 
 private:
     StringGrid* grid() const { return m_form->grid(); }
@@ -174,6 +178,46 @@ void TestVolumeLayer::switchingTheLayerRenewsTheHint() {
     QTRY_COMPARE(m_form->Hint(), own + QStringLiteral("\r\nVolume at price: 10.000"));
     layer()->setChecked(false);
     QTRY_COMPARE(m_form->Hint(), own);
+}
+
+// The sample's first 1,500 lines, followed as the rest is appended: the window's volumes equal
+// those of Open and Refresh of the whole file, and the bars show the grown chart.
+void TestVolumeLayer::aFollowedFileGrowsTheVolumes() {
+    QFile sample(BORVEL_SAMPLE);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QByteArray whole = sample.readAll();
+    qsizetype cut = 0;
+    for (int line = 0; line < 1500; ++line)
+        cut = whole.indexOf('\n', cut) + 1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("followed.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(whole.left(cut)), cut);
+    file.close();
+    m_form->followAction()->setChecked(true);
+    m_form->openFile(QFile::encodeName(path));
+    layer()->setChecked(true);
+    const std::vector<RowVolume> before(m_form->volumes().held().begin(),
+                                        m_form->volumes().held().end());
+    QVERIFY(!before.empty());
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(whole.mid(cut)), whole.size() - cut);
+    file.close();
+
+    ChartSession session;
+    runSession(session, MemoryStream(whole.toStdString()),
+               {m_form->findChild<QLineEdit*>("eBox")->text().toStdString(),
+                m_form->findChild<QLineEdit*>("eReverse")->text().toStdString()},
+               pointSettings());
+    QTRY_COMPARE(m_form->points().Count(), session.points.Count());
+    const std::vector<RowVolume> grown(m_form->volumes().held().begin(),
+                                       m_form->volumes().held().end());
+    const std::vector<RowVolume> built(session.volumes.held().begin(),
+                                       session.volumes.held().end());
+    QVERIFY(grown == built);
+    QVERIFY(grown != before);
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
 }
 
 QTEST_MAIN(TestVolumeLayer)
