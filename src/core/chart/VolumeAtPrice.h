@@ -26,8 +26,8 @@ struct RowVolume {
 // falling one, so a quote counts at its high when the column rises after it and at its low when
 // the column falls: the price that drew its boxes, or for a quote that drew none, the price the
 // walk measured first. A quote whose high and low lie rows apart thus still counts in one row,
-// the one its step on the chart stands for. The sums are formed in extended precision, in the
-// order of the points, so whole volumes sum exactly however the points were counted.
+// the one its step on the chart stands for. The sums are formed in extended precision, so that
+// whole volumes sum exactly however the points were cut among threads or appended.
 class VolumeAtPrice {
 public:
     // The volumes of all of points on scale, the scale of grid, the chart that source built from
