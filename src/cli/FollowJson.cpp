@@ -76,6 +76,7 @@ std::string FollowJson::change(const ChartSession& session, std::int64_t rowsMov
     writeColumns(json, session, fromColumn);
     json.raw(R"(],"fromColumn":)").integer(fromColumn);
     json.raw(R"(,"rowCount":)").integer(grid.RowCount());
+    writeVolumes(json, session);
     json.raw(R"(},"points":)").integer(session.points.Count()).raw(R"(,"report":[)");
     const char* separator = "";
     for (const std::string& reportLine : session.report) {

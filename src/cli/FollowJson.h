@@ -20,7 +20,8 @@ public:
     // The line after quotes were appended to the session that the last line described, and its
     // chart extended in place with its cells moved down by rowsMoved rows:
     // {"delta": {"analysis": ..., "chart": ..., "points": ..., "report": ..., "stats": ...}}
-    // with the chart's cells and column records from the last column it had on, and each list of
+    // with the chart's cells and column records from the last column it had on, its volume at
+    // price, and each list of
     // the analysis from its first changed item on. Where a delta cannot say it (a chart built
     // again by a method, rows that moved or came, a chart or an analysis that came or went),
     // the whole document.

@@ -21,6 +21,9 @@ void writeColumn(JsonWriter& json, const ColumnRecord& c, bool extents);
 // fromColumn on, each comma-separated without brackets.
 void writeCells(JsonWriter& json, const CellStore& grid, int fromColumn);
 void writeColumns(JsonWriter& json, const ChartSession& session, int fromColumn);
+// ,"volumeAtPrice":[...]: the volume at price of every row, row 0 first, as runs
+// [firstRow, lastRow, volume] of neighbouring rows of one volume.
+void writeVolumes(JsonWriter& json, const ChartSession& session);
 
 // The analysis object, and its pieces.
 void writeAnalysis(JsonWriter& json, const ChartAnalysis& analysis);

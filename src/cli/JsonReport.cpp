@@ -5,6 +5,7 @@
 #include "JsonWriter.h"
 #include "PriceScale.h"
 
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -98,6 +99,63 @@ void writeLevels(JsonWriter& json, const ChartSession& session) {
     json.raw("]");
 }
 
+// The volume at price of every row, row 0 first, as runs [firstRow, lastRow, volume] of
+// neighbouring rows of one volume: a tall grid of few quotes stays as small as its cells.
+class VolumeRuns {
+public:
+    explicit VolumeRuns(JsonWriter& json) : m_json(json) {}
+    void add(std::int64_t first, std::int64_t last, double volume) {
+        if (m_open && m_last + 1 == first && m_volume == volume) {
+            m_last = last;
+            return;
+        }
+        flush();
+        m_first = first;
+        m_last = last;
+        m_volume = volume;
+        m_open = true;
+    }
+    void flush() {
+        if (!m_open)
+            return;
+        m_json.raw(m_separator).raw("[").integer(m_first).raw(",").integer(m_last).raw(",");
+        m_json.number(m_volume).raw("]");
+        m_separator = ",";
+        m_open = false;
+    }
+
+private:
+    JsonWriter& m_json;
+    const char* m_separator = "";
+    std::int64_t m_first = 0;
+    std::int64_t m_last = 0;
+    double m_volume = 0.0;
+    bool m_open = false;
+};
+
+} // namespace
+
+void writeVolumes(JsonWriter& json, const ChartSession& session) {
+    json.raw(R"(,"volumeAtPrice":[)");
+    const std::int64_t rows = session.grid.RowCount();
+    VolumeRuns runs(json);
+    std::int64_t next = 0; // the first row not written yet
+    for (const RowVolume& held : session.volumes.held()) {
+        if (held.row < next || held.row >= rows)
+            continue;
+        if (held.row > next)
+            runs.add(next, held.row - 1, 0.0);
+        runs.add(held.row, held.row, held.volume);
+        next = held.row + 1;
+    }
+    if (next < rows)
+        runs.add(next, rows - 1, 0.0);
+    runs.flush();
+    json.raw("]");
+}
+
+namespace {
+
 template <typename Value, typename Write>
 void orNull(JsonWriter& json, const std::optional<Value>& value, Write write) {
     if (value)
@@ -150,6 +208,7 @@ void writeChart(JsonWriter& json, const ChartSession& session) {
     json.raw(R"(],"columnMaxVolume":)").number(session.columns.MaxVolume);
     if (session.method)
         writeLevels(json, session);
+    writeVolumes(json, session);
     json.raw("}");
 }
 

@@ -59,6 +59,7 @@ constexpr const char* Usage =
     "  --blank                   blanks for the empty cells of the text chart, not \".\"\n"
     "  --full                    the whole chart, however large\n"
     "  --csv                     the chart's column records as CSV (RFC 4180)\n"
+    "  --volume-at-price         with --csv: the volume at price of every row instead\n"
     "  --no-analysis             no signals, trend lines, objectives or month markers\n"
     "  --no-months               plain marks in the text chart, without month characters\n"
     "  --box-method M            fixed (default), percent, traditional or atr\n"
@@ -104,6 +105,7 @@ struct Options {
     FormatSettings settings = FormatSettings::fromUserLocale();
     bool json = false;
     bool csv = false;
+    bool volumeAtPrice = false; // the CSV of the volume at price, not of the columns
     bool analysis = true;
     bool follow = false;
     TextChartOptions chart;
@@ -214,6 +216,8 @@ void checkScan(Options& options, std::vector<std::string> files) {
         throw UsageError{"--scan needs at least one FILE"};
     if (!options.analysis)
         throw UsageError{"--scan shows the analysis, which --no-analysis leaves out"};
+    if (options.volumeAtPrice)
+        throw UsageError{"--scan writes a line per file, not --volume-at-price"};
     options.scan.files = std::move(files);
     options.scan.method = options.method;
     options.scan.import = options.import;
@@ -374,6 +378,8 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.chart.full = flag();
         } else if (name == "--csv") {
             options.csv = flag();
+        } else if (name == "--volume-at-price") {
+            options.volumeAtPrice = flag();
         } else if (name == "--blank") {
             options.chart.blank = flag();
         } else if (name == "--width") {
@@ -420,6 +426,8 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             throw UsageError{"unknown option " + name};
         }
     }
+    if (options.volumeAtPrice && !options.csv)
+        throw UsageError{"--volume-at-price is written as --csv"};
     if (options.scan.requested) {
         checkScan(options, std::move(files));
     } else {
@@ -486,7 +494,9 @@ int run(std::ostream& out, const Options& options) {
     // "warning" (as errors go to the JSON too).
     if (!session.loaded.warning.empty() && !options.json)
         printError(session.loaded.warning);
-    if (options.csv)
+    if (options.csv && options.volumeAtPrice)
+        out << volumeCsv(session.volumes, session.grid.RowCount(), session.scale());
+    else if (options.csv)
         out << columnCsv(session.columns, session.grid, session.scale());
     else if (options.json)
         writeSessionJson(out, session);

@@ -195,7 +195,7 @@ void MainForm::createMenu(QMainWindow* window) {
     menu(QStringLiteral("&Chart"), {aRefresh, aBoxMethod, aGoToLatest});
     // The View menu in two blocks: the zoom, then the analysis layers.
     menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart, nullptr, aSignals, aTrendLines,
-                                   aObjectives, aMonthMarkers});
+                                   aObjectives, aMonthMarkers, aVolumeAtPrice});
     menu(QStringLiteral("&Help"), {aHelp, aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;
@@ -215,6 +215,8 @@ void MainForm::createLayerActions(QMainWindow* window) {
     aTrendLines = layer("aTrendLines", QStringLiteral("&Trend lines"));
     aObjectives = layer("aObjectives", QStringLiteral("&Objectives"));
     aMonthMarkers = layer("aMonthMarkers", QStringLiteral("&Month markers"));
+    aVolumeAtPrice = layer("aVolumeAtPrice", QStringLiteral("&Volume at price"));
+    aVolumeAtPrice->setChecked(false);
 }
 
 // The status line stays at the right while the status texts come and go at the left. It takes

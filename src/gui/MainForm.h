@@ -74,6 +74,8 @@ public:
     QAction* aTrendLines = nullptr;
     QAction* aObjectives = nullptr;
     QAction* aMonthMarkers = nullptr;
+    // The volume at price over the grid's right edge: checkable, off at the start.
+    QAction* aVolumeAtPrice = nullptr;
     QMenuBar* ActionMainMenuBar1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QFrame* Panel1 = nullptr;

@@ -126,6 +126,8 @@ public:
     // The analysis of the chart shown, made at every build; none without a chart.
     // The analysis of the chart shown; nullptr while there is none.
     const ChartAnalysis* analysis() const noexcept { return m_chart.analysis.result(); }
+    // The volume at price of the chart shown, counted and grown with it.
+    const VolumeAtPrice& volumes() const noexcept { return m_chart.volumes; }
     // The layers that the View menu shows; setting them checks its items.
     AnalysisLayers layers() const;
     void setLayers(const AnalysisLayers& layers);
@@ -146,6 +148,8 @@ public:
     void sgTopLeftChanged();
     void sgPaintLayers(QPainter& painter, const GridGeometry& geometry);
     void layersToggled();
+    // The volume layer also ends the hovered cell's hint with its row's volume, or no more.
+    void volumesToggled();
     void pbPaint(QPainter& painter);
     void pb1Paint(QPainter& painter);
     void pbcPaint(QPainter& painter);

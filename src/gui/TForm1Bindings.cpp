@@ -37,6 +37,7 @@ void TForm1::connectControls() {
     connect(aAbout, &QAction::triggered, this, handler(&TForm1::aAboutExecute));
     for (QAction* layer : {aSignals, aTrendLines, aObjectives, aMonthMarkers})
         connect(layer, &QAction::toggled, this, handler(&TForm1::layersToggled));
+    connect(aVolumeAtPrice, &QAction::toggled, this, handler(&TForm1::volumesToggled));
     connect(aExportImage, &QAction::triggered, this, handler(&TForm1::aExportImageExecute));
     connect(aExportCsv, &QAction::triggered, this, handler(&TForm1::aExportCsvExecute));
     connect(aCopyChart, &QAction::triggered, this, handler(&TForm1::aCopyChartExecute));

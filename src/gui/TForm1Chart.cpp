@@ -14,6 +14,7 @@
 #include "PaintBox.h"
 #include "StringGrid.h"
 #include "StripPainter.h"
+#include "VolumeBars.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -64,10 +65,17 @@ void TForm1::setLayers(const AnalysisLayers& layers) {
 
 void TForm1::sgPaintLayers(QPainter& painter, const GridGeometry& geometry) {
     m_layerView->paintGrid(painter, geometry, m_cells.store(), analysis(), FColumns.Count() - 1);
+    // The bars go over the analysis, whose lines they leave readable.
+    m_layerView->paintVolumes(painter, geometry, m_chart.volumes);
 }
 
 void TForm1::layersToggled() {
     m_layerView->repaint();
+}
+
+void TForm1::volumesToggled() {
+    m_layerView->repaint();
+    scheduleHoverRefresh();
 }
 
 void TForm1::updateObjectiveRulers() {
@@ -139,6 +147,9 @@ void TForm1::hoverCell(GridGeometry::Cell cell) {
         if (!hint.isEmpty() && analysis())
             hint = appendHintLines(
                 hint, layerHintLines(*analysis(), cell.col, cell.row, rect.size(), layers()));
+        // The row's volume at price comes last, below every line about the cell.
+        if (!hint.isEmpty() && m_layerView->volumesShown())
+            hint = appendHintLines(hint, {volumeHintLine(m_chart.volumes, cell.row, m_settings)});
         m_chartHint->show(hint, anchor);
     }
     invalidateStrips();

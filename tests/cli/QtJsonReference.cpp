@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <cstdint>
 #include <string_view>
 
 namespace borvel::test {
@@ -68,6 +69,23 @@ QJsonObject columnJson(const ColumnRecord& c) {
     };
 }
 
+// The volume of every row, row 0 first, as runs [firstRow, lastRow, volume] of neighbouring rows
+// of one volume, read row by row.
+void writeVolumes(std::ostream& out, const ChartSession& session) {
+    QJsonArray runs;
+    std::int64_t first = 0;
+    const std::int64_t rows = session.grid.RowCount();
+    for (std::int64_t row = 1; row <= rows; ++row) {
+        const double volume = session.volumes.ofRow(first);
+        if (row < rows && session.volumes.ofRow(row) == volume)
+            continue;
+        runs.append(QJsonArray{static_cast<qint64>(first), static_cast<qint64>(row - 1), volume});
+        first = row;
+    }
+    out << R"(,"volumeAtPrice":)";
+    writeBytes(out, QJsonDocument(runs).toJson(QJsonDocument::Compact));
+}
+
 void writeChart(std::ostream& out, const ChartSession& session) {
     const CellStore& grid = session.grid;
     out << R"({"rowCount":)" << grid.RowCount() << R"(,"colCount":)" << grid.ColCount()
@@ -96,6 +114,7 @@ void writeChart(std::ostream& out, const ChartSession& session) {
     }
     out << R"(],"columnMaxVolume":)";
     writeBytes(out, valueText(session.columns.MaxVolume));
+    writeVolumes(out, session);
     out << '}';
 }
 

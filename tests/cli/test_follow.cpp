@@ -138,7 +138,7 @@ void applyDelta(QJsonObject& document, const QJsonObject& delta) {
         columns.append(column);
     chart["cells"] = cells;
     chart["columns"] = columns;
-    for (const char* key : {"colCount", "columnMaxVolume", "rowCount"})
+    for (const char* key : {"colCount", "columnMaxVolume", "rowCount", "volumeAtPrice"})
         chart[key] = change[key];
     document["chart"] = chart;
 

@@ -234,6 +234,7 @@ void TestMainWindow::startsAsTheFormDescribes() {
                                 "&Trend lines",
                                 "&Objectives",
                                 "&Month markers",
+                                "&Volume at price",
                                 "&Help",
                                 "&Keys and controls...",
                                 "&About..."}));

@@ -97,4 +97,19 @@ std::string columnCsv(const ColumnList& columns, const CellStore& grid, const Pr
     return out;
 }
 
+std::string volumeCsv(const VolumeAtPrice& volumes, std::int32_t rowCount,
+                      const PriceScale& scale) {
+    std::string out(VolumeCsvHeader);
+    out += LineEnd;
+    for (std::int32_t row = 0; row < rowCount; ++row) {
+        out += std::to_string(row);
+        out += ',';
+        appendNumber(out, storeDouble(scale.levelOfRow(row)));
+        out += ',';
+        appendNumber(out, volumes.ofRow(row));
+        out += LineEnd;
+    }
+    return out;
+}
+
 } // namespace borvel

@@ -1,9 +1,11 @@
 #pragma once
-// The column records of a chart as CSV (RFC 4180): a header line, then one line per column.
+// The column records of a chart as CSV (RFC 4180): a header line, then one line per column; and
+// the chart's volume at price, one line per row.
 
 #include "CellStore.h"
 #include "PriceScale.h"
 #include "TFList.h"
+#include "VolumeAtPrice.h"
 
 #include <string>
 #include <string_view>
@@ -23,5 +25,13 @@ inline constexpr std::string_view ColumnCsvHeader =
 // are the price levels of the column's highest and lowest marked row, empty for a column
 // without marks, and marks counts the marked cells.
 std::string columnCsv(const ColumnList& columns, const CellStore& grid, const PriceScale& scale);
+
+// The header line of the volume at price.
+inline constexpr std::string_view VolumeCsvHeader = "row,level,volume";
+
+// The CSV text of the volume at price of every row of a grid of rowCount rows, row 0 (the top)
+// first, as columnCsv writes its lines and numbers: the row, its price level on scale (the foot
+// of its box) and the volume of the quotes that fell in it, 0 for none.
+std::string volumeCsv(const VolumeAtPrice& volumes, std::int32_t rowCount, const PriceScale& scale);
 
 } // namespace borvel

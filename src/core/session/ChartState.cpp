@@ -2,6 +2,7 @@
 
 #include "ChartParams.h"
 
+#include <memory>
 #include <utility>
 
 namespace borvel {
@@ -34,6 +35,7 @@ std::int64_t ChartState::extend(const TFList& points, const MethodParams& params
     }
     if (!extension.built()) {
         analysis.clear();
+        volumes.clear();
         return 0;
     }
     try {
@@ -43,12 +45,14 @@ std::int64_t ChartState::extend(const TFList& points, const MethodParams& params
         return shift;
     } catch (...) {
         analysis.clear();
+        volumes.clear();
         throw;
     }
 }
 
 void ChartState::forget() noexcept {
     analysis.clear();
+    volumes.clear();
     extension.reset();
 }
 
@@ -86,6 +90,7 @@ void ChartState::buildByMethod(const TFList& points, const MethodParams& params,
         return;
     priceScale = chart.scale;
     firstRow = chart.firstRow;
+    volumes.count(points, *priceScale, method->price, grid, threads);
     // A chart with one-step-back columns has no analysis: its columns do not alternate in kind.
     if (chart.steppedBack || !withAnalysis)
         return;
@@ -103,12 +108,26 @@ void ChartState::finishKeptChart(const TFList& points, std::int64_t rowsMoved,
     if (points.Count() == 0)
         return;
     const UniformScale rows = chartScale(points, extension.box());
+    const auto before = std::dynamic_pointer_cast<const UniformScale>(priceScale);
     priceScale = std::make_shared<UniformScale>(rows);
     firstRow = rows.rowOfPrice(points.GetPoint(0).Close);
+    countKeptVolumes(points, before.get(), rows, grid);
     if (withAnalysis)
         analysis.grow(points, columns, grid, rows, rowsMoved,
                       reversalBoxes(extension.box(), extension.reversal()), settings,
                       months.starts(), threads);
+}
+
+// The volumes of the kept chart. While its lowest box and its box stay, a grown grid only moves
+// the rows down by the rows it gained at the top, and the appended closes add theirs; a lower
+// close moves every box's bounds, and all the points are counted again.
+void ChartState::countKeptVolumes(const TFList& points, const UniformScale* before,
+                                  const UniformScale& rows, const CellStore& grid) {
+    if (before != nullptr && volumes.counted() > 0 && volumes.rowCount() == before->rowCount() &&
+        before->minClose() == rows.minClose() && before->box() == rows.box())
+        volumes.add(points, rows, std::int64_t{rows.rowCount()} - before->rowCount());
+    else
+        volumes.count(points, rows, PriceSource::Close, grid, threads);
 }
 
 // The month starts are gathered only for an analysis.

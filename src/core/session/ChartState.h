@@ -12,6 +12,7 @@
 #include "MonthStarts.h"
 #include "PriceScale.h"
 #include "TFList.h"
+#include "VolumeAtPrice.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,10 @@ struct ChartState {
     // or the series holds no quotes), when a column took a step back (its columns do not
     // alternate in kind), or when no analysis was asked for.
     KeptAnalysis analysis;
+    // The volume at each row of the chart in force; empty when there is no chart or the series
+    // holds no quotes. Appended closes add their volumes to it while the grid's boxes stay where
+    // they were; a grid whose lowest box moved is counted again.
+    VolumeAtPrice volumes;
 
     // The chart of points with params (valid: as Refresh read them) into grid and columns, and
     // its analysis. By a method: the refusals first (whatever valid is), then, when valid holds
@@ -77,7 +82,7 @@ struct ChartState {
                         const FormatSettings& settings, CellStore& grid, ColumnList& columns);
 
     // The chart no longer goes with the points (another file, or points that failed to append):
-    // no analysis and no kept build.
+    // no analysis, no volumes and no kept build.
     void forget() noexcept;
 
     // The kept build is the fixed chart of box and reversal.
@@ -93,6 +98,8 @@ private:
     void finishKeptChart(const TFList& points, std::int64_t rowsMoved,
                          const FormatSettings& settings, const CellStore& grid,
                          const ColumnList& columns);
+    void countKeptVolumes(const TFList& points, const UniformScale* before,
+                          const UniformScale& rows, const CellStore& grid);
     MonthStarts* gatheredMonths() noexcept;
 };
 

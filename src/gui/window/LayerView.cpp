@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "PaintBox.h"
 #include "StringGrid.h"
+#include "VolumeBars.h"
 
 #include <QAction>
 #include <QLabel>
@@ -33,6 +34,16 @@ void LayerView::paintGrid(QPainter& painter, const GridGeometry& geometry, const
                           const ChartAnalysis* analysis, int lastColumn) const {
     if (analysis)
         paintGridLayers(painter, geometry, cells, *analysis, lastColumn, layers());
+}
+
+bool LayerView::volumesShown() const {
+    return m_form.aVolumeAtPrice->isChecked();
+}
+
+void LayerView::paintVolumes(QPainter& painter, const GridGeometry& geometry,
+                             const VolumeAtPrice& volumes) const {
+    if (volumesShown())
+        paintVolumeBars(painter, geometry, volumes);
 }
 
 // A target often lies beyond the grid's rows.

@@ -1,6 +1,6 @@
 #pragma once
 // The window's side of the analysis layers: the View menu's switches, the status line that tells
-// the analysis, and the objective's tick in the rulers.
+// the analysis, the objective's tick in the rulers, and the volume at price over the grid.
 
 #include "AnalysisLayers.h"
 #include "FormatSettings.h"
@@ -13,6 +13,7 @@ namespace borvel {
 class CellStore;
 class GridGeometry;
 class MainForm;
+class VolumeAtPrice;
 struct ChartAnalysis;
 struct VerticalCount;
 
@@ -31,6 +32,10 @@ public:
     // Paints the grid's layers of analysis over the cells, if there is an analysis.
     void paintGrid(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
                    const ChartAnalysis* analysis, int lastColumn) const;
+    // Whether View > Volume at price is on; then paints its bars over the grid.
+    bool volumesShown() const;
+    void paintVolumes(QPainter& painter, const GridGeometry& geometry,
+                      const VolumeAtPrice& volumes) const;
     // Paints the objective's tick into a ruler of the given width, at the middle of its row when
     // the grid shows that row.
     void paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight,
