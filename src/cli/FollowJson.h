@@ -21,10 +21,9 @@ public:
     // chart extended in place with its cells moved down by rowsMoved rows:
     // {"delta": {"analysis": ..., "chart": ..., "points": ..., "report": ..., "stats": ...}}
     // with the chart's cells and column records from the last column it had on, its volume at
-    // price, and each list of
-    // the analysis from its first changed item on. Where a delta cannot say it (a chart built
-    // again by a method, rows that moved or came, a chart or an analysis that came or went),
-    // the whole document.
+    // price, and each list of the analysis from its first changed item on. Where a delta cannot
+    // say it (a chart built again by a method, rows that moved or came, a chart or an analysis
+    // that came or went), the whole document.
     std::string change(const ChartSession& session, std::int64_t rowsMoved);
 
 private:
