@@ -166,6 +166,7 @@ void TForm1::aBoxMethodExecute() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_method = dialog.method();
+    m_windowSettings->rememberBoxMethod(m_method);
     aRefresh->trigger();
 }
 
@@ -550,10 +551,24 @@ void TForm1::applyParams(const std::optional<QString>& box, const std::optional<
     aRefresh->trigger();
 }
 
+// A box or a reversal given for this run charts by the fixed box, whatever method is remembered:
+// the chart is the one the command line names.
+void TForm1::applyStartParams(const std::optional<QString>& box,
+                              const std::optional<QString>& reversal,
+                              std::optional<int> magnitude) {
+    m_windowSettings->forThisRunOnly([&, this] {
+        if (box || reversal)
+            m_method = ChartMethod();
+        applyParams(box, reversal, magnitude);
+    });
+}
+
 // ---- Files and settings ----
 
 void TForm1::useSettings(QSettings* settings) {
     m_windowSettings->use(settings);
+    if (m_windowSettings->boxMethod())
+        m_method = *m_windowSettings->boxMethod();
 }
 
 void TForm1::aClearRecentExecute() {

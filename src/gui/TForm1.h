@@ -95,7 +95,8 @@ public:
     void waitForLoad();
 
     // The settings the window remembers between runs in (the recent files, the open dialog's
-    // folder, the geometry and the splitters): read now, written as they change and at close.
+    // folder, the geometry, the splitters, the magnitude, the View switches and the box
+    // method): read now, written as they change and at close.
     // Without settings the window remembers nothing. A value that does not read leaves the
     // form's default.
     void useSettings(QSettings* settings);
@@ -105,6 +106,10 @@ public:
     // set) and refreshes. A text that the edits refuse raises its EConvertError.
     void applyParams(const std::optional<QString>& box, const std::optional<QString>& reversal,
                      std::optional<int> magnitude);
+    // The parameters of the command line: as applyParams, for this run only. They are not
+    // remembered, and a box or a reversal charts by the fixed box whatever method is remembered.
+    void applyStartParams(const std::optional<QString>& box, const std::optional<QString>& reversal,
+                          std::optional<int> magnitude);
     // Writes the picture of the whole chart into path (PNG, SVG or PDF by its suffix). A chart
     // too large for one image, or none at all, raises EFileError, as a failed write does.
     void exportChartImage(const QString& path);
