@@ -154,6 +154,8 @@ void MainForm::createActions(QMainWindow* window) {
     aFitChart = action("aFitChart", QStringLiteral("&Fit chart"));
     aHelp = action("aHelp", QStringLiteral("&Keys and controls..."));
     aClearRecent = action("aClearRecent", QStringLiteral("&Clear"));
+    aDark = action("aDark", QStringLiteral("&Dark"));
+    aDark->setCheckable(true);
 
     Action1->setShortcut(QKeySequence::Open);
     aRefresh->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
@@ -193,9 +195,9 @@ void MainForm::createMenu(QMainWindow* window) {
     file->insertMenu(file->actions().at(2), mRecent);
     menu(QStringLiteral("&Edit"), {aCopyChart});
     menu(QStringLiteral("&Chart"), {aRefresh, aBoxMethod, aGoToLatest});
-    // The View menu in two blocks: the zoom, then the analysis layers.
+    // The View menu in blocks: the zoom, the analysis layers, the theme.
     menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart, nullptr, aSignals, aTrendLines,
-                                   aObjectives, aMonthMarkers});
+                                   aObjectives, aMonthMarkers, nullptr, aDark});
     menu(QStringLiteral("&Help"), {aHelp, aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;

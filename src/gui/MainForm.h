@@ -74,6 +74,7 @@ public:
     QAction* aTrendLines = nullptr;
     QAction* aObjectives = nullptr;
     QAction* aMonthMarkers = nullptr;
+    QAction* aDark = nullptr; // View > Dark, checkable: the dark theme
     QMenuBar* ActionMainMenuBar1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QFrame* Panel1 = nullptr;

@@ -73,15 +73,25 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     setupUi(this);
     m_windowSettings = std::make_unique<WindowSettings>(
         *this, form(), [this](const QByteArray& path) { openFile(path); });
-    m_exporter = std::make_unique<ChartExporter>(*this, *m_dialogs, *stb, m_settings);
+    m_exporter = std::make_unique<ChartExporter>(*this, *m_dialogs, *stb, m_settings, m_theme);
     m_navigator = std::make_unique<ChartNavigator>(form());
     m_paramFields = std::make_unique<ParamFields>(*eBox, *eReverse);
-    m_layerView = std::make_unique<LayerView>(form(), m_settings);
-    m_chartHint = std::make_unique<ChartHint>(*this, form());
-    m_strips = std::make_unique<ChartStrips>(form(), m_settings);
+    m_layerView = std::make_unique<LayerView>(form(), m_settings, m_theme);
+    m_chartHint = std::make_unique<ChartHint>(*this, form(), m_theme);
+    m_strips = std::make_unique<ChartStrips>(form(), m_settings, m_theme);
     m_outerSize = std::make_unique<OuterSizeFit>(*this);
+    // The window starts in the desktop's theme.
+    aDark->setChecked(m_theme.dark());
     connectControls();
     setupFollow();
+    if (m_theme.dark())
+        applyTheme();
+}
+
+void TForm1::setAboutBox(TAboutBox* aboutBox) {
+    m_aboutBox = aboutBox;
+    if (!m_theme.desktopPalette())
+        m_aboutBox->setPalette(m_theme.palette());
 }
 
 TForm1::~TForm1() {
@@ -520,7 +530,7 @@ QString TForm1::withRowLevel(const QString& hint) const {
 void TForm1::paintRowLevelIn(QPainter& painter, int stripWidth) const {
     if (m_methodScale && FCrossY > -1000)
         paintRowLevel(painter, stripWidth, FCrossY, m_methodScale->levelOfRow(sg->Row()),
-                      m_settings);
+                      m_settings, colors().ground);
 }
 
 // At each build the rulers are made wide enough for the series' closes.

@@ -10,6 +10,7 @@
 #include "ChartMethod.h"
 #include "ChartParams.h"
 #include "ChartState.h"
+#include "ChartTheme.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
 #include "GridGeometry.h"
@@ -66,8 +67,8 @@ public:
     TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The dialog that aAbout shows; start-up creates it after the window.
-    void setAboutBox(TAboutBox* aboutBox) { m_aboutBox = aboutBox; }
+    // The dialog that aAbout shows, in the window's theme; start-up creates it after the window.
+    void setAboutBox(TAboutBox* aboutBox);
     // The most threads that the loads, builds and analyses use (1 until start-up sets it).
     void setThreads(unsigned threads) noexcept {
         m_threads = threads;
@@ -167,6 +168,7 @@ public:
     void aHelpExecute();
     void aClearRecentExecute();
     void sgCurrentCellKeyed();
+    void aDarkToggled();
 
 protected:
     bool event(QEvent* event) override;
@@ -234,10 +236,15 @@ private:
     void invalidateStrips();
     StripHover hover() const;
 
+    // Every widget of the window, and its hint and dialogs, take the theme's palette and colours.
+    void applyTheme();
+    const ChartColors& colors() const { return m_theme.colors(); }
+
     // The chart as the exports read it now.
     ExportSource exportSource() const;
 
     FormatSettings m_settings;
+    ChartTheme m_theme;
     std::unique_ptr<UserDialogs> m_dialogs; // the caller's dialogs, closing the hint first
     CommandGuard m_guard;
     TAboutBox* m_aboutBox = nullptr;

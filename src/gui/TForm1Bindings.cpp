@@ -46,6 +46,7 @@ void TForm1::connectControls() {
     connect(aFitChart, &QAction::triggered, this, handler(&TForm1::aFitChartExecute));
     connect(aHelp, &QAction::triggered, this, handler(&TForm1::aHelpExecute));
     connect(aClearRecent, &QAction::triggered, this, handler(&TForm1::aClearRecentExecute));
+    connect(aDark, &QAction::toggled, this, handler(&TForm1::aDarkToggled));
     // Enter in an edit applies it as the button does: the text is checked, then the chart built.
     for (QLineEdit* edit : {eBox, eReverse})
         connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
@@ -117,6 +118,7 @@ void TForm1::connectGrid(StringGrid* grid) {
 
 StringGrid* TForm1::createGrid(int cellSize) {
     StringGrid* grid = addGrid(cellSize);
+    grid->setColor(colors().grid);
     connectGrid(grid);
     return grid;
 }

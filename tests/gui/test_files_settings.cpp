@@ -2,6 +2,7 @@
 // window remembers between runs (in a settings file of the test's own).
 
 #include "BoxMethodDialog.h"
+#include "ChartColors.h"
 #include "FakeDialogs.h"
 #include "StringGrid.h"
 #include "TForm1.h"
@@ -290,6 +291,7 @@ void TestFilesSettings::chartSettingsStay() {
         m_form->findChild<QSpinBox*>("SpinEdit1")->setValue(7);
         m_form->setLayers(
             {.signalCells = false, .trendLines = true, .objectives = false, .monthMarkers = false});
+        m_form->findChild<QAction*>("aDark")->setChecked(true);
         chooseHighLowPercentBoxes();
         chosen = m_form->chartMethod();
         QCOMPARE(chosen.box, BoxMethod::Percent);
@@ -307,6 +309,8 @@ void TestFilesSettings::chartSettingsStay() {
         QVERIFY(!restored.layers.signalCells && restored.layers.trendLines &&
                 !restored.layers.objectives && !restored.layers.monthMarkers);
         QVERIFY(!m_form->findChild<QAction*>("aSignals")->isChecked());
+        QVERIFY(m_form->findChild<QAction*>("aDark")->isChecked());
+        QCOMPARE(m_form->grid()->Color(), ChartColors::dark().grid);
         QCOMPARE(restored.method, chosen);
         m_form.reset();
         // A part of the method or a switch that does not read leaves the form's default.

@@ -234,6 +234,8 @@ void TestMainWindow::startsAsTheFormDescribes() {
                                 "&Trend lines",
                                 "&Objectives",
                                 "&Month markers",
+                                "-",
+                                "&Dark",
                                 "&Help",
                                 "&Keys and controls...",
                                 "&About..."}));

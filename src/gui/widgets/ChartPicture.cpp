@@ -15,7 +15,6 @@ namespace {
 
 constexpr int Margin = 4;
 constexpr int TickLength = 3;
-const QColor TickColor(128, 128, 128);
 
 int stepFor(int textHeight, int cellSize) {
     return std::max(1, (textHeight + cellSize - 1) / cellSize);
@@ -77,11 +76,12 @@ int ChartPicture::colStep() const {
 }
 
 void ChartPicture::paint(QPainter& painter) const {
-    painter.fillRect(QRect(0, 0, static_cast<int>(width()), static_cast<int>(height())), Qt::white);
+    painter.fillRect(QRect(0, 0, static_cast<int>(width()), static_cast<int>(height())),
+                     m_colors->ground);
     m_grid.paintCells(painter, QPoint(m_scaleWidth, Margin), m_range, m_cell);
     painter.save();
     painter.setFont(m_font);
-    painter.setPen(Qt::black);
+    painter.setPen(m_colors->text);
     paintScale(painter);
     paintStamps(painter);
     painter.restore();
@@ -100,7 +100,7 @@ void ChartPicture::paintScale(QPainter& painter) const {
     const int step = rowStep();
     for (qint64 row = firstLabelled(m_range.firstRow, step); row <= m_range.lastRow; row += step) {
         const int centre = *rowCentre(row);
-        painter.fillRect(QRect(m_scaleWidth - TickLength, centre, TickLength, 1), TickColor);
+        painter.fillRect(QRect(m_scaleWidth - TickLength, centre, TickLength, 1), m_colors->tick);
         const QString level =
             QString::fromStdString(formatNumber3(m_scale.levelOfRow(row), m_settings));
         painter.drawText(
@@ -119,7 +119,7 @@ void ChartPicture::paintStamps(QPainter& painter) const {
     for (qint64 col = firstLabelled(m_range.firstCol, step); col <= lastCol; col += step) {
         const auto centre = static_cast<int>(
             m_scaleWidth + (col - m_range.firstCol) * m_cell.width() + m_cell.width() / 2);
-        painter.fillRect(QRect(centre, cellsBottom, 1, TickLength), TickColor);
+        painter.fillRect(QRect(centre, cellsBottom, 1, TickLength), m_colors->tick);
         const QString stamp =
             displayText(m_columns.GetPoint(static_cast<int>(col)).TrendStart.view());
         painter.save();

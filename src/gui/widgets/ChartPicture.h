@@ -2,6 +2,7 @@
 // A picture of the chart for export and the clipboard: a range of the grid's cells painted by the
 // grid's own drawing, with a price scale on the left and the columns' first stamps below.
 
+#include "ChartColors.h"
 #include "FormatSettings.h"
 #include "GridGeometry.h"
 #include "PriceScale.h"
@@ -35,9 +36,12 @@ public:
     // The picture's size in pixels, counted wide enough for charts of any size.
     qint64 width() const;
     qint64 height() const;
-    // Paints the picture with its top-left corner at (0, 0) on a white ground; the size must fit
-    // int coordinates.
+    // Paints the picture with its top-left corner at (0, 0) on the ground of its colours; the size
+    // must fit int coordinates.
     void paint(QPainter& painter) const;
+    // The colours of the ground, the texts and the ticks: the light theme's unless set. The cells
+    // are the grid's own drawing.
+    void setColors(const ChartColors& colors) { m_colors = &colors; }
 
     void setScaleOverHandler(ScaleOverHandler handler) { m_scaleOver = std::move(handler); }
     // The width of the price scale, where the cells begin.
@@ -63,6 +67,7 @@ private:
     int m_scaleWidth = 0;
     int m_stampsHeight = 0;
     ScaleOverHandler m_scaleOver;
+    const ChartColors* m_colors = &ChartColors::light();
 };
 
 } // namespace borvel

@@ -2,6 +2,7 @@
 
 #include "AnalysisLayers.h"
 #include "ChartExport.h"
+#include "ChartTheme.h"
 #include "ColumnCsv.h"
 #include "Errors.h"
 #include "MainForm.h"
@@ -56,19 +57,24 @@ void requireChart(const ExportSource& chart) {
 } // namespace
 
 ChartExporter::ChartExporter(QWidget& window, UserDialogs& dialogs, QStatusBar& statusBar,
-                             const FormatSettings& settings)
-    : m_window(window), m_dialogs(dialogs), m_statusBar(statusBar), m_settings(settings) {}
+                             const FormatSettings& settings, const ChartTheme& theme)
+    : m_window(window), m_dialogs(dialogs), m_statusBar(statusBar), m_settings(settings),
+      m_theme(theme) {}
 
 // The objective's tick, which the left ruler shows on screen, goes into the picture's scale.
 ChartPicture ChartExporter::picture(const ExportSource& chart, const GridGeometry::CellRange& range,
                                     int cellSize) const {
     ChartPicture shown(chart.grid, chart.columns, *chart.scale, m_settings, range,
                        QSize(cellSize, cellSize), chart.font);
+    const ChartColors& colors = m_theme.colors();
+    shown.setColors(colors);
     const VerticalCount* count = chart.objective;
     if (const std::optional<int> y = count ? shown.rowCentre(count->targetRow) : std::nullopt)
-        shown.setScaleOverHandler([this, count, y = *y](QPainter& painter, int scaleWidth) {
-            paintObjectiveTick(painter, scaleWidth, true, y, *count, m_settings, Qt::white);
-        });
+        shown.setScaleOverHandler(
+            [this, count, y = *y, &colors](QPainter& painter, int scaleWidth) {
+                paintObjectiveTick(painter, scaleWidth, true, y, *count, m_settings, colors.ground,
+                                   colors);
+            });
     return shown;
 }
 

@@ -15,6 +15,7 @@ class QWidget;
 namespace borvel {
 
 class CellStore;
+class ChartTheme;
 class PriceScale;
 class StringGrid;
 class UserDialogs;
@@ -36,9 +37,10 @@ struct ExportSource {
 // Runs the exports; every one of them refuses, with EFileError, a window without a chart.
 class ChartExporter {
 public:
-    // window owns the dialogs; the status bar tells what was exported.
+    // window owns the dialogs; the status bar tells what was exported; the pictures are painted
+    // in the theme's colours.
     ChartExporter(QWidget& window, UserDialogs& dialogs, QStatusBar& statusBar,
-                  const FormatSettings& settings);
+                  const FormatSettings& settings, const ChartTheme& theme);
 
     // Writes the whole chart into path (PNG, SVG or PDF by its suffix). A chart too large for one
     // image raises EFileError.
@@ -64,6 +66,7 @@ private:
     UserDialogs& m_dialogs;
     QStatusBar& m_statusBar;
     const FormatSettings& m_settings;
+    const ChartTheme& m_theme;
     bool m_paintingPicture = false;
 };
 

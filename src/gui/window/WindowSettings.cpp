@@ -38,6 +38,7 @@ const QString SignalsKey = QStringLiteral("view/signals");
 const QString TrendLinesKey = QStringLiteral("view/trendLines");
 const QString ObjectivesKey = QStringLiteral("view/objectives");
 const QString MonthMarkersKey = QStringLiteral("view/monthMarkers");
+const QString DarkKey = QStringLiteral("view/dark");
 // The box method, a key for each of its parts.
 const QString BoxMethodKey = QStringLiteral("method/box");
 const QString BoxPercentKey = QStringLiteral("method/boxPercent");
@@ -108,6 +109,7 @@ WindowSettings::WindowSettings(QMainWindow& window, const MainForm& form,
     rememberChecked(m_form.aTrendLines, TrendLinesKey);
     rememberChecked(m_form.aObjectives, ObjectivesKey);
     rememberChecked(m_form.aMonthMarkers, MonthMarkersKey);
+    rememberChecked(m_form.aDark, DarkKey);
     showRecentFiles();
 }
 
