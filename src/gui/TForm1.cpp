@@ -7,6 +7,7 @@
 #include "ChartNavigator.h"
 #include "ChartParams.h"
 #include "ChartStrips.h"
+#include "ChartTitle.h"
 #include "ColumnBuilder.h"
 #include "ControlFilters.h"
 #include "Errors.h"
@@ -250,6 +251,7 @@ void TForm1::loadFinished() {
         stb->showMessage(QStringLiteral("Layout: ") + fromCore(describeLayout(*loaded.layout)));
     m_windowSettings->rememberRecent(path);
     m_chartFile = QFile::decodeName(path);
+    m_instrument = instrumentName(loaded.layout, fileNameOf(path).toStdString());
 }
 
 void TForm1::waitForLoad() {

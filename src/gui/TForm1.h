@@ -111,6 +111,10 @@ public:
     // remembered, and a box or a reversal charts by the fixed box whatever method is remembered.
     void applyStartParams(const std::optional<QString>& box, const std::optional<QString>& reversal,
                           std::optional<int> magnitude);
+    // The line above the exported and printed pictures of the chart (see chartTitle in the core):
+    // the instrument, the box and reversal as the edits show them, the method and the points'
+    // range; empty without a chart.
+    QString chartTitle() const;
     // Writes the picture of the whole chart into path (PNG, SVG or PDF by its suffix). A chart
     // too large for one image, or none at all, raises EFileError, as a failed write does.
     void exportChartImage(const QString& path);
@@ -288,7 +292,8 @@ private:
 
     // The price scale of the chart on screen, set by every build that made one.
     std::shared_ptr<const PriceScale> m_chartScale;
-    QString m_chartFile; // the quote file last opened
+    QString m_chartFile;      // the quote file last opened
+    std::string m_instrument; // what the quote file last opened holds, for the title
     // The way Refresh counts the chart and the rows it built when not by the default method; the
     // form's m_methodLabel notes that method in the status bar.
     ChartMethod m_method;

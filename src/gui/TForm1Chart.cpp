@@ -8,6 +8,7 @@
 #include "ChartHint.h"
 #include "ChartNavigator.h"
 #include "ChartStrips.h"
+#include "ChartTitle.h"
 #include "HintWindow.h"
 #include "HoverText.h"
 #include "LayerView.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -251,7 +253,21 @@ ExportSource TForm1::exportSource() const {
                         .objective = m_layerView->shownObjective(analysis()),
                         .magnitude = SpinEdit1->value(),
                         .font = font(),
-                        .quoteFile = m_chartFile};
+                        .quoteFile = m_chartFile,
+                        .title = chartTitle()};
+}
+
+QString TForm1::chartTitle() const {
+    if (FPoints.Count() == 0)
+        return {};
+    const ChartTitleParts parts{
+        .instrument = m_instrument,
+        .box = eBox->text().toStdString(),
+        .reversal = eReverse->text().toStdString(),
+        .method = m_chart.method.value_or(ChartMethod()),
+        .firstStamp = displayText(FPoints.GetPoint(0).Stamp.view()).toStdString(),
+        .lastStamp = displayText(FPoints.GetPoint(FPoints.Count() - 1).Stamp.view()).toStdString()};
+    return QString::fromStdString(borvel::chartTitle(parts));
 }
 
 void TForm1::exportChartImage(const QString& path) {

@@ -13,7 +13,6 @@ namespace borvel {
 
 namespace {
 
-constexpr int Margin = 4;
 constexpr int TickLength = 3;
 
 int stepFor(int textHeight, int cellSize) {
@@ -52,18 +51,33 @@ ChartPicture::ChartPicture(const StringGrid& grid, const ColumnList& columns,
 }
 
 qint64 ChartPicture::width() const {
-    return m_scaleWidth + qint64{m_range.lastCol - m_range.firstCol + 1} * m_cell.width() + Margin;
+    return std::max<qint64>(
+        m_titleWidth,
+        m_scaleWidth + qint64{m_range.lastCol - m_range.firstCol + 1} * m_cell.width() + Margin);
 }
 
 qint64 ChartPicture::height() const {
-    return Margin + qint64{m_range.lastRow - m_range.firstRow + 1} * m_cell.height() +
+    return cellsTop() + qint64{m_range.lastRow - m_range.firstRow + 1} * m_cell.height() +
            m_stampsHeight;
+}
+
+void ChartPicture::setTitle(const QString& title) {
+    m_title = title;
+    const QFontMetrics metrics(titleFont());
+    m_titleHeight = title.isEmpty() ? 0 : metrics.height() + Margin;
+    m_titleWidth = title.isEmpty() ? 0 : Margin + metrics.horizontalAdvance(title) + Margin;
+}
+
+QFont ChartPicture::titleFont() const {
+    QFont font = m_font;
+    font.setBold(true);
+    return font;
 }
 
 std::optional<int> ChartPicture::rowCentre(qint64 row) const {
     if (row < m_range.firstRow || row > m_range.lastRow)
         return std::nullopt;
-    return static_cast<int>(Margin + (row - m_range.firstRow) * m_cell.height() +
+    return static_cast<int>(cellsTop() + (row - m_range.firstRow) * m_cell.height() +
                             m_cell.height() / 2);
 }
 
@@ -78,10 +92,11 @@ int ChartPicture::colStep() const {
 void ChartPicture::paint(QPainter& painter) const {
     painter.fillRect(QRect(0, 0, static_cast<int>(width()), static_cast<int>(height())),
                      m_colors->ground);
-    m_grid.paintCells(painter, QPoint(m_scaleWidth, Margin), m_range, m_cell);
+    m_grid.paintCells(painter, QPoint(m_scaleWidth, cellsTop()), m_range, m_cell);
     painter.save();
-    painter.setFont(m_font);
     painter.setPen(m_colors->text);
+    paintTitle(painter);
+    painter.setFont(m_font);
     paintScale(painter);
     paintStamps(painter);
     painter.restore();
@@ -91,6 +106,13 @@ void ChartPicture::paint(QPainter& painter) const {
         m_scaleOver(painter, m_scaleWidth);
         painter.restore();
     }
+}
+
+void ChartPicture::paintTitle(QPainter& painter) const {
+    if (m_title.isEmpty())
+        return;
+    painter.setFont(titleFont());
+    painter.drawText(QPoint(Margin, Margin + QFontMetrics(titleFont()).ascent()), m_title);
 }
 
 // Each labelled row gets a tick at the cells' left edge and its price level, right-aligned
@@ -113,7 +135,7 @@ void ChartPicture::paintScale(QPainter& painter) const {
 // it ends at the tick.
 void ChartPicture::paintStamps(QPainter& painter) const {
     const QFontMetrics metrics(m_font);
-    const int cellsBottom = Margin + (m_range.lastRow - m_range.firstRow + 1) * m_cell.height();
+    const int cellsBottom = cellsTop() + (m_range.lastRow - m_range.firstRow + 1) * m_cell.height();
     const int step = colStep();
     const int lastCol = std::min(m_range.lastCol, m_columns.Count() - 1);
     for (qint64 col = firstLabelled(m_range.firstCol, step); col <= lastCol; col += step) {

@@ -61,13 +61,15 @@ ChartExporter::ChartExporter(QWidget& window, UserDialogs& dialogs, QStatusBar& 
     : m_window(window), m_dialogs(dialogs), m_statusBar(statusBar), m_settings(settings),
       m_theme(theme) {}
 
-// The objective's tick, which the left ruler shows on screen, goes into the picture's scale.
+// The objective's tick, which the left ruler shows on screen, goes into the picture's scale, the
+// chart's title above it.
 ChartPicture ChartExporter::picture(const ExportSource& chart, const GridGeometry::CellRange& range,
                                     int cellSize) const {
     ChartPicture shown(chart.grid, chart.columns, *chart.scale, m_settings, range,
                        QSize(cellSize, cellSize), chart.font);
     const ChartColors& colors = m_theme.colors();
     shown.setColors(colors);
+    shown.setTitle(chart.title);
     const VerticalCount* count = chart.objective;
     if (const std::optional<int> y = count ? shown.rowCentre(count->targetRow) : std::nullopt)
         shown.setScaleOverHandler(
@@ -160,8 +162,10 @@ void ChartExporter::exportCsv(const ExportSource& chart) {
 void ChartExporter::copyVisible(const ExportSource& chart) {
     requireChart(chart);
     const QScopedValueRollback painting(m_paintingPicture, true);
-    QGuiApplication::clipboard()->setImage(
-        chartImage(picture(chart, visibleCells(chart.grid), chart.magnitude)));
+    // The cells in view alone, to be pasted beside other texts: no title.
+    ChartPicture visible = picture(chart, visibleCells(chart.grid), chart.magnitude);
+    visible.setTitle(QString());
+    QGuiApplication::clipboard()->setImage(chartImage(visible));
 }
 
 } // namespace borvel

@@ -32,6 +32,7 @@ struct ExportSource {
     int magnitude; // the cell size on screen
     QFont font;
     QString quoteFile; // the file the chart was built from, beside which exports are proposed
+    QString title;     // the line above the pictures of exports and prints
 };
 
 // Runs the exports; every one of them refuses, with EFileError, a window without a chart.
