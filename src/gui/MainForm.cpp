@@ -147,6 +147,7 @@ void MainForm::createActions(QMainWindow* window) {
 
     aExportImage = action("aExportImage", QStringLiteral("Export chart &image..."));
     aExportCsv = action("aExportCsv", QStringLiteral("Export &columns as CSV..."));
+    aPrint = action("aPrint", QStringLiteral("&Print..."));
     aCopyChart = action("aCopyChart", QStringLiteral("&Copy chart"));
     aGoToLatest = action("aGoToLatest", QStringLiteral("Go to &latest"));
     aZoomIn = action("aZoomIn", QStringLiteral("Zoom &in"));
@@ -161,6 +162,7 @@ void MainForm::createActions(QMainWindow* window) {
     aRefresh->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     aExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     aCopyChart->setShortcut(QKeySequence::Copy);
+    aPrint->setShortcut(QKeySequence::Print);
     // The edits keep End for themselves: they take it before the shortcut sees it.
     aGoToLatest->setShortcut(QKeySequence(Qt::Key_End));
     // Ctrl+= is Ctrl++ on keyboards where + needs Shift.
@@ -187,8 +189,8 @@ void MainForm::createMenu(QMainWindow* window) {
         }
         return popup;
     };
-    QMenu* file = menu(QStringLiteral("&File"),
-                       {Action1, aFollow, nullptr, aExportImage, aExportCsv, nullptr, aExit});
+    QMenu* file = menu(QStringLiteral("&File"), {Action1, aFollow, nullptr, aExportImage,
+                                                 aExportCsv, aPrint, nullptr, aExit});
     mRecent = new QMenu(QStringLiteral("&Recent files"), file);
     mRecent->setObjectName(QStringLiteral("mRecent"));
     mRecent->setFont(tahoma);

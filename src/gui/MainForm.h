@@ -61,6 +61,7 @@ public:
     // Export, navigation and help, beside the form's own commands.
     QAction* aExportImage = nullptr;
     QAction* aExportCsv = nullptr;
+    QAction* aPrint = nullptr; // File > Print..., with a preview
     QAction* aCopyChart = nullptr;
     QAction* aGoToLatest = nullptr;
     QAction* aZoomIn = nullptr;

@@ -165,6 +165,7 @@ public:
     void aExportImageExecute();
     void aExportCsvExecute();
     void aCopyChartExecute();
+    void aPrintExecute();
     void aGoToLatestExecute();
     void aZoomInExecute();
     void aZoomOutExecute();

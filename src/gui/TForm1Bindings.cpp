@@ -40,6 +40,7 @@ void TForm1::connectControls() {
     connect(aExportImage, &QAction::triggered, this, handler(&TForm1::aExportImageExecute));
     connect(aExportCsv, &QAction::triggered, this, handler(&TForm1::aExportCsvExecute));
     connect(aCopyChart, &QAction::triggered, this, handler(&TForm1::aCopyChartExecute));
+    connect(aPrint, &QAction::triggered, this, handler(&TForm1::aPrintExecute));
     connect(aGoToLatest, &QAction::triggered, this, handler(&TForm1::aGoToLatestExecute));
     connect(aZoomIn, &QAction::triggered, this, handler(&TForm1::aZoomInExecute));
     connect(aZoomOut, &QAction::triggered, this, handler(&TForm1::aZoomOutExecute));

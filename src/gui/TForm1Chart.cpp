@@ -286,6 +286,10 @@ void TForm1::aCopyChartExecute() {
     m_exporter->copyVisible(exportSource());
 }
 
+void TForm1::aPrintExecute() {
+    m_exporter->print(exportSource());
+}
+
 // ---- Navigation ----
 
 // The latest cell is the current one, as a key makes it: its hint shows beside it.

@@ -217,6 +217,7 @@ void TestMainWindow::startsAsTheFormDescribes() {
                                 "-",
                                 "Export chart &image...",
                                 "Export &columns as CSV...",
+                                "&Print...",
                                 "-",
                                 "&Exit",
                                 "&Edit",

@@ -4,8 +4,12 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
+
+#include <exception>
 
 namespace borvel {
 
@@ -24,6 +28,8 @@ QString UserDialogs::chooseSaveFile(QWidget*, const QString&, const QString&, co
 TooLargeChoice UserDialogs::askTooLarge(QWidget*, const QString&, int) {
     return TooLargeChoice::Cancel;
 }
+
+void UserDialogs::previewPrint(QWidget*, const std::function<void(QPrinter&)>&) {}
 
 QByteArray localPathOf(const QUrl& url) {
     if (!url.isLocalFile())
@@ -67,6 +73,29 @@ TooLargeChoice QtUserDialogs::askTooLarge(QWidget* parent, const QString& text, 
     if (smaller && box.clickedButton() == smaller)
         return TooLargeChoice::SmallerMagnitude;
     return box.clickedButton() == visible ? TooLargeChoice::VisibleOnly : TooLargeChoice::Cancel;
+}
+
+// The preview asks for its pages from its event loop, where no error may pass: the first one is
+// kept, the dialog closed, and the error raised once it has.
+void QtUserDialogs::previewPrint(QWidget* parent,
+                                 const std::function<void(QPrinter&)>& paintPages) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, parent);
+    std::exception_ptr error;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&](QPrinter* pages) {
+                         if (error)
+                             return;
+                         try {
+                             paintPages(*pages);
+                         } catch (...) {
+                             error = std::current_exception();
+                             preview.reject();
+                         }
+                     });
+    preview.exec();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void QtUserDialogs::showMessage(QWidget* parent, const QString& text) {

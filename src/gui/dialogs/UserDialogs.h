@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QPrinter;
 class QUrl;
 class QWidget;
 
@@ -35,6 +38,10 @@ public:
     // largest at which it fits (0 for none, which offers no smaller magnitude). By default
     // Cancel.
     virtual TooLargeChoice askTooLarge(QWidget* parent, const QString& text, int magnitude);
+    // The print preview, whose pages paintPages paints onto the printer it is given, as often as
+    // the preview or the print needs them; an error that paintPages raises ends the dialog and
+    // goes up from here. By default nothing is shown nor printed.
+    virtual void previewPrint(QWidget* parent, const std::function<void(QPrinter&)>& paintPages);
     // A modal message box with an OK button and the text.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // A modal message box with an error icon, the caption and the text.
@@ -53,6 +60,8 @@ public:
     QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filters,
                            const QString& proposal) override;
     TooLargeChoice askTooLarge(QWidget* parent, const QString& text, int magnitude) override;
+    // QPrintPreviewDialog on a printer of high resolution.
+    void previewPrint(QWidget* parent, const std::function<void(QPrinter&)>& paintPages) override;
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& caption, const QString& text) override;
 };

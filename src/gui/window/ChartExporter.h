@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QString>
 
+class QPrinter;
 class QStatusBar;
 class QWidget;
 
@@ -52,6 +53,16 @@ public:
     void exportCsv(const ExportSource& chart);
     // The visible part of the chart onto the clipboard.
     void copyVisible(const ExportSource& chart);
+    // The print preview of the whole chart, from which the user prints it.
+    void print(const ExportSource& chart);
+    // Paints the whole chart onto the printer's pages. It goes onto one page, scaled to it with
+    // its aspect kept, below the title, when its cells are 1.5 mm wide there at least; a chart
+    // far larger than a page is cut into parts of as many columns and rows as a page holds at
+    // that cell size, each a page with its own scale and stamps below the title and the page's
+    // number: the parts of the first columns
+    // from the top row down, then those of the next columns. The rows above and below the marks
+    // of a part's columns are left out.
+    void printPages(QPrinter& printer, const ExportSource& chart);
 
     // A picture is being painted: the grid's cells show no current cell meanwhile.
     bool paintingPicture() const { return m_paintingPicture; }

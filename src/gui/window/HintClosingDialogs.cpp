@@ -34,6 +34,12 @@ TooLargeChoice HintClosingDialogs::askTooLarge(QWidget* parent, const QString& t
     return m_dialogs.askTooLarge(parent, text, magnitude);
 }
 
+void HintClosingDialogs::previewPrint(QWidget* parent,
+                                      const std::function<void(QPrinter&)>& paintPages) {
+    m_beforeModal();
+    m_dialogs.previewPrint(parent, paintPages);
+}
+
 void HintClosingDialogs::showMessage(QWidget* parent, const QString& text) {
     m_beforeModal();
     m_dialogs.showMessage(parent, text);

@@ -19,6 +19,7 @@ public:
     QString chooseSaveFile(QWidget* parent, const QString& caption, const QString& filters,
                            const QString& proposal) override;
     TooLargeChoice askTooLarge(QWidget* parent, const QString& text, int magnitude) override;
+    void previewPrint(QWidget* parent, const std::function<void(QPrinter&)>& paintPages) override;
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& caption, const QString& text) override;
 

@@ -1,6 +1,8 @@
 #include "FakeDialogs.h"
 
 #include <QFile>
+#include <QPageSize>
+#include <QPrinter>
 
 void FakeDialogs::answerOpenWith(const QString& path) {
     openAnswers << QFile::encodeName(path);
@@ -65,6 +67,18 @@ borvel::TooLargeChoice FakeDialogs::askTooLarge(QWidget*, const QString& text, i
     tooLargeQuestions << text;
     offeredMagnitudes << magnitude;
     return tooLargeAnswer;
+}
+
+void FakeDialogs::previewPrint(QWidget*, const std::function<void(QPrinter&)>& paintPages) {
+    runOnModal();
+    ++printPreviews;
+    if (printFile.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printFile);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    paintPages(printer);
 }
 
 void FakeDialogs::showMessage(QWidget* parent, const QString& text) {

@@ -26,6 +26,9 @@ public:
     QList<QByteArray> openAnswers;
     QString saveAnswer; // empty cancels the save dialog
     borvel::TooLargeChoice tooLargeAnswer = borvel::TooLargeChoice::Cancel;
+    // Where the print preview prints its pages, as a PDF file on A4 paper at the printer's high
+    // resolution; empty prints nothing.
+    QString printFile;
     // Runs as each dialog would open, before it answers or records anything.
     std::function<void()> onModal;
 
@@ -35,6 +38,7 @@ public:
     QStringList saveProposals; // the file name each save dialog proposed
     QStringList tooLargeQuestions;
     QList<int> offeredMagnitudes; // the smaller magnitude each of those questions offered
+    int printPreviews = 0;
     QList<ShownBox> shown;
 
     // Queues an answer of the open dialog given as text.
@@ -53,6 +57,7 @@ public:
                            const QString& proposal) override;
     borvel::TooLargeChoice askTooLarge(QWidget* parent, const QString& text,
                                        int magnitude) override;
+    void previewPrint(QWidget* parent, const std::function<void(QPrinter&)>& paintPages) override;
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& caption, const QString& text) override;
 
