@@ -135,6 +135,14 @@ void TestChartTheme::darkReachesGridStripsRulersAndHint() {
         QVERIFY2(darkShare(pixels) > 0.8, strip);
     }
     QVERIFY(holds(onScreen(widget("pb")), dark.volume));
+    // The "Volume" caption, left of the bars, is written in a light pen on the dark ground.
+    const QImage caption =
+        onScreen(widget("pb")).copy(0, 0, widget("pbc")->width(), widget("pb")->height());
+    int lightPixels = 0;
+    for (int y = 0; y < caption.height(); ++y)
+        for (int x = 0; x < caption.width(); ++x)
+            lightPixels += qGray(caption.pixel(x, y)) > 160;
+    QVERIFY2(lightPixels > 20, qPrintable(QString::number(lightPixels)));
     // The report and the side panel take the dark palette too.
     QVERIFY(darkShare(onScreen(widget("Memo1"))) > 0.8);
     QVERIFY(darkShare(onScreen(widget("Panel1"))) > 0.8);
