@@ -53,6 +53,7 @@ private slots:
     void cleanup();
 
     void darkReachesGridStripsRulersAndHint();
+    void layersTakeTheDarkShades();
     void lightAgainIsAsBefore();
     void exportFollowsTheTheme();
     void startsInTheDesktopsTheme_data();
@@ -152,6 +153,31 @@ void TestChartTheme::darkReachesGridStripsRulersAndHint() {
     QTRY_VERIFY(holds(onScreen(hint), dark.hint));
     // The hint's text is light on its dark ground.
     QVERIFY(qGray(hint->palette().color(QPalette::ToolTipText).rgb()) > 160);
+}
+
+// The layers' fixture (see test_analysis_layers): a double top breakout in cell (2, 16), the
+// support line through the centre of the empty cell (3, 20), the objective at row 5. In the dark
+// the outline is the lighter shade of the dark rising fill, the line and the tick the dark
+// theme's support colour.
+void TestChartTheme::layersTakeTheDarkShades() {
+    m_form->openFile(QByteArrayLiteral(BORVEL_GUI_FIXTURES "/layers.txt"));
+    m_form->applyParams(QStringLiteral("1"), QStringLiteral("3"), 10);
+    setDark(true);
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    QTRY_VERIFY(showsItsFreshPaint(widget("pbc")));
+    const ChartColors& dark = ChartColors::dark();
+    const QImage cells = onScreen(grid()->viewport());
+    const auto pixel = [&](int col, int row, QPoint offset) {
+        return cells.pixel(grid()->CellRect(col, row).topLeft() + offset);
+    };
+    // Lighter than the fill, as the light theme's shade is darker than its fill.
+    QVERIFY(qGray(dark.layerShade(Mark::Up).rgb()) > qGray(dark.rising.rgb()));
+    QCOMPARE(pixel(2, 16, {0, 5}), dark.layerShade(Mark::Up).rgb());
+    QCOMPARE(pixel(2, 16, {5, 5}), dark.rising.rgb());
+    QCOMPARE(pixel(3, 20, {4, 4}), dark.supportLine.rgb());
+    const QImage ruler = onScreen(widget("pbc"));
+    QCOMPARE(ruler.pixel(ruler.width() - 1, grid()->CellRect(0, 5).center().y()),
+             dark.supportLine.rgb());
 }
 
 // Back in the light theme the grid and the strips show their light colours again.
