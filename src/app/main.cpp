@@ -230,7 +230,7 @@ int showWindow(const Request& request) {
             if (request.box || request.reversal || request.magnitude) {
                 // The parameters apply to the file's chart: its load ends first.
                 form.waitForLoad();
-                form.applyParams(request.box, request.reversal, request.magnitude);
+                form.applyStartParams(request.box, request.reversal, request.magnitude);
             }
         } catch (const borvel::BorvelError& error) {
             dialogs.showMessage(&form, QString::fromUtf8(error.what()));

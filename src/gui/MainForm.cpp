@@ -147,6 +147,7 @@ void MainForm::createActions(QMainWindow* window) {
 
     aExportImage = action("aExportImage", QStringLiteral("Export chart &image..."));
     aExportCsv = action("aExportCsv", QStringLiteral("Export &columns as CSV..."));
+    aPrint = action("aPrint", QStringLiteral("&Print..."));
     aCopyChart = action("aCopyChart", QStringLiteral("&Copy chart"));
     aGoToLatest = action("aGoToLatest", QStringLiteral("Go to &latest"));
     aZoomIn = action("aZoomIn", QStringLiteral("Zoom &in"));
@@ -154,11 +155,14 @@ void MainForm::createActions(QMainWindow* window) {
     aFitChart = action("aFitChart", QStringLiteral("&Fit chart"));
     aHelp = action("aHelp", QStringLiteral("&Keys and controls..."));
     aClearRecent = action("aClearRecent", QStringLiteral("&Clear"));
+    aDark = action("aDark", QStringLiteral("&Dark"));
+    aDark->setCheckable(true);
 
     Action1->setShortcut(QKeySequence::Open);
     aRefresh->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
     aExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     aCopyChart->setShortcut(QKeySequence::Copy);
+    aPrint->setShortcut(QKeySequence::Print);
     // The edits keep End for themselves: they take it before the shortcut sees it.
     aGoToLatest->setShortcut(QKeySequence(Qt::Key_End));
     // Ctrl+= is Ctrl++ on keyboards where + needs Shift.
@@ -185,17 +189,17 @@ void MainForm::createMenu(QMainWindow* window) {
         }
         return popup;
     };
-    QMenu* file = menu(QStringLiteral("&File"),
-                       {Action1, aFollow, nullptr, aExportImage, aExportCsv, nullptr, aExit});
+    QMenu* file = menu(QStringLiteral("&File"), {Action1, aFollow, nullptr, aExportImage,
+                                                 aExportCsv, aPrint, nullptr, aExit});
     mRecent = new QMenu(QStringLiteral("&Recent files"), file);
     mRecent->setObjectName(QStringLiteral("mRecent"));
     mRecent->setFont(tahoma);
     file->insertMenu(file->actions().at(2), mRecent);
     menu(QStringLiteral("&Edit"), {aCopyChart});
     menu(QStringLiteral("&Chart"), {aRefresh, aBoxMethod, aGoToLatest});
-    // The View menu in two blocks: the zoom, then the analysis layers.
+    // The View menu in blocks: the zoom, the analysis layers, the theme.
     menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart, nullptr, aSignals, aTrendLines,
-                                   aObjectives, aMonthMarkers, aVolumeAtPrice});
+                                   aObjectives, aMonthMarkers, aVolumeAtPrice, nullptr, aDark});
     menu(QStringLiteral("&Help"), {aHelp, aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;

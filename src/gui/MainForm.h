@@ -61,6 +61,7 @@ public:
     // Export, navigation and help, beside the form's own commands.
     QAction* aExportImage = nullptr;
     QAction* aExportCsv = nullptr;
+    QAction* aPrint = nullptr; // File > Print..., with a preview
     QAction* aCopyChart = nullptr;
     QAction* aGoToLatest = nullptr;
     QAction* aZoomIn = nullptr;
@@ -76,6 +77,7 @@ public:
     QAction* aMonthMarkers = nullptr;
     // The volume at price over the grid's right edge: checkable, off at the start.
     QAction* aVolumeAtPrice = nullptr;
+    QAction* aDark = nullptr; // View > Dark, checkable: the dark theme
     QMenuBar* ActionMainMenuBar1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QFrame* Panel1 = nullptr;

@@ -7,6 +7,7 @@
 #include "ChartNavigator.h"
 #include "ChartParams.h"
 #include "ChartStrips.h"
+#include "ChartTitle.h"
 #include "ColumnBuilder.h"
 #include "ControlFilters.h"
 #include "Errors.h"
@@ -74,15 +75,25 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     setupUi(this);
     m_windowSettings = std::make_unique<WindowSettings>(
         *this, form(), [this](const QByteArray& path) { openFile(path); });
-    m_exporter = std::make_unique<ChartExporter>(*this, *m_dialogs, *stb, m_settings);
+    m_exporter = std::make_unique<ChartExporter>(*this, *m_dialogs, *stb, m_settings, m_theme);
     m_navigator = std::make_unique<ChartNavigator>(form());
     m_paramFields = std::make_unique<ParamFields>(*eBox, *eReverse);
-    m_layerView = std::make_unique<LayerView>(form(), m_settings);
-    m_chartHint = std::make_unique<ChartHint>(*this, form());
-    m_strips = std::make_unique<ChartStrips>(form(), m_settings);
+    m_layerView = std::make_unique<LayerView>(form(), m_settings, m_theme);
+    m_chartHint = std::make_unique<ChartHint>(*this, form(), m_theme);
+    m_strips = std::make_unique<ChartStrips>(form(), m_settings, m_theme);
     m_outerSize = std::make_unique<OuterSizeFit>(*this);
+    // The window starts in the desktop's theme.
+    aDark->setChecked(m_theme.dark());
     connectControls();
     setupFollow();
+    if (m_theme.dark())
+        applyTheme();
+}
+
+void TForm1::setAboutBox(TAboutBox* aboutBox) {
+    m_aboutBox = aboutBox;
+    if (!m_theme.desktopPalette())
+        m_aboutBox->setPalette(m_theme.palette());
 }
 
 TForm1::~TForm1() {
@@ -187,6 +198,7 @@ void TForm1::aBoxMethodExecute() {
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_method = dialog.method();
+    m_windowSettings->rememberBoxMethod(m_method);
     aRefresh->trigger();
 }
 
@@ -260,6 +272,7 @@ void TForm1::loadFinished() {
         stb->showMessage(QStringLiteral("Layout: ") + fromCore(describeLayout(*loaded.layout)));
     m_windowSettings->rememberRecent(path);
     m_chartFile = QFile::decodeName(path);
+    m_instrument = instrumentName(loaded.layout, fileNameOf(path).toStdString());
 }
 
 void TForm1::waitForLoad() {
@@ -540,7 +553,7 @@ QString TForm1::withRowLevel(const QString& hint) const {
 void TForm1::paintRowLevelIn(QPainter& painter, int stripWidth) const {
     if (m_methodScale && FCrossY > -1000)
         paintRowLevel(painter, stripWidth, FCrossY, m_methodScale->levelOfRow(sg->Row()),
-                      m_settings);
+                      m_settings, colors().ground);
 }
 
 // At each build the rulers are made wide enough for the series' closes.
@@ -571,10 +584,24 @@ void TForm1::applyParams(const std::optional<QString>& box, const std::optional<
     aRefresh->trigger();
 }
 
+// A box or a reversal given for this run charts by the fixed box, whatever method is remembered:
+// the chart is the one the command line names.
+void TForm1::applyStartParams(const std::optional<QString>& box,
+                              const std::optional<QString>& reversal,
+                              std::optional<int> magnitude) {
+    m_windowSettings->forThisRunOnly([&, this] {
+        if (box || reversal)
+            m_method = ChartMethod();
+        applyParams(box, reversal, magnitude);
+    });
+}
+
 // ---- Files and settings ----
 
 void TForm1::useSettings(QSettings* settings) {
     m_windowSettings->use(settings);
+    if (m_windowSettings->boxMethod())
+        m_method = *m_windowSettings->boxMethod();
 }
 
 void TForm1::aClearRecentExecute() {

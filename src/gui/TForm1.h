@@ -10,6 +10,7 @@
 #include "ChartMethod.h"
 #include "ChartParams.h"
 #include "ChartState.h"
+#include "ChartTheme.h"
 #include "ErrorDialog.h"
 #include "FormatSettings.h"
 #include "GridGeometry.h"
@@ -67,8 +68,8 @@ public:
     TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The dialog that aAbout shows; start-up creates it after the window.
-    void setAboutBox(TAboutBox* aboutBox) { m_aboutBox = aboutBox; }
+    // The dialog that aAbout shows, in the window's theme; start-up creates it after the window.
+    void setAboutBox(TAboutBox* aboutBox);
     // The most threads that the loads, builds and analyses use (1 until start-up sets it).
     void setThreads(unsigned threads) noexcept {
         m_threads = threads;
@@ -96,7 +97,8 @@ public:
     void waitForLoad();
 
     // The settings the window remembers between runs in (the recent files, the open dialog's
-    // folder, the geometry and the splitters): read now, written as they change and at close.
+    // folder, the geometry, the splitters, the magnitude, the View switches and the box
+    // method): read now, written as they change and at close.
     // Without settings the window remembers nothing. A value that does not read leaves the
     // form's default.
     void useSettings(QSettings* settings);
@@ -106,6 +108,14 @@ public:
     // set) and refreshes. A text that the edits refuse raises its EConvertError.
     void applyParams(const std::optional<QString>& box, const std::optional<QString>& reversal,
                      std::optional<int> magnitude);
+    // The parameters of the command line: as applyParams, for this run only. They are not
+    // remembered, and a box or a reversal charts by the fixed box whatever method is remembered.
+    void applyStartParams(const std::optional<QString>& box, const std::optional<QString>& reversal,
+                          std::optional<int> magnitude);
+    // The line above the exported and printed pictures of the chart (see chartTitle in the core):
+    // the instrument, the box and reversal as the edits show them, the method and the points'
+    // range; empty without a chart.
+    QString chartTitle() const;
     // Writes the picture of the whole chart into path (PNG, SVG or PDF by its suffix). A chart
     // too large for one image, or none at all, raises EFileError, as a failed write does.
     void exportChartImage(const QString& path);
@@ -160,6 +170,7 @@ public:
     void aExportImageExecute();
     void aExportCsvExecute();
     void aCopyChartExecute();
+    void aPrintExecute();
     void aGoToLatestExecute();
     void aZoomInExecute();
     void aZoomOutExecute();
@@ -167,6 +178,7 @@ public:
     void aHelpExecute();
     void aClearRecentExecute();
     void sgCurrentCellKeyed();
+    void aDarkToggled();
 
 protected:
     bool event(QEvent* event) override;
@@ -237,10 +249,15 @@ private:
     void invalidateStrips();
     StripHover hover() const;
 
+    // Every widget of the window, and its hint and dialogs, take the theme's palette and colours.
+    void applyTheme();
+    const ChartColors& colors() const { return m_theme.colors(); }
+
     // The chart as the exports read it now.
     ExportSource exportSource() const;
 
     FormatSettings m_settings;
+    ChartTheme m_theme;
     std::unique_ptr<UserDialogs> m_dialogs; // the caller's dialogs, closing the hint first
     CommandGuard m_guard;
     TAboutBox* m_aboutBox = nullptr;
@@ -284,7 +301,8 @@ private:
 
     // The price scale of the chart on screen, set by every build that made one.
     std::shared_ptr<const PriceScale> m_chartScale;
-    QString m_chartFile; // the quote file last opened
+    QString m_chartFile;      // the quote file last opened
+    std::string m_instrument; // what the quote file last opened holds, for the title
     // The way Refresh counts the chart and the rows it built when not by the default method; the
     // form's m_methodLabel notes that method in the status bar.
     ChartMethod m_method;

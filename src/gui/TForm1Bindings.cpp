@@ -41,12 +41,14 @@ void TForm1::connectControls() {
     connect(aExportImage, &QAction::triggered, this, handler(&TForm1::aExportImageExecute));
     connect(aExportCsv, &QAction::triggered, this, handler(&TForm1::aExportCsvExecute));
     connect(aCopyChart, &QAction::triggered, this, handler(&TForm1::aCopyChartExecute));
+    connect(aPrint, &QAction::triggered, this, handler(&TForm1::aPrintExecute));
     connect(aGoToLatest, &QAction::triggered, this, handler(&TForm1::aGoToLatestExecute));
     connect(aZoomIn, &QAction::triggered, this, handler(&TForm1::aZoomInExecute));
     connect(aZoomOut, &QAction::triggered, this, handler(&TForm1::aZoomOutExecute));
     connect(aFitChart, &QAction::triggered, this, handler(&TForm1::aFitChartExecute));
     connect(aHelp, &QAction::triggered, this, handler(&TForm1::aHelpExecute));
     connect(aClearRecent, &QAction::triggered, this, handler(&TForm1::aClearRecentExecute));
+    connect(aDark, &QAction::toggled, this, handler(&TForm1::aDarkToggled));
     // Enter in an edit applies it as the button does: the text is checked, then the chart built.
     for (QLineEdit* edit : {eBox, eReverse})
         connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
@@ -118,6 +120,7 @@ void TForm1::connectGrid(StringGrid* grid) {
 
 StringGrid* TForm1::createGrid(int cellSize) {
     StringGrid* grid = addGrid(cellSize);
+    grid->setColor(colors().grid);
     connectGrid(grid);
     return grid;
 }

@@ -3,11 +3,12 @@
 
 #include "TForm1.h"
 
-#include "CellColors.h"
+#include "AboutBox.h"
 #include "ChartExporter.h"
 #include "ChartHint.h"
 #include "ChartNavigator.h"
 #include "ChartStrips.h"
+#include "ChartTitle.h"
 #include "HintWindow.h"
 #include "HoverText.h"
 #include "LayerView.h"
@@ -18,7 +19,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 
 #include <utility>
@@ -28,23 +32,23 @@ namespace borvel {
 void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
                         std::string_view text) {
     if (text == "x") {
-        painter.fillRect(Rect, RisingCellColor);
+        painter.fillRect(Rect, colors().rising);
         return;
     }
     if (text == "0") {
-        painter.fillRect(Rect, FallingCellColor);
+        painter.fillRect(Rect, colors().falling);
         return;
     }
-    // A picture of the chart is painted on a white ground and has no current cell: an empty
+    // A picture of the chart is painted on its own ground and has no current cell: an empty
     // cell is left as it is, so that it costs no element of a vector file.
     if (m_exporter->paintingPicture())
         return;
-    // An empty cell is whitened unless it is the current cell itself, which keeps the grid's own
-    // look of the current cell: the two tests are separate on purpose.
+    // An empty cell takes the ground unless it is the current cell itself, which keeps the grid's
+    // own look of the current cell: the two tests are separate on purpose.
     if (ACol != sg->Col())
-        painter.fillRect(Rect, Qt::white);
+        painter.fillRect(Rect, colors().ground);
     if (ARow != sg->Row())
-        painter.fillRect(Rect, Qt::white);
+        painter.fillRect(Rect, colors().ground);
 }
 
 void TForm1::sgTopLeftChanged() {
@@ -96,15 +100,44 @@ void TForm1::pb1Paint(QPainter& painter) {
 
 void TForm1::pbcPaint(QPainter& painter) {
     m_layerView->paintObjective(painter, pbc->width(), true, analysis());
-    paintSideStrip(painter, pbc->width(), hover(), m_settings);
+    paintSideStrip(painter, pbc->width(), hover(), m_settings, colors());
     paintRowLevelIn(painter, pbc->width());
     m_strips->matchRightStrip();
 }
 
 void TForm1::pbc1Paint(QPainter& painter) {
     m_layerView->paintObjective(painter, pbc1->width(), false, analysis());
-    paintSideStrip(painter, pbc1->width(), hover(), m_settings);
+    paintSideStrip(painter, pbc1->width(), hover(), m_settings, colors());
     paintRowLevelIn(painter, pbc1->width());
+}
+
+// ---- Theme ----
+
+void TForm1::aDarkToggled() {
+    m_theme.setDark(aDark->isChecked());
+    applyTheme();
+}
+
+// The desktop's palette is inherited, not set, so that the window follows it as it did. The
+// report keeps the button face it has in every theme; the chart panel and the strips show the
+// chart's ground wherever nothing is painted. The hint goes and comes back in the new colours.
+void TForm1::applyTheme() {
+    const QPalette palette = m_theme.desktopPalette() ? QPalette() : m_theme.palette();
+    for (QWidget* window : std::initializer_list<QWidget*>{this, m_helpWindow, m_aboutBox})
+        if (window)
+            window->setPalette(palette);
+    QPalette report = Memo1->palette();
+    report.setColor(QPalette::Base, this->palette().color(QPalette::Button));
+    Memo1->setPalette(report);
+    for (QWidget* ground : std::initializer_list<QWidget*>{Panel2, pb1, pb, pbc, pbc1}) {
+        QPalette chart = ground->palette();
+        chart.setColor(QPalette::Window, colors().ground);
+        ground->setPalette(chart);
+    }
+    sg->setColor(colors().grid);
+    destroyHint();
+    sg->viewport()->update();
+    invalidateStrips();
 }
 
 void TForm1::invalidateStrips() {
@@ -231,7 +264,21 @@ ExportSource TForm1::exportSource() const {
                         .objective = m_layerView->shownObjective(analysis()),
                         .magnitude = SpinEdit1->value(),
                         .font = font(),
-                        .quoteFile = m_chartFile};
+                        .quoteFile = m_chartFile,
+                        .title = chartTitle()};
+}
+
+QString TForm1::chartTitle() const {
+    if (FPoints.Count() == 0)
+        return {};
+    const ChartTitleParts parts{
+        .instrument = m_instrument,
+        .box = eBox->text().toStdString(),
+        .reversal = eReverse->text().toStdString(),
+        .method = m_chart.method.value_or(ChartMethod()),
+        .firstStamp = displayText(FPoints.GetPoint(0).Stamp.view()).toStdString(),
+        .lastStamp = displayText(FPoints.GetPoint(FPoints.Count() - 1).Stamp.view()).toStdString()};
+    return QString::fromStdString(borvel::chartTitle(parts));
 }
 
 void TForm1::exportChartImage(const QString& path) {
@@ -248,6 +295,10 @@ void TForm1::aExportCsvExecute() {
 
 void TForm1::aCopyChartExecute() {
     m_exporter->copyVisible(exportSource());
+}
+
+void TForm1::aPrintExecute() {
+    m_exporter->print(exportSource());
 }
 
 // ---- Navigation ----

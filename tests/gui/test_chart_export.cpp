@@ -2,6 +2,7 @@
 // chart too large for one image, and writes that fail without leaving a half file behind.
 
 #include "AnalysisLayers.h"
+#include "BoxMethodDialog.h"
 #include "ChartExport.h"
 #include "ChartPicture.h"
 #include "ColumnBuilder.h"
@@ -14,14 +15,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -101,6 +105,7 @@ private slots:
     void aDeviceThatRefusesTheFlushNamesTheReason();
     void cancelledDialogWritesNothing();
     void nothingToExportSaysSo();
+    void titleNamesTheChartAboveTheCells();
 
 private:
     QString path(const char* name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -145,9 +150,12 @@ void TestChartExport::openTall(const char* box) {
 ChartPicture TestChartExport::wholePicture() const {
     const StringGrid& grid = *m_form->grid();
     const int magnitude = grid.DefaultColWidth();
-    return ChartPicture(grid, m_form->columns(), chartScale(m_form->points(), m_form->box()),
-                        FormatSettings{}, {0, grid.ColCount() - 1, 0, grid.RowCount() - 1},
-                        QSize(magnitude, magnitude), m_form->font());
+    ChartPicture picture(grid, m_form->columns(), chartScale(m_form->points(), m_form->box()),
+                         FormatSettings{}, {0, grid.ColCount() - 1, 0, grid.RowCount() - 1},
+                         QSize(magnitude, magnitude), m_form->font());
+    // The exports write the chart's title above the cells.
+    picture.setTitle(m_form->chartTitle());
+    return picture;
 }
 
 void TestChartExport::setLayers(bool on) {
@@ -508,6 +516,51 @@ void TestChartExport::nothingToExportSaysSo() {
     QCOMPARE(m_dialogs->texts().size(), 3);
     QVERIFY(m_dialogs->texts().front().startsWith("There is no chart to export"));
     QVERIFY(leftovers().isEmpty());
+}
+
+// The picture of an export starts with the title line: the file's name, the box and reversal
+// the chart was built with, its method and the points' range; the cells follow below it.
+void TestChartExport::titleNamesTheChartAboveTheCells() {
+    openSample();
+    m_form->applyParams(QStringLiteral("2"), QStringLiteral("6"), std::nullopt);
+    QCOMPARE(m_form->chartTitle(),
+             QStringLiteral("quotes | box 2, reversal 6 | Box method: fixed | "
+                            "20240102 100000 - 20240109 161400"));
+    m_form->exportChartImage(path("chart.png"));
+    const QImage image(path("chart.png"));
+    ChartPicture untitled = wholePicture();
+    untitled.setTitle(QString());
+    const int band = int(image.height() - untitled.height());
+    QVERIFY2(band >= QFontMetrics(m_form->font()).height(), qPrintable(QString::number(band)));
+    QCOMPARE(image.width(), int(untitled.width()));
+    // The title's text is in the band, left-aligned, and ends well before the picture's edge.
+    const auto darkIn = [&image](QRect area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qGray(image.pixel(x, y)) < 100;
+        return count;
+    };
+    QVERIFY(darkIn(QRect(0, 0, 40, band)) > 10);
+    QCOMPARE(darkIn(QRect(image.width() - 40, 0, 40, band)), 0);
+    QCOMPARE(*wholePicture().rowCentre(0), *untitled.rowCentre(0) + band);
+
+    // By a method: its name as the status bar says it, and the box of the chart's first row.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<BoxMethodDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* method = dialog->findChild<QComboBox*>("cbBoxMethod");
+        method->setCurrentIndex(method->findText(QStringLiteral("percent")));
+        dialog->findChild<QLineEdit*>("ePercent")->setText(QStringLiteral("0.1"));
+        dialog->accept();
+    });
+    m_form->findChild<QAction*>("aBoxMethod")->trigger();
+    const QString box = m_form->findChild<QLineEdit*>("eBox")->text();
+    QCOMPARE(m_form->chartTitle(),
+             QStringLiteral("quotes | box %1, reversal 3 | Box method: percent 0.1%, reversal 3 "
+                            "boxes | 20240102 100000 - 20240109 161400")
+                 .arg(box));
+    QVERIFY(box != QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestChartExport)

@@ -1,19 +1,26 @@
 // Files and settings: a dropped file opens as Open opens it, the recent files, and what the
 // window remembers between runs (in a settings file of the test's own).
 
+#include "BoxMethodDialog.h"
+#include "ChartColors.h"
 #include "FakeDialogs.h"
+#include "StringGrid.h"
 #include "TForm1.h"
 #include "UserDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,6 +45,8 @@ private slots:
     void recentFilesKeepTheLastEight();
     void recentFilesNameEachFileFromAnywhere();
     void settingsRoundTrip();
+    void chartSettingsStay();
+    void commandLineHoldsForItsRunOnly();
     void openDialogOffersQuoteFilesInTheFolder();
     void unreadableSettingsFallBackSilently_data();
     void unreadableSettingsFallBackSilently();
@@ -47,6 +56,14 @@ private:
     QStringList recentMenu() const;
     std::unique_ptr<TForm1> newForm(QSettings* settings);
     bool drop(const QList<QUrl>& urls);
+    // What the chart settings of a window are: the magnitude, the layers and the method.
+    struct ChartSettings {
+        int magnitude;
+        AnalysisLayers layers;
+        ChartMethod method;
+    };
+    ChartSettings chartSettings() const;
+    void chooseHighLowPercentBoxes();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeDialogs> m_dialogs;
@@ -100,6 +117,31 @@ bool TestFilesSettings::drop(const QList<QUrl>& urls) {
     QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_form.get(), &dropped);
     return dropped.isAccepted();
+}
+
+TestFilesSettings::ChartSettings TestFilesSettings::chartSettings() const {
+    return {m_form->findChild<QSpinBox*>("SpinEdit1")->value(), m_form->layers(),
+            m_form->chartMethod()};
+}
+
+// The box method dialog answers: percent boxes of 0.5%, a reversal of 2 boxes, on highs and
+// lows, one step back, exact.
+void TestFilesSettings::chooseHighLowPercentBoxes() {
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<BoxMethodDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* method = dialog->findChild<QComboBox*>("cbBoxMethod");
+        method->setCurrentIndex(method->findText(QStringLiteral("percent")));
+        dialog->findChild<QLineEdit*>("ePercent")->setText(QStringLiteral("0.5"));
+        dialog->findChild<QCheckBox*>("cbInBoxes")->setChecked(true);
+        dialog->findChild<QSpinBox*>("seReversalBoxes")->setValue(2);
+        auto* price = dialog->findChild<QComboBox*>("cbPrice");
+        price->setCurrentIndex(price->findText(QStringLiteral("high/low")));
+        dialog->findChild<QCheckBox*>("cbOneStepBack")->setChecked(true);
+        dialog->findChild<QCheckBox*>("cbExact")->setChecked(true);
+        dialog->accept();
+    });
+    m_form->findChild<QAction*>("aBoxMethod")->trigger();
 }
 
 void TestFilesSettings::dropOpensTheFileAsOpenDoes() {
@@ -229,6 +271,96 @@ void TestFilesSettings::settingsRoundTrip() {
     QCOMPARE(m_form->recentFiles(), QList<QByteArray>{QFile::encodeName(sample)});
     m_form->findChild<QAction*>("Action1")->trigger();
     QCOMPARE(m_dialogs->openFolders.back(), m_dir->path());
+}
+
+// The first start shows the form's magnitude, layers and method; each changed one comes back in
+// the next window on the same store, and a store whose values do not read gives the defaults.
+void TestFilesSettings::chartSettingsStay() {
+    m_form.reset();
+    const QString file = m_dir->filePath(QStringLiteral("settings.ini"));
+    ChartMethod chosen;
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        m_form = newForm(&settings);
+        QVERIFY(m_form);
+        const ChartSettings first = chartSettings();
+        QCOMPARE(first.magnitude, 3);
+        QVERIFY(first.layers.signalCells && first.layers.trendLines && first.layers.objectives &&
+                first.layers.monthMarkers);
+        QCOMPARE(first.method, ChartMethod());
+        m_form->findChild<QSpinBox*>("SpinEdit1")->setValue(7);
+        m_form->setLayers(
+            {.signalCells = false, .trendLines = true, .objectives = false, .monthMarkers = false});
+        m_form->findChild<QAction*>("aDark")->setChecked(true);
+        chooseHighLowPercentBoxes();
+        chosen = m_form->chartMethod();
+        QCOMPARE(chosen.box, BoxMethod::Percent);
+        QCOMPARE(chosen.reversalBoxes, std::optional<std::int32_t>(2));
+        m_form->close();
+        m_form.reset();
+    }
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        m_form = newForm(&settings);
+        QVERIFY(m_form);
+        const ChartSettings restored = chartSettings();
+        QCOMPARE(restored.magnitude, 7);
+        QCOMPARE(m_form->grid()->DefaultColWidth(), 7);
+        QVERIFY(!restored.layers.signalCells && restored.layers.trendLines &&
+                !restored.layers.objectives && !restored.layers.monthMarkers);
+        QVERIFY(!m_form->findChild<QAction*>("aSignals")->isChecked());
+        QVERIFY(m_form->findChild<QAction*>("aDark")->isChecked());
+        QCOMPARE(m_form->grid()->Color(), ChartColors::dark().grid);
+        QCOMPARE(restored.method, chosen);
+        m_form.reset();
+        // A part of the method or a switch that does not read leaves the form's default.
+        settings.setValue(QStringLiteral("method/price"), QStringLiteral("midpoint"));
+        settings.setValue(QStringLiteral("view/signals"), QStringLiteral("perhaps"));
+        settings.setValue(QStringLiteral("chart/magnitude"), 99);
+        settings.sync();
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    m_form = newForm(&settings);
+    QVERIFY(m_form);
+    QCOMPARE(chartSettings().magnitude, 3);
+    QVERIFY(chartSettings().layers.signalCells);
+    QCOMPARE(chartSettings().method, ChartMethod());
+}
+
+// The command line's box, reversal and magnitude make the chart of their run by the fixed box;
+// the next run without them comes back to what the user chose.
+void TestFilesSettings::commandLineHoldsForItsRunOnly() {
+    m_form.reset();
+    const QString file = m_dir->filePath(QStringLiteral("settings.ini"));
+    const QString sample = copyOfSample(QStringLiteral("sample.txt"));
+    ChartMethod chosen;
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        m_form = newForm(&settings);
+        QVERIFY(m_form);
+        m_form->findChild<QSpinBox*>("SpinEdit1")->setValue(5);
+        chooseHighLowPercentBoxes();
+        chosen = m_form->chartMethod();
+        m_form.reset();
+    }
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        m_form = newForm(&settings);
+        QVERIFY(m_form);
+        m_form->openFile(QFile::encodeName(sample));
+        m_form->waitForLoad();
+        m_form->applyStartParams(QStringLiteral("2"), QStringLiteral("6"), 9);
+        QVERIFY2(m_dialogs->texts().isEmpty(), qPrintable(m_dialogs->texts().join('\n')));
+        QCOMPARE(m_form->grid()->DefaultColWidth(), 9);
+        QCOMPARE(m_form->chartMethod(), ChartMethod());
+        QCOMPARE(m_form->box(), 2.0);
+        m_form.reset();
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    m_form = newForm(&settings);
+    QVERIFY(m_form);
+    QCOMPARE(chartSettings().magnitude, 5);
+    QCOMPARE(chartSettings().method, chosen);
 }
 
 // The real open dialog, answered as soon as it shows.

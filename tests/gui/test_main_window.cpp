@@ -217,6 +217,7 @@ void TestMainWindow::startsAsTheFormDescribes() {
                                 "-",
                                 "Export chart &image...",
                                 "Export &columns as CSV...",
+                                "&Print...",
                                 "-",
                                 "&Exit",
                                 "&Edit",
@@ -235,6 +236,8 @@ void TestMainWindow::startsAsTheFormDescribes() {
                                 "&Objectives",
                                 "&Month markers",
                                 "&Volume at price",
+                                "-",
+                                "&Dark",
                                 "&Help",
                                 "&Keys and controls...",
                                 "&About..."}));

@@ -237,7 +237,11 @@ void TestWindowDetails::copyAndVisiblePartIncludeTheCutLastColumnAndRow() {
     m_dialogs->saveAnswer = path("visible.png");
     action("aExportImage")->trigger();
     QVERIFY(m_dialogs->texts().isEmpty());
-    QCOMPARE(QImage(path("visible.png")).size(), size);
+    // The export writes the chart's title above the cells, the copy does not.
+    ChartPicture titled = pictureOf(shownCells());
+    titled.setTitle(m_form->chartTitle());
+    QCOMPARE(QImage(path("visible.png")).size(),
+             QSize(static_cast<int>(titled.width()), static_cast<int>(titled.height())));
     // Without the cut column and row the picture would be smaller.
     GridGeometry::CellRange whole = shownCells();
     --whole.lastCol;

@@ -3,6 +3,7 @@
 
 #include "HeaderNames.h"
 #include "LineCursor.h"
+#include "LowerCase.h"
 #include "NumberForms.h"
 #include "PriceOrder.h"
 #include "TrimBlanks.h"
@@ -192,6 +193,46 @@ std::size_t dropIntradayRow(Sample& sample) {
     sample.rows.erase(sample.rows.begin() + 1);
     sample.lineNumbers.erase(sample.lineNumbers.begin() + 1);
     return line;
+}
+
+// A header name as it names a column whatever its case and brackets: "<TICKER>" is "ticker".
+std::string bareName(std::string_view name) {
+    name = trimBlanks(name);
+    if (name.size() > 2 && name.front() == '<' && name.back() == '>')
+        name = name.substr(1, name.size() - 2);
+    return lowerCaseText(name);
+}
+
+bool namesTheInstrument(std::string_view name) {
+    const std::string bare = bareName(name);
+    return bare == "ticker" || bare == "symbol";
+}
+
+// The instrument that the rows before the quotes name: a row above the header of a header in
+// several rows that starts with "Ticker" names it in its next field that is not empty; the
+// header's column named "ticker" or "symbol" holds it in the first quote's row. Empty when none
+// names it.
+std::string instrumentOf(const Sample& sample) {
+    const auto& rows = sample.rows;
+    std::size_t firstData = 0;
+    while (firstData < rows.size() && !isDataRow(rows[firstData], sample.fieldCount))
+        ++firstData;
+    if (firstData == 0 || firstData == rows.size())
+        return {};
+    for (std::size_t r = 0; r + 1 < firstData; ++r) {
+        const std::vector<std::string>& row = rows[r];
+        if (row.empty() || !namesTheInstrument(row.front()))
+            continue;
+        for (std::size_t c = 1; c < row.size(); ++c)
+            if (!trimBlanks(row[c]).empty())
+                return std::string(trimBlanks(row[c]));
+    }
+    const std::vector<std::string>& header = rows[firstData - 1];
+    const std::vector<std::string>& quote = rows[firstData];
+    for (std::size_t c = 0; c < header.size() && c < quote.size(); ++c)
+        if (namesTheInstrument(header[c]) && !trimBlanks(quote[c]).empty())
+            return std::string(trimBlanks(quote[c]));
+    return {};
 }
 
 // Rows before the first data row beyond the first one are a title or a link before the header,
@@ -579,6 +620,7 @@ LayoutDetection detectLayout(std::string_view text, const ImportChoices& choices
                             return a.second < b.second;
                         })->first;
     const std::size_t intradayLine = dropIntradayRow(sample);
+    base.instrument = instrumentOf(sample);
     sample.leadingLines = leading + joinHeaderRows(sample);
 
     LayoutDetection detection;

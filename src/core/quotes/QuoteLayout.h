@@ -88,6 +88,10 @@ struct QuoteLayout {
     int volumeColumn = -1; // -1: volume 0
     bool header = false;
     std::vector<std::string> headerNames; // the header's fields, when there is one
+    // The instrument the file names in the lines before its quotes (a "Ticker" row of a header
+    // in several rows, or the first quote's field under a header's "ticker" or "symbol"
+    // column); empty when it names none.
+    std::string instrument;
     // The lines the reader passes over before the quotes, blank ones not counted: the header,
     // and the lines before it (a title, Excel's "sep=" line, comments, more header rows).
     std::size_t leadingLines = 0;

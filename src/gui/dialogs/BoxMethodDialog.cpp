@@ -120,12 +120,12 @@ QString hintWithLevel(const QString& hint, Extended level, const FormatSettings&
 }
 
 void paintRowLevel(QPainter& painter, int stripWidth, int y, Extended level,
-                   const FormatSettings& settings) {
+                   const FormatSettings& settings, const QColor& ground) {
     const QString text = fromCore(formatNumber3(level, settings));
     const QFontMetrics metrics = painter.fontMetrics();
     const int x = stripWidth - metrics.horizontalAdvance(text) - 1;
     const QRect box(x, y - metrics.height(), metrics.horizontalAdvance(text), metrics.height());
-    painter.fillRect(box, Qt::white);
+    painter.fillRect(box, ground);
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
 }
 

@@ -49,8 +49,8 @@ QString rowLevelText(Extended level, const FormatSettings& settings);
 QString hintWithLevel(const QString& hint, Extended level, const FormatSettings& settings);
 
 // The row's level ("%.3n") in a side strip of the given width, right-aligned just above the
-// cross-hair line at y, as the close sits just below it.
+// cross-hair line at y, as the close sits just below it, on a box of the strip's ground.
 void paintRowLevel(QPainter& painter, int stripWidth, int y, Extended level,
-                   const FormatSettings& settings);
+                   const FormatSettings& settings, const QColor& ground = Qt::white);
 
 } // namespace borvel

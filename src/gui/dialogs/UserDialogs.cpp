@@ -6,8 +6,12 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
+
+#include <exception>
 
 namespace borvel {
 
@@ -31,6 +35,7 @@ std::optional<ImportChoices> UserDialogs::chooseImport(QWidget*, const ImportQue
                                                        const ImportChoices& start) {
     return start;
 }
+void UserDialogs::previewPrint(QWidget*, const std::function<void(QPrinter&)>&) {}
 
 QByteArray localPathOf(const QUrl& url) {
     if (!url.isLocalFile())
@@ -83,6 +88,29 @@ std::optional<ImportChoices> QtUserDialogs::chooseImport(QWidget* parent,
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choices();
+}
+
+// The preview asks for its pages from its event loop, where no error may pass: the first one is
+// kept, the dialog closed, and the error raised once it has.
+void QtUserDialogs::previewPrint(QWidget* parent,
+                                 const std::function<void(QPrinter&)>& paintPages) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, parent);
+    std::exception_ptr error;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&](QPrinter* pages) {
+                         if (error)
+                             return;
+                         try {
+                             paintPages(*pages);
+                         } catch (...) {
+                             error = std::current_exception();
+                             preview.reject();
+                         }
+                     });
+    preview.exec();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void QtUserDialogs::showMessage(QWidget* parent, const QString& text) {

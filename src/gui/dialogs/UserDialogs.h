@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QPrinter;
 class QUrl;
 class QWidget;
 
@@ -46,6 +48,10 @@ public:
     // when cancelled. By default start, as if the user took it.
     virtual std::optional<ImportChoices>
     chooseImport(QWidget* parent, const ImportQuestion& question, const ImportChoices& start);
+    // The print preview, whose pages paintPages paints onto the printer it is given, as often as
+    // the preview or the print needs them; an error that paintPages raises ends the dialog and
+    // goes up from here. By default nothing is shown nor printed.
+    virtual void previewPrint(QWidget* parent, const std::function<void(QPrinter&)>& paintPages);
     // A modal message box with an OK button and the text.
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // A modal message box with an error icon, the caption and the text.
@@ -66,6 +72,8 @@ public:
     TooLargeChoice askTooLarge(QWidget* parent, const QString& text, int magnitude) override;
     std::optional<ImportChoices> chooseImport(QWidget* parent, const ImportQuestion& question,
                                               const ImportChoices& start) override;
+    // QPrintPreviewDialog on a printer of high resolution.
+    void previewPrint(QWidget* parent, const std::function<void(QPrinter&)>& paintPages) override;
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& caption, const QString& text) override;
 };

@@ -1,6 +1,5 @@
 #include "AnalysisLayers.h"
 
-#include "CellColors.h"
 #include "NumberText.h"
 
 #include <QPen>
@@ -12,8 +11,6 @@ namespace borvel {
 
 namespace {
 
-// The layers draw their marks in the column's fill, this much darker (a factor in percent).
-constexpr int MarkDarkness = 200;
 // The objective's tick: its length at the ruler's grid side, and the gap before its price.
 constexpr int TickLength = 6;
 constexpr int TickTextGap = 2;
@@ -29,13 +26,12 @@ std::span<const Item> inColumns(const std::vector<Item, Allocator>& items, int f
     return {begin, end};
 }
 
-// The fill of the column's marks, darker; none for a column without marks.
-std::optional<QColor> darkerColumnColor(const CellStore& cells, int col) {
+// The layers' shade of the column's fill; none for a column without marks.
+std::optional<QColor> columnShade(const CellStore& cells, int col, const ChartColors& colors) {
     const std::span<const CellRun> runs = cells.runsFrom(col, 0);
     if (runs.empty() || runs.front().mark == Mark::None)
         return std::nullopt;
-    const QColor& fill = runs.front().mark == Mark::Up ? RisingCellColor : FallingCellColor;
-    return fill.darker(MarkDarkness);
+    return colors.layerShade(runs.front().mark);
 }
 
 bool inRows(const GridGeometry::CellRange& range, std::int64_t row) {
@@ -51,18 +47,20 @@ void outlineCell(QPainter& painter, const QRect& rect, const QColor& color) {
 }
 
 void paintEventCells(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
-                     const ChartAnalysis& analysis, const GridGeometry::CellRange& range) {
+                     const ChartAnalysis& analysis, const GridGeometry::CellRange& range,
+                     const ChartColors& colors) {
     for (const AnalysisEvent& event : inColumns(analysis.events, range.firstCol, range.lastCol)) {
         if (!inRows(range, event.row))
             continue;
-        if (const std::optional<QColor> color = darkerColumnColor(cells, event.column))
+        if (const std::optional<QColor> color = columnShade(cells, event.column, colors))
             outlineCell(painter, geometry.cellRect(event.column, static_cast<int>(event.row)),
                         *color);
     }
 }
 
 void paintMonthCharacters(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
-                          const ChartAnalysis& analysis, const GridGeometry::CellRange& range) {
+                          const ChartAnalysis& analysis, const GridGeometry::CellRange& range,
+                          const ChartColors& colors) {
     QFont font = painter.font();
     font.setBold(true);
     font.setPixelSize(geometry.cellRect(range.firstCol, range.firstRow).height());
@@ -70,7 +68,7 @@ void paintMonthCharacters(QPainter& painter, const GridGeometry& geometry, const
     for (const MonthMarker& marker : inColumns(analysis.months, range.firstCol, range.lastCol)) {
         if (!inRows(range, marker.row))
             continue;
-        const std::optional<QColor> color = darkerColumnColor(cells, marker.column);
+        const std::optional<QColor> color = columnShade(cells, marker.column, colors);
         if (!color)
             continue;
         painter.setPen(*color);
@@ -82,7 +80,8 @@ void paintMonthCharacters(QPainter& painter, const GridGeometry& geometry, const
 // Lines come into force in column order, each where the one before it ended: the lines that
 // reach the visible columns are the last ones that start at or before the range's end.
 void paintTrendLines(QPainter& painter, const GridGeometry& geometry, const ChartAnalysis& analysis,
-                     int lastColumn, const GridGeometry::CellRange& range) {
+                     int lastColumn, const GridGeometry::CellRange& range,
+                     const ChartColors& colors) {
     const std::vector<TrendLine>& lines = analysis.trendLines;
     auto line = std::partition_point(lines.begin(), lines.end(), [&range](const TrendLine& l) {
         return l.startColumn <= range.lastCol + 1;
@@ -97,7 +96,7 @@ void paintTrendLines(QPainter& painter, const GridGeometry& geometry, const Char
         const std::optional<LineSegment> segment = visibleSegment(*line, lastColumn, range);
         if (!segment)
             continue;
-        pen.setColor(line->support ? SupportLineColor : ResistanceLineColor);
+        pen.setColor(line->support ? colors.supportLine : colors.resistanceLine);
         painter.setPen(pen);
         painter.drawLine(
             geometry.cellRect(segment->firstCol, static_cast<int>(segment->firstRow)).center(),
@@ -142,27 +141,28 @@ std::optional<LineSegment> visibleSegment(const TrendLine& line, int lastColumn,
 }
 
 void paintGridLayers(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
-                     const ChartAnalysis& analysis, int lastColumn, const AnalysisLayers& layers) {
+                     const ChartAnalysis& analysis, int lastColumn, const AnalysisLayers& layers,
+                     const ChartColors& colors) {
     const GridGeometry::CellRange range = geometry.cellsIn(geometry.cellsArea());
     if (range.empty())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (layers.signalCells)
-        paintEventCells(painter, geometry, cells, analysis, range);
+        paintEventCells(painter, geometry, cells, analysis, range, colors);
     if (layers.monthMarkers &&
         monthCharactersFit(geometry.cellRect(range.firstCol, range.firstRow).size()))
-        paintMonthCharacters(painter, geometry, cells, analysis, range);
+        paintMonthCharacters(painter, geometry, cells, analysis, range, colors);
     // The lines go over every mark.
     if (layers.trendLines)
-        paintTrendLines(painter, geometry, analysis, lastColumn, range);
+        paintTrendLines(painter, geometry, analysis, lastColumn, range, colors);
     painter.restore();
 }
 
 void paintObjectiveTick(QPainter& painter, int rulerWidth, bool gridAtRight, int y,
                         const VerticalCount& count, const FormatSettings& settings,
-                        const QBrush& ground) {
-    const QColor color = count.bullish ? SupportLineColor : ResistanceLineColor;
+                        const QBrush& ground, const ChartColors& colors) {
+    const QColor color = count.bullish ? colors.supportLine : colors.resistanceLine;
     // The ruler's own texts are painted after the tick, in the pen the painter came with.
     const QPen rulerPen = painter.pen();
     const int tickLeft = gridAtRight ? rulerWidth - TickLength : 0;

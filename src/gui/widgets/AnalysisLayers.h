@@ -6,6 +6,7 @@
 
 #include "CellStore.h"
 #include "ChartAnalysis.h"
+#include "ChartColors.h"
 #include "FormatSettings.h"
 #include "GridGeometry.h"
 
@@ -33,9 +34,6 @@ struct AnalysisLayers {
 inline constexpr int MonthCharacterMinCell = 8;
 bool monthCharactersFit(QSize cell);
 
-inline const QColor SupportLineColor{0, 128, 0};
-inline const QColor ResistanceLineColor{128, 0, 0};
-
 // The cells of one column of a trend line: the line runs from the centre of (firstCol, firstRow)
 // to the centre of (lastCol, lastRow).
 struct LineSegment {
@@ -54,14 +52,17 @@ std::optional<LineSegment> visibleSegment(const TrendLine& line, int lastColumn,
 
 // Paints the grid's layers over the cells that geometry shows: outlines and month characters
 // into their cells, then the trend lines over all marks. lastColumn is the chart's last column.
+// The marks take the colours' shades of their columns' fills, the lines their line colours.
 void paintGridLayers(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
-                     const ChartAnalysis& analysis, int lastColumn, const AnalysisLayers& layers);
+                     const ChartAnalysis& analysis, int lastColumn, const AnalysisLayers& layers,
+                     const ChartColors& colors = ChartColors::light());
 
 // A short tick at the grid's side of a ruler of the given width, at y, and the objective's
 // price beside it: a left ruler has the grid at its right, the right strip at its left.
 void paintObjectiveTick(QPainter& painter, int rulerWidth, bool gridAtRight, int y,
                         const VerticalCount& count, const FormatSettings& settings,
-                        const QBrush& ground = Qt::NoBrush);
+                        const QBrush& ground = Qt::NoBrush,
+                        const ChartColors& colors = ChartColors::light());
 
 // The lines the layers add to the hint of a cell: one per event that fired there ("Double top
 // breakout (buy)"), and its month's character when the cells are too small to show it.

@@ -13,9 +13,7 @@ namespace borvel {
 
 namespace {
 
-constexpr int Margin = 4;
 constexpr int TickLength = 3;
-const QColor TickColor(128, 128, 128);
 
 int stepFor(int textHeight, int cellSize) {
     return std::max(1, (textHeight + cellSize - 1) / cellSize);
@@ -53,18 +51,33 @@ ChartPicture::ChartPicture(const StringGrid& grid, const ColumnList& columns,
 }
 
 qint64 ChartPicture::width() const {
-    return m_scaleWidth + qint64{m_range.lastCol - m_range.firstCol + 1} * m_cell.width() + Margin;
+    return std::max<qint64>(
+        m_titleWidth,
+        m_scaleWidth + qint64{m_range.lastCol - m_range.firstCol + 1} * m_cell.width() + Margin);
 }
 
 qint64 ChartPicture::height() const {
-    return Margin + qint64{m_range.lastRow - m_range.firstRow + 1} * m_cell.height() +
+    return cellsTop() + qint64{m_range.lastRow - m_range.firstRow + 1} * m_cell.height() +
            m_stampsHeight;
+}
+
+void ChartPicture::setTitle(const QString& title) {
+    m_title = title;
+    const QFontMetrics metrics(titleFont());
+    m_titleHeight = title.isEmpty() ? 0 : metrics.height() + Margin;
+    m_titleWidth = title.isEmpty() ? 0 : Margin + metrics.horizontalAdvance(title) + Margin;
+}
+
+QFont ChartPicture::titleFont() const {
+    QFont font = m_font;
+    font.setBold(true);
+    return font;
 }
 
 std::optional<int> ChartPicture::rowCentre(qint64 row) const {
     if (row < m_range.firstRow || row > m_range.lastRow)
         return std::nullopt;
-    return static_cast<int>(Margin + (row - m_range.firstRow) * m_cell.height() +
+    return static_cast<int>(cellsTop() + (row - m_range.firstRow) * m_cell.height() +
                             m_cell.height() / 2);
 }
 
@@ -77,11 +90,13 @@ int ChartPicture::colStep() const {
 }
 
 void ChartPicture::paint(QPainter& painter) const {
-    painter.fillRect(QRect(0, 0, static_cast<int>(width()), static_cast<int>(height())), Qt::white);
-    m_grid.paintCells(painter, QPoint(m_scaleWidth, Margin), m_range, m_cell);
+    painter.fillRect(QRect(0, 0, static_cast<int>(width()), static_cast<int>(height())),
+                     m_colors->ground);
+    m_grid.paintCells(painter, QPoint(m_scaleWidth, cellsTop()), m_range, m_cell);
     painter.save();
+    painter.setPen(m_colors->text);
+    paintTitle(painter);
     painter.setFont(m_font);
-    painter.setPen(Qt::black);
     paintScale(painter);
     paintStamps(painter);
     painter.restore();
@@ -93,6 +108,13 @@ void ChartPicture::paint(QPainter& painter) const {
     }
 }
 
+void ChartPicture::paintTitle(QPainter& painter) const {
+    if (m_title.isEmpty())
+        return;
+    painter.setFont(titleFont());
+    painter.drawText(QPoint(Margin, Margin + QFontMetrics(titleFont()).ascent()), m_title);
+}
+
 // Each labelled row gets a tick at the cells' left edge and its price level, right-aligned
 // before it and centred on the row.
 void ChartPicture::paintScale(QPainter& painter) const {
@@ -100,7 +122,7 @@ void ChartPicture::paintScale(QPainter& painter) const {
     const int step = rowStep();
     for (qint64 row = firstLabelled(m_range.firstRow, step); row <= m_range.lastRow; row += step) {
         const int centre = *rowCentre(row);
-        painter.fillRect(QRect(m_scaleWidth - TickLength, centre, TickLength, 1), TickColor);
+        painter.fillRect(QRect(m_scaleWidth - TickLength, centre, TickLength, 1), m_colors->tick);
         const QString level =
             QString::fromStdString(formatNumber3(m_scale.levelOfRow(row), m_settings));
         painter.drawText(
@@ -113,13 +135,13 @@ void ChartPicture::paintScale(QPainter& painter) const {
 // it ends at the tick.
 void ChartPicture::paintStamps(QPainter& painter) const {
     const QFontMetrics metrics(m_font);
-    const int cellsBottom = Margin + (m_range.lastRow - m_range.firstRow + 1) * m_cell.height();
+    const int cellsBottom = cellsTop() + (m_range.lastRow - m_range.firstRow + 1) * m_cell.height();
     const int step = colStep();
     const int lastCol = std::min(m_range.lastCol, m_columns.Count() - 1);
     for (qint64 col = firstLabelled(m_range.firstCol, step); col <= lastCol; col += step) {
         const auto centre = static_cast<int>(
             m_scaleWidth + (col - m_range.firstCol) * m_cell.width() + m_cell.width() / 2);
-        painter.fillRect(QRect(centre, cellsBottom, 1, TickLength), TickColor);
+        painter.fillRect(QRect(centre, cellsBottom, 1, TickLength), m_colors->tick);
         const QString stamp =
             displayText(m_columns.GetPoint(static_cast<int>(col)).TrendStart.view());
         painter.save();

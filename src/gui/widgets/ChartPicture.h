@@ -1,7 +1,9 @@
 #pragma once
-// A picture of the chart for export and the clipboard: a range of the grid's cells painted by the
-// grid's own drawing, with a price scale on the left and the columns' first stamps below.
+// A picture of the chart for export, print and the clipboard: a range of the grid's cells painted
+// by the grid's own drawing, with a price scale on the left, the columns' first stamps below and
+// a title line above, when it has one.
 
+#include "ChartColors.h"
 #include "FormatSettings.h"
 #include "GridGeometry.h"
 #include "PriceScale.h"
@@ -9,6 +11,7 @@
 
 #include <QFont>
 #include <QSize>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -35,23 +38,37 @@ public:
     // The picture's size in pixels, counted wide enough for charts of any size.
     qint64 width() const;
     qint64 height() const;
-    // Paints the picture with its top-left corner at (0, 0) on a white ground; the size must fit
-    // int coordinates.
+    // Paints the picture with its top-left corner at (0, 0) on the ground of its colours; the size
+    // must fit int coordinates.
     void paint(QPainter& painter) const;
+    // The colours of the ground, the texts and the ticks: the light theme's unless set. The cells
+    // are the grid's own drawing.
+    void setColors(const ChartColors& colors) { m_colors = &colors; }
 
     void setScaleOverHandler(ScaleOverHandler handler) { m_scaleOver = std::move(handler); }
+    // A line written above the cells, in the picture's font made bold; the picture grows by its
+    // height, and to its width where the cells are narrower. None by default.
+    void setTitle(const QString& title);
+    const QString& title() const { return m_title; }
     // The width of the price scale, where the cells begin.
     int scaleWidth() const { return m_scaleWidth; }
     // The y of the middle of a row in the picture, none for a row outside the picture's cells.
     std::optional<int> rowCentre(qint64 row) const;
 
 private:
+    // The margin round the cells, the scale, the stamps and the title, in pixels.
+    static constexpr int Margin = 4;
+
     // Every how many rows a price level and every how many columns a stamp is written, so that
     // the texts do not overlap.
     int rowStep() const;
     int colStep() const;
     void paintScale(QPainter& painter) const;
     void paintStamps(QPainter& painter) const;
+    void paintTitle(QPainter& painter) const;
+    QFont titleFont() const;
+    // The y of the cells' top edge.
+    int cellsTop() const { return Margin + m_titleHeight; }
 
     const StringGrid& m_grid;
     const ColumnList& m_columns;
@@ -62,7 +79,11 @@ private:
     QFont m_font;
     int m_scaleWidth = 0;
     int m_stampsHeight = 0;
+    QString m_title;
+    int m_titleHeight = 0; // the title's line and the margin below it, 0 without a title
+    int m_titleWidth = 0;  // the title's line and the margins beside it
     ScaleOverHandler m_scaleOver;
+    const ChartColors* m_colors = &ChartColors::light();
 };
 
 } // namespace borvel

@@ -14,10 +14,6 @@ namespace borvel {
 
 namespace {
 
-const QColor CrossHairColor(0, 0, 255);
-const QColor VolumeColor(255, 0, 0);
-const QColor TextBackground(255, 255, 255);
-
 // The bars are at most this many pixels high for the column of the largest volume.
 constexpr Extended BarScale = 40;
 // The cross-hair line in the top and bottom strips runs from y 0 to y 39.
@@ -50,13 +46,13 @@ void fillEdges(QPainter& painter, std::int64_t left, std::int64_t top, std::int6
 }
 
 // A 1-pixel vertical line from (x, 0) down to y = length - 1.
-void verticalLine(QPainter& painter, std::int64_t x, std::int64_t length) {
-    fillEdges(painter, x, 0, x + 1, length, CrossHairColor);
+void verticalLine(QPainter& painter, std::int64_t x, std::int64_t length, const QColor& color) {
+    fillEdges(painter, x, 0, x + 1, length, color);
 }
 
 // A 1-pixel horizontal line from (0, y) across to x = length - 1.
-void horizontalLine(QPainter& painter, std::int64_t y, std::int64_t length) {
-    fillEdges(painter, 0, y, length, y + 1, CrossHairColor);
+void horizontalLine(QPainter& painter, std::int64_t y, std::int64_t length, const QColor& color) {
+    fillEdges(painter, 0, y, length, y + 1, color);
 }
 
 int textWidth(const QPainter& painter, const QString& text) {
@@ -64,11 +60,12 @@ int textWidth(const QPainter& painter, const QString& text) {
 }
 
 // Writes text with its top-left corner at (x, y) in the painter's font and pen colour, on an
-// opaque white box as wide as the text and as high as the font.
-void textOut(QPainter& painter, std::int64_t x, std::int64_t y, const QString& text) {
+// opaque box of the ground as wide as the text and as high as the font.
+void textOut(QPainter& painter, std::int64_t x, std::int64_t y, const QString& text,
+             const QColor& ground) {
     const QFontMetrics metrics = painter.fontMetrics();
     const int width = metrics.horizontalAdvance(text);
-    fillEdges(painter, x, y, x + width, y + metrics.height(), TextBackground);
+    fillEdges(painter, x, y, x + width, y + metrics.height(), ground);
     // A text far outside the strip is left out: the clamped position would otherwise pull it in.
     if (x < -CoordinateLimit || x > CoordinateLimit || y < -CoordinateLimit ||
         y > CoordinateLimit) {
@@ -80,11 +77,11 @@ void textOut(QPainter& painter, std::int64_t x, std::int64_t y, const QString& t
 // A time stamp starts just right of the cross-hair. One that would run past the strip's right
 // edge, where the window ends, goes left of the line, ending just before it, where it fits
 // there; a text too wide for either side stays right of the line.
-void stampOut(QPainter& painter, std::int64_t lineX, const QString& text) {
+void stampOut(QPainter& painter, std::int64_t lineX, const QString& text, const QColor& ground) {
     const int width = textWidth(painter, text);
     const bool fitsRight = lineX + 1 + width <= painter.window().width();
     const bool fitsLeft = lineX - width >= 0;
-    textOut(painter, !fitsRight && fitsLeft ? lineX - width : lineX + 1, 1, text);
+    textOut(painter, !fitsRight && fitsLeft ? lineX - width : lineX + 1, 1, text, ground);
 }
 
 // Strip x of the cross-hair in the top and bottom strips: grid client x 0 lies at the left
@@ -122,7 +119,8 @@ std::int64_t barHeight(Extended scale, double volume) {
 
 } // namespace
 
-void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view) {
+void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view,
+                const ChartColors& colors) {
     const ColumnList* columns = view.columns;
     // The negated test also keeps a NaN largest volume out.
     if (columns == nullptr || !(columns->MaxVolume > 0) || columns->Count() == 0) {
@@ -130,10 +128,10 @@ void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeVi
     }
     const QString caption = QStringLiteral("Volume");
     textOut(painter, std::int64_t{pbcWidth} - textWidth(painter, caption) - CaptionGap,
-            std::int64_t{stripHeight} - CaptionRise, caption);
+            std::int64_t{stripHeight} - CaptionRise, caption, colors.ground);
 
     const Extended scale = volumeScale(columns->MaxVolume);
-    // The bars stand on the second-lowest pixel row; the lowest stays white.
+    // The bars stand on the second-lowest pixel row; the lowest stays the ground.
     const std::int64_t bottom = std::int64_t{stripHeight} - 1;
     for (std::int64_t i = 0; i < view.visibleColCount; ++i) {
         const std::int64_t index = view.leftCol + i;
@@ -146,41 +144,43 @@ void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeVi
         const std::int64_t right = left + view.colWidth - 1;
         const std::int64_t height = barHeight(scale, record.Volume);
         if (height > 0) {
-            fillEdges(painter, left, bottom - height, right, bottom, VolumeColor);
+            fillEdges(painter, left, bottom - height, right, bottom, colors.volume);
         }
     }
 }
 
 void paintBottomStrip(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view,
-                      const StripHover& hover) {
-    DrawVolume(painter, pbcWidth, stripHeight, view);
+                      const StripHover& hover, const ChartColors& colors) {
+    DrawVolume(painter, pbcWidth, stripHeight, view, colors);
     const std::int64_t x = crossHairStripX(pbcWidth, hover);
-    verticalLine(painter, x, VerticalLineLength);
+    verticalLine(painter, x, VerticalLineLength, colors.crossHair);
     if (hover.hotPoint != nullptr) {
-        stampOut(painter, x, displayText(hover.hotPoint->Stamp.view()));
+        stampOut(painter, x, displayText(hover.hotPoint->Stamp.view()), colors.ground);
     } else if (hover.hotColumn != nullptr) {
         const QString span = displayText(hover.hotColumn->TrendStart.view()) +
                              QStringLiteral(" - ") + displayText(hover.hotColumn->TrendEnd.view());
-        stampOut(painter, x, span);
+        stampOut(painter, x, span, colors.ground);
     }
 }
 
-void paintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover) {
+void paintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover,
+                   const ChartColors& colors) {
     const std::int64_t x = crossHairStripX(pbcWidth, hover);
     // The strip is lower than the line, so the line crosses it completely.
-    verticalLine(painter, x, VerticalLineLength);
+    verticalLine(painter, x, VerticalLineLength, colors.crossHair);
     if (hover.hotPoint != nullptr)
-        stampOut(painter, x, displayText(hover.hotPoint->Stamp.view()));
+        stampOut(painter, x, displayText(hover.hotPoint->Stamp.view()), colors.ground);
 }
 
 void paintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
-                    const FormatSettings& settings) {
+                    const FormatSettings& settings, const ChartColors& colors) {
     const std::int64_t y = hover.crossY;
-    horizontalLine(painter, y, stripWidth);
+    horizontalLine(painter, y, stripWidth, colors.crossHair);
     if (hover.hotPoint != nullptr) {
         // The close sits right-aligned just below the line, one pixel short of the right edge.
         const QString text = closeText(hover.hotPoint->Close, settings);
-        textOut(painter, std::int64_t{stripWidth} - textWidth(painter, text) - 1, y + 1, text);
+        textOut(painter, std::int64_t{stripWidth} - textWidth(painter, text) - 1, y + 1, text,
+                colors.ground);
     }
 }
 

@@ -2,6 +2,7 @@
 // Painting of the strips around the chart grid: the cross-hair lines, the hovered stamp and close,
 // and the volume histogram. Each paints into any QPainter, so a test can render it into a QImage.
 
+#include "ChartColors.h"
 #include "FormatSettings.h"
 #include "TFList.h"
 #include "TFPoint.h"
@@ -28,19 +29,25 @@ struct VolumeView {
     int colWidth = 1;        // DefaultColWidth
 };
 
+// Each strip paints in the colours of the theme: its lines, bars and the grounds of its texts;
+// the texts themselves take the painter's pen.
+
 // The histogram into the bottom strip of the given height; pbcWidth is the left ruler's width.
-void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view);
+void DrawVolume(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view,
+                const ChartColors& colors = ChartColors::light());
 
 // The bottom strip: histogram, cross-hair line, hovered stamp or column span.
 void paintBottomStrip(QPainter& painter, int pbcWidth, int stripHeight, const VolumeView& view,
-                      const StripHover& hover);
+                      const StripHover& hover, const ChartColors& colors = ChartColors::light());
 
 // The top strip: cross-hair line and hovered stamp.
-void paintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover);
+void paintTopStrip(QPainter& painter, int pbcWidth, const StripHover& hover,
+                   const ChartColors& colors = ChartColors::light());
 
 // The left ruler or the right strip of the given width: cross-hair line and "C: <close>".
 void paintSideStrip(QPainter& painter, int stripWidth, const StripHover& hover,
-                    const FormatSettings& settings);
+                    const FormatSettings& settings,
+                    const ChartColors& colors = ChartColors::light());
 
 // The close as the side strips write it: "C: " and the close formatted with "%.3n".
 QString closeText(double close, const FormatSettings& settings);

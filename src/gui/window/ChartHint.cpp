@@ -1,5 +1,6 @@
 #include "ChartHint.h"
 
+#include "ChartTheme.h"
 #include "CursorMargin.h"
 #include "HintText.h"
 #include "HintWindow.h"
@@ -13,17 +14,15 @@
 
 namespace borvel {
 
-namespace {
-
-const QColor HintColor{230, 255, 230};
-
-} // namespace
-
+// The hint window is a window of its own, which takes no palette from the main window: a theme
+// other than the desktop's gives it its palette, for the hint's text and frame.
 void ChartHint::EnsureHintWnd() {
     if (FHintWnd)
         return;
     FHintWnd = new HintWindow(&m_window);
-    FHintWnd->setColor(HintColor);
+    if (!m_theme.desktopPalette())
+        FHintWnd->setPalette(m_theme.palette());
+    FHintWnd->setColor(m_theme.colors().hint);
 }
 
 // The hint's place follows from the anchor as if the pointer stood there.

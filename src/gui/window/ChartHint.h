@@ -8,6 +8,7 @@ class QWidget;
 
 namespace borvel {
 
+class ChartTheme;
 class HintWindow;
 class MainForm;
 
@@ -15,8 +16,10 @@ class MainForm;
 // the form's grid, cross cursor and Timer1, which watches the pointer while a hint shows.
 class ChartHint {
 public:
-    // window owns the hint window and gives the client area that the hint keeps within.
-    ChartHint(QWidget& window, const MainForm& form) : m_window(window), m_form(form) {}
+    // window owns the hint window and gives the client area that the hint keeps within; the
+    // hint shows in the theme's colours.
+    ChartHint(QWidget& window, const MainForm& form, const ChartTheme& theme)
+        : m_window(window), m_form(form), m_theme(theme) {}
 
     const HintWindow* window() const { return FHintWnd; }
     // The hint of the cell last hovered, also while no window shows it.
@@ -43,6 +46,7 @@ private:
 
     QWidget& m_window;
     const MainForm& m_form;
+    const ChartTheme& m_theme;
     HintWindow* FHintWnd = nullptr;
     QString m_text;
     bool m_byKeys = false;

@@ -1,5 +1,6 @@
 #include "ChartStrips.h"
 
+#include "ChartTheme.h"
 #include "MainForm.h"
 #include "PaintBox.h"
 #include "StringGrid.h"
@@ -12,7 +13,7 @@
 namespace borvel {
 
 void ChartStrips::paintTop(QPainter& painter, const StripHover& hover) const {
-    paintTopStrip(painter, m_form.pbc->width(), hover);
+    paintTopStrip(painter, m_form.pbc->width(), hover, m_theme.colors());
 }
 
 void ChartStrips::paintBottom(QPainter& painter, const StripHover& hover,
@@ -24,7 +25,8 @@ void ChartStrips::paintBottom(QPainter& painter, const StripHover& hover,
     view.leftCol = grid->LeftCol();
     view.visibleColCount = grid->VisibleColCount();
     view.colWidth = grid->DefaultColWidth();
-    paintBottomStrip(painter, m_form.pbc->width(), m_form.pb->height(), view, hover);
+    paintBottomStrip(painter, m_form.pbc->width(), m_form.pb->height(), view, hover,
+                     m_theme.colors());
 }
 
 void ChartStrips::matchRightStrip() const {

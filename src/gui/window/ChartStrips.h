@@ -12,14 +12,15 @@ class QPainter;
 
 namespace borvel {
 
+class ChartTheme;
 class MainForm;
 
 // Paints the form's strips pb1, pb, pbc and pbc1 beside its grid and keeps them in step with the
-// grid's place and the series' widest close.
+// grid's place and the series' widest close, in the theme's colours.
 class ChartStrips {
 public:
-    ChartStrips(const MainForm& form, const FormatSettings& settings)
-        : m_form(form), m_settings(settings) {}
+    ChartStrips(const MainForm& form, const FormatSettings& settings, const ChartTheme& theme)
+        : m_form(form), m_settings(settings), m_theme(theme) {}
 
     void paintTop(QPainter& painter, const StripHover& hover) const;
     void paintBottom(QPainter& painter, const StripHover& hover, const ColumnList& columns) const;
@@ -40,6 +41,7 @@ public:
 private:
     const MainForm& m_form;
     const FormatSettings& m_settings;
+    const ChartTheme& m_theme;
     // The grid's viewport in Panel2 as the bottom and top strips last saw it.
     QRect m_gridPlace;
 };

@@ -41,6 +41,12 @@ std::optional<ImportChoices> HintClosingDialogs::chooseImport(QWidget* parent,
     return m_dialogs.chooseImport(parent, question, start);
 }
 
+void HintClosingDialogs::previewPrint(QWidget* parent,
+                                      const std::function<void(QPrinter&)>& paintPages) {
+    m_beforeModal();
+    m_dialogs.previewPrint(parent, paintPages);
+}
+
 void HintClosingDialogs::showMessage(QWidget* parent, const QString& text) {
     m_beforeModal();
     m_dialogs.showMessage(parent, text);

@@ -21,6 +21,7 @@ public:
     TooLargeChoice askTooLarge(QWidget* parent, const QString& text, int magnitude) override;
     std::optional<ImportChoices> chooseImport(QWidget* parent, const ImportQuestion& question,
                                               const ImportChoices& start) override;
+    void previewPrint(QWidget* parent, const std::function<void(QPrinter&)>& paintPages) override;
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& caption, const QString& text) override;
 

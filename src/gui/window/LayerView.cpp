@@ -1,6 +1,7 @@
 #include "LayerView.h"
 
 #include "ChartAnalysis.h"
+#include "ChartTheme.h"
 #include "MainForm.h"
 #include "PaintBox.h"
 #include "StringGrid.h"
@@ -33,7 +34,8 @@ const VerticalCount* LayerView::shownObjective(const ChartAnalysis* analysis) co
 void LayerView::paintGrid(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
                           const ChartAnalysis* analysis, int lastColumn) const {
     if (analysis)
-        paintGridLayers(painter, geometry, cells, *analysis, lastColumn, layers());
+        paintGridLayers(painter, geometry, cells, *analysis, lastColumn, layers(),
+                        m_theme.colors());
 }
 
 bool LayerView::volumesShown() const {
@@ -55,7 +57,8 @@ void LayerView::paintObjective(QPainter& painter, int rulerWidth, bool gridAtRig
         count->targetRow > std::int64_t{grid->TopRow()} + grid->VisibleRowCount() + 1)
         return;
     const int y = grid->CellRect(grid->LeftCol(), static_cast<int>(count->targetRow)).center().y();
-    paintObjectiveTick(painter, rulerWidth, gridAtRight, y, *count, m_settings);
+    paintObjectiveTick(painter, rulerWidth, gridAtRight, y, *count, m_settings, Qt::NoBrush,
+                       m_theme.colors());
 }
 
 void LayerView::repaint() const {

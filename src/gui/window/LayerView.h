@@ -11,17 +11,19 @@ class QString;
 namespace borvel {
 
 class CellStore;
+class ChartTheme;
 class GridGeometry;
 class MainForm;
 class VolumeAtPrice;
 struct ChartAnalysis;
 struct VerticalCount;
 
-// Works on the form's layer actions, status bar, rulers and grid; the analysis is the window's.
+// Works on the form's layer actions, status bar, rulers and grid, in the theme's colours; the
+// analysis is the window's.
 class LayerView {
 public:
-    LayerView(const MainForm& form, const FormatSettings& settings)
-        : m_form(form), m_settings(settings) {}
+    LayerView(const MainForm& form, const FormatSettings& settings, const ChartTheme& theme)
+        : m_form(form), m_settings(settings), m_theme(theme) {}
 
     // The layers that the View menu shows; setting them checks its items.
     AnalysisLayers layers() const;
@@ -54,6 +56,7 @@ public:
 private:
     const MainForm& m_form;
     const FormatSettings& m_settings;
+    const ChartTheme& m_theme;
 };
 
 } // namespace borvel

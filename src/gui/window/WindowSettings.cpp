@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSettings>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
 
@@ -34,6 +36,22 @@ const QString GeometryKey = QStringLiteral("window/geometry");
 const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
 const QString RulerWidthKey = QStringLiteral("window/rulerWidth");
 const QString ImportChoicesKey = QStringLiteral("importChoices");
+// A View switch or a control of the chart: one rememberChecked or rememberValue line each, in
+// the constructor.
+const QString MagnitudeKey = QStringLiteral("chart/magnitude");
+const QString SignalsKey = QStringLiteral("view/signals");
+const QString TrendLinesKey = QStringLiteral("view/trendLines");
+const QString ObjectivesKey = QStringLiteral("view/objectives");
+const QString MonthMarkersKey = QStringLiteral("view/monthMarkers");
+const QString DarkKey = QStringLiteral("view/dark");
+// The box method, a key for each of its parts.
+const QString BoxMethodKey = QStringLiteral("method/box");
+const QString BoxPercentKey = QStringLiteral("method/boxPercent");
+const QString AtrPeriodKey = QStringLiteral("method/atrPeriod");
+const QString ReversalBoxesKey = QStringLiteral("method/reversalBoxes"); // 0: none
+const QString PriceSourceKey = QStringLiteral("method/price");
+const QString OneStepBackKey = QStringLiteral("method/oneStepBack");
+const QString ExactKey = QStringLiteral("method/exact");
 
 // The path as the system names the file from anywhere: absolute, without links, "." or "..", so
 // that a later run in another folder opens it, and each file has one entry. The bytes stay the
@@ -91,6 +109,24 @@ ImportChoices readChoices(const QVariantMap& entry) {
     return choices;
 }
 
+// A switch as the store writes it; any other text reads as nothing.
+std::optional<bool> readSwitch(const QVariant& value) {
+    const QString text = value.toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<int> readWhole(const QVariant& value, int least, int most) {
+    bool read = false;
+    const int number = value.toString().toInt(&read);
+    if (!read || number < least || number > most)
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 QString unusableSettingsReason() {
@@ -114,6 +150,12 @@ WindowSettings::WindowSettings(QMainWindow& window, const MainForm& form,
     : m_window(window), m_form(form), m_open(std::move(open)), m_rulerWidth(LeftRulerWidth) {
     connect(m_form.Splitter3, &QSplitter::splitterMoved, this,
             [this](int pos) { m_rulerWidth = pos; });
+    rememberValue(m_form.SpinEdit1, MagnitudeKey);
+    rememberChecked(m_form.aSignals, SignalsKey);
+    rememberChecked(m_form.aTrendLines, TrendLinesKey);
+    rememberChecked(m_form.aObjectives, ObjectivesKey);
+    rememberChecked(m_form.aMonthMarkers, MonthMarkersKey);
+    rememberChecked(m_form.aDark, DarkKey);
     showRecentFiles();
 }
 
@@ -139,6 +181,78 @@ void WindowSettings::use(QSettings* store) {
     m_geometryRestored = m_window.restoreGeometry(m_store->value(GeometryKey).toByteArray());
     m_form.Splitter1->restoreState(m_store->value(MainSplitterKey).toByteArray());
     restoreRulerWidth();
+    for (const Remembered& control : m_remembered)
+        if (m_store->contains(control.key))
+            control.restore(m_store->value(control.key));
+    restoreBoxMethod();
+}
+
+void WindowSettings::rememberChecked(QAction* action, const QString& key) {
+    m_remembered.push_back({key, [action](const QVariant& value) {
+                                if (const std::optional<bool> on = readSwitch(value))
+                                    action->setChecked(*on);
+                            }});
+    connect(action, &QAction::toggled, this, [this, key](bool on) { write(key, on); });
+}
+
+void WindowSettings::rememberValue(QSpinBox* spin, const QString& key) {
+    m_remembered.push_back({key, [spin](const QVariant& value) {
+                                if (const std::optional<int> number =
+                                        readWhole(value, spin->minimum(), spin->maximum()))
+                                    spin->setValue(*number);
+                            }});
+    connect(spin, &QSpinBox::valueChanged, this, [this, key](int value) { write(key, value); });
+}
+
+// A method is taken only whole: a part that does not read leaves the default method.
+void WindowSettings::restoreBoxMethod() {
+    m_boxMethod.reset();
+    if (!m_store->contains(BoxMethodKey))
+        return;
+    ChartMethod method;
+    const std::optional<BoxMethod> box =
+        boxMethodNamed(m_store->value(BoxMethodKey).toString().toStdString());
+    const std::optional<int> period = readWhole(m_store->value(AtrPeriodKey), 1, 1000000);
+    const std::optional<int> reversal = readWhole(m_store->value(ReversalBoxesKey), 0, 1000000);
+    const std::optional<PriceSource> price =
+        priceSourceNamed(m_store->value(PriceSourceKey).toString().toStdString());
+    const std::optional<bool> oneStepBack = readSwitch(m_store->value(OneStepBackKey));
+    const std::optional<bool> exact = readSwitch(m_store->value(ExactKey));
+    const QString percent = m_store->value(BoxPercentKey).toString();
+    if (!box || !period || !reversal || !price || !oneStepBack || !exact || percent.isEmpty())
+        return;
+    method.box = *box;
+    method.boxPercentText = percent.toStdString();
+    method.atrPeriod = *period;
+    if (*reversal > 0)
+        method.reversalBoxes = *reversal;
+    method.price = *price;
+    method.oneStepBack = *oneStepBack;
+    method.exact = *exact;
+    m_boxMethod = method;
+}
+
+void WindowSettings::rememberBoxMethod(const ChartMethod& method) {
+    if (m_thisRunOnly)
+        return;
+    m_boxMethod = method;
+    write(BoxMethodKey, QString::fromUtf8(boxMethodName(method.box)));
+    write(BoxPercentKey, QString::fromStdString(method.boxPercentText));
+    write(AtrPeriodKey, method.atrPeriod);
+    write(ReversalBoxesKey, method.reversalBoxes.value_or(0));
+    write(PriceSourceKey, QString::fromUtf8(priceSourceName(method.price)));
+    write(OneStepBackKey, method.oneStepBack);
+    write(ExactKey, method.exact);
+}
+
+void WindowSettings::forThisRunOnly(const std::function<void()>& change) {
+    const QScopedValueRollback guard(m_thisRunOnly, true);
+    change();
+}
+
+void WindowSettings::write(const QString& key, const QVariant& value) {
+    if (m_store && !m_thisRunOnly)
+        m_store->setValue(key, value);
 }
 
 // A width beyond any screen is no width the user dragged.

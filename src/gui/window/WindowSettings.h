@@ -1,19 +1,25 @@
 #pragma once
 // What the window remembers between runs: the recent files, the open dialog's folder, the
-// geometry, the splitters, the left ruler's width and how the user chose to read a file.
+// geometry, the splitters, the left ruler's width, the magnitude, the View switches, the box
+// method and how the user chose to read a file.
 
+#include "ChartMethod.h"
 #include "ImportChoices.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
+class QAction;
 class QMainWindow;
 class QSettings;
+class QSpinBox;
 
 namespace borvel {
 
@@ -53,12 +59,31 @@ public:
     void setOpenFolder(const QString& folder);
     // A remembered geometry was restored: the window keeps it.
     bool geometryRestored() const { return m_geometryRestored; }
+
+    // A control whose state is remembered under key: use() sets it from the store where the
+    // store has a value that reads, and every change of it is written there at once. A control
+    // that the store knows nothing of keeps the form's default.
+    void rememberChecked(QAction* action, const QString& key);
+    void rememberValue(QSpinBox* spin, const QString& key);
+    // The box method the dialog last gave, if the store has one that reads.
+    const std::optional<ChartMethod>& boxMethod() const { return m_boxMethod; }
+    void rememberBoxMethod(const ChartMethod& method);
+    // Runs change without writing what it changes to the store: what the command line sets holds
+    // for this run only.
+    void forThisRunOnly(const std::function<void()>& change);
     // The left ruler's width as the form, the store or the user's last drag of its splitter set
     // it.
     int rulerWidth() const { return m_rulerWidth; }
 
 private:
+    // A remembered control: how a stored value that reads is given back to it.
+    struct Remembered {
+        QString key;
+        std::function<void(const QVariant&)> restore;
+    };
+
     void restoreRulerWidth();
+    void restoreBoxMethod();
     void showRecentFiles();
     void storeImports();
 
@@ -66,6 +91,7 @@ private:
         QByteArray path; // canonical
         ImportChoices choices;
     };
+    void write(const QString& key, const QVariant& value);
 
     QMainWindow& m_window;
     const MainForm& m_form;
@@ -76,6 +102,9 @@ private:
     QString m_openFolder;
     bool m_geometryRestored = false;
     int m_rulerWidth;
+    std::vector<Remembered> m_remembered;
+    std::optional<ChartMethod> m_boxMethod;
+    bool m_thisRunOnly = false;
 };
 
 } // namespace borvel

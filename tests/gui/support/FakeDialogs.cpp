@@ -1,6 +1,8 @@
 #include "FakeDialogs.h"
 
 #include <QFile>
+#include <QPageSize>
+#include <QPrinter>
 
 void FakeDialogs::answerOpenWith(const QString& path) {
     openAnswers << QFile::encodeName(path);
@@ -73,6 +75,18 @@ FakeDialogs::chooseImport(QWidget*, const borvel::ImportQuestion& question,
     runOnModal();
     importPreviews << question.preview(start);
     return importAnswer ? importAnswer(question, start) : start;
+}
+
+void FakeDialogs::previewPrint(QWidget*, const std::function<void(QPrinter&)>& paintPages) {
+    runOnModal();
+    ++printPreviews;
+    if (printFile.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printFile);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    paintPages(printer);
 }
 
 void FakeDialogs::showMessage(QWidget* parent, const QString& text) {

@@ -34,6 +34,9 @@ public:
     std::function<std::optional<borvel::ImportChoices>(const borvel::ImportQuestion&,
                                                        const borvel::ImportChoices& start)>
         importAnswer;
+    // Where the print preview prints its pages, as a PDF file on A4 paper at the printer's high
+    // resolution; empty prints nothing.
+    QString printFile;
     // Runs as each dialog would open, before it answers or records anything.
     std::function<void()> onModal;
 
@@ -43,6 +46,7 @@ public:
     QStringList saveProposals; // the file name each save dialog proposed
     QStringList tooLargeQuestions;
     QList<int> offeredMagnitudes; // the smaller magnitude each of those questions offered
+    int printPreviews = 0;
     QList<ShownBox> shown;
     // What each import preview showed first: the file read by the choice it started with.
     QList<borvel::ImportPreview> importPreviews;
@@ -66,6 +70,7 @@ public:
     std::optional<borvel::ImportChoices> chooseImport(QWidget* parent,
                                                       const borvel::ImportQuestion& question,
                                                       const borvel::ImportChoices& start) override;
+    void previewPrint(QWidget* parent, const std::function<void(QPrinter&)>& paintPages) override;
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& caption, const QString& text) override;
 
