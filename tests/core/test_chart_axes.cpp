@@ -76,11 +76,11 @@ TEST(ChartAxes, DateTicksMarkTheFirstColumnOfEachMonthAndYear) {
                                                         {3, Nov2024 + 1, false},
                                                         {5, Nov2024 + 2, true},
                                                         {9, Nov2024 + 4, false}}));
-    // A column that holds December and January starts the year too.
+    // A column that holds December and January starts the year: its tick is January's.
     const std::vector<MonthStart> later = {
         {2, 0, Nov2024}, {4, 0, Nov2024 + 1}, {4, 1, Nov2024 + 2}};
     EXPECT_EQ(dateTicks(later),
-              (std::vector<DateTick>{{2, Nov2024, true}, {4, Nov2024 + 1, true}}));
+              (std::vector<DateTick>{{2, Nov2024, true}, {4, Nov2024 + 2, true}}));
     EXPECT_EQ(tickYear(DateTick{0, Nov2024, true}), 2024);
     EXPECT_EQ(tickMonth(DateTick{0, Nov2024, true}), 11);
     EXPECT_TRUE(dateTicks({}).empty());

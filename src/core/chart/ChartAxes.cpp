@@ -85,9 +85,11 @@ std::vector<DateTick> dateTicks(std::span<const MonthStart> starts) {
     for (const MonthStart& start : starts) {
         const bool startsYear = ticks.empty() || start.month / 12 != previousMonth / 12;
         previousMonth = start.month;
-        if (!ticks.empty() && ticks.back().column == start.column)
-            ticks.back().startsYear = ticks.back().startsYear || startsYear;
-        else
+        if (!ticks.empty() && ticks.back().column == start.column) {
+            // The year, once it starts in the column, is what the column's tick tells.
+            if (startsYear && !ticks.back().startsYear)
+                ticks.back() = {start.column, start.month, true};
+        } else
             ticks.push_back({start.column, start.month, startsYear});
     }
     return ticks;

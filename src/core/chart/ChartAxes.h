@@ -31,9 +31,9 @@ struct DateTick {
 };
 
 // The ticks of the month starts of a chart, in their order of columns: one for each column where
-// a month starts, with the first month that starts there; it starts a year when one of the
-// months that start there lies in another year than the month before it (the chart's first
-// month starts a year).
+// a month starts, with the first month that starts there, or the first there that starts a year:
+// one that lies in another year than the month before it (the chart's first month starts a
+// year).
 std::vector<DateTick> dateTicks(std::span<const MonthStart> starts);
 
 // The year of a tick's month, and its month from 1 to 12.
