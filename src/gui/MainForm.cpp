@@ -193,9 +193,9 @@ void MainForm::createMenu(QMainWindow* window) {
     file->insertMenu(file->actions().at(2), mRecent);
     menu(QStringLiteral("&Edit"), {aCopyChart});
     menu(QStringLiteral("&Chart"), {aRefresh, aBoxMethod, aGoToLatest});
-    // The View menu in two blocks: the zoom, then the analysis layers.
+    // The View menu in blocks: the zoom, the analysis layers, then how the chart is drawn.
     menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart, nullptr, aSignals, aTrendLines,
-                                   aObjectives, aMonthMarkers});
+                                   aObjectives, aMonthMarkers, nullptr, aAxes, aXOMarks});
     menu(QStringLiteral("&Help"), {aHelp, aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;
@@ -204,17 +204,19 @@ void MainForm::createMenu(QMainWindow* window) {
 // ---- Analysis layers and status line ----
 
 void MainForm::createLayerActions(QMainWindow* window) {
-    const auto layer = [window](const char* name, const QString& caption) {
+    const auto layer = [window](const char* name, const QString& caption, bool on = true) {
         auto* item = new QAction(caption, window);
         item->setObjectName(QString::fromLatin1(name));
         item->setCheckable(true);
-        item->setChecked(true);
+        item->setChecked(on);
         return item;
     };
     aSignals = layer("aSignals", QStringLiteral("&Signals"));
     aTrendLines = layer("aTrendLines", QStringLiteral("&Trend lines"));
     aObjectives = layer("aObjectives", QStringLiteral("&Objectives"));
     aMonthMarkers = layer("aMonthMarkers", QStringLiteral("&Month markers"));
+    aAxes = layer("aAxes", QStringLiteral("&Axes"), false);
+    aXOMarks = layer("aXOMarks", QStringLiteral("&X and O marks"), false);
 }
 
 // The status line stays at the right while the status texts come and go at the left. It takes

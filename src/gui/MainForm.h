@@ -74,6 +74,9 @@ public:
     QAction* aTrendLines = nullptr;
     QAction* aObjectives = nullptr;
     QAction* aMonthMarkers = nullptr;
+    // The price and date axes, and the marks as X and O glyphs: checkable, off at the start.
+    QAction* aAxes = nullptr;
+    QAction* aXOMarks = nullptr;
     QMenuBar* ActionMainMenuBar1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QFrame* Panel1 = nullptr;

@@ -40,6 +40,7 @@ namespace borvel {
 class ChartExporter;
 class ChartHint;
 class ChartNavigator;
+class AxesView;
 class ChartStrips;
 class EditExits;
 struct ExportSource;
@@ -145,6 +146,7 @@ public:
     void sgTopLeftChanged();
     void sgPaintLayers(QPainter& painter, const GridGeometry& geometry);
     void layersToggled();
+    void axesToggled();
     void pbPaint(QPainter& painter);
     void pb1Paint(QPainter& painter);
     void pbcPaint(QPainter& painter);
@@ -209,6 +211,7 @@ private:
     void showBuiltParams();
     std::optional<double> methodBox() const;
     void rebuildByMethod();
+    const PriceScale* rowLevelScale() const;
     QString withRowLevel(const QString& hint) const;
     void paintRowLevelIn(QPainter& painter, int stripWidth) const;
     void forgetChartLinks();
@@ -244,6 +247,7 @@ private:
     std::unique_ptr<ChartExporter> m_exporter;
     std::unique_ptr<ChartNavigator> m_navigator;
     std::unique_ptr<LayerView> m_layerView;
+    std::unique_ptr<AxesView> m_axesView;
     std::unique_ptr<ChartHint> m_chartHint;
     std::unique_ptr<ChartStrips> m_strips;
     std::unique_ptr<OuterSizeFit> m_outerSize;

@@ -3,6 +3,7 @@
 
 #include "TForm1.h"
 
+#include "AxesView.h"
 #include "CellColors.h"
 #include "ChartExporter.h"
 #include "ChartHint.h"
@@ -11,6 +12,7 @@
 #include "HintWindow.h"
 #include "HoverText.h"
 #include "LayerView.h"
+#include "MarkGlyphs.h"
 #include "PaintBox.h"
 #include "StringGrid.h"
 #include "StripPainter.h"
@@ -24,14 +26,33 @@
 
 namespace borvel {
 
+namespace {
+
+// The ground of an empty cell, and of a mark drawn as a glyph.
+const QColor CellGround = Qt::white;
+
+Mark markOfText(std::string_view text) {
+    if (text == "x")
+        return Mark::Up;
+    if (text == "0")
+        return Mark::Down;
+    return Mark::None;
+}
+
+} // namespace
+
 void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
                         std::string_view text) {
-    if (text == "x") {
-        painter.fillRect(Rect, RisingCellColor);
-        return;
-    }
-    if (text == "0") {
-        painter.fillRect(Rect, FallingCellColor);
+    const Mark mark = markOfText(text);
+    if (mark != Mark::None) {
+        // A mark covers the grid's text and the current cell's look, as a glyph on the ground
+        // or, in cells too small to read one, as its column's fill.
+        if (m_axesView->glyphsShown() && markGlyphsFit(Rect.size())) {
+            painter.fillRect(Rect, CellGround);
+            paintMarkGlyph(painter, Rect, mark);
+        } else {
+            painter.fillRect(Rect, mark == Mark::Up ? RisingCellColor : FallingCellColor);
+        }
         return;
     }
     // A picture of the chart is painted on a white ground and has no current cell: an empty
@@ -41,9 +62,9 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
     // An empty cell is whitened unless it is the current cell itself, which keeps the grid's own
     // look of the current cell: the two tests are separate on purpose.
     if (ACol != sg->Col())
-        painter.fillRect(Rect, Qt::white);
+        painter.fillRect(Rect, CellGround);
     if (ARow != sg->Row())
-        painter.fillRect(Rect, Qt::white);
+        painter.fillRect(Rect, CellGround);
 }
 
 void TForm1::sgTopLeftChanged() {
@@ -70,6 +91,12 @@ void TForm1::layersToggled() {
     m_layerView->repaint();
 }
 
+// The axes change the rulers, the bottom strip and the hovered cell's hint.
+void TForm1::axesToggled() {
+    m_axesView->repaint();
+    scheduleHoverRefresh();
+}
+
 void TForm1::updateObjectiveRulers() {
     m_layerView->updateObjectiveRulers();
 }
@@ -78,7 +105,9 @@ StripHover TForm1::hover() const {
     return StripHover{FCrossX, FCrossY, FHotPoint, FHotColumn};
 }
 
+// The axes go under the strips' own drawing: the hovered cell's texts stand over them.
 void TForm1::pbPaint(QPainter& painter) {
+    m_axesView->paintDates(painter, m_chart.months.starts());
     m_strips->paintBottom(painter, hover(), FColumns);
 }
 
@@ -87,14 +116,18 @@ void TForm1::pb1Paint(QPainter& painter) {
 }
 
 void TForm1::pbcPaint(QPainter& painter) {
-    m_layerView->paintObjective(painter, pbc->width(), true, analysis());
+    m_axesView->paintRuler(painter, *pbc, true, m_chartScale.get());
+    m_layerView->paintObjective(painter, pbc->width(), true, analysis(),
+                                m_axesView->labelsGround(*pbc));
     paintSideStrip(painter, pbc->width(), hover(), m_settings);
     paintRowLevelIn(painter, pbc->width());
     m_strips->matchRightStrip();
 }
 
 void TForm1::pbc1Paint(QPainter& painter) {
-    m_layerView->paintObjective(painter, pbc1->width(), false, analysis());
+    m_axesView->paintRuler(painter, *pbc1, false, m_chartScale.get());
+    m_layerView->paintObjective(painter, pbc1->width(), false, analysis(),
+                                m_axesView->labelsGround(*pbc1));
     paintSideStrip(painter, pbc1->width(), hover(), m_settings);
     paintRowLevelIn(painter, pbc1->width());
 }
@@ -130,11 +163,12 @@ void TForm1::hoverCell(GridGeometry::Cell cell) {
         const QPoint anchor = m_chartHint->byKeys()
                                   ? sg->viewport()->mapToGlobal(rect.bottomRight())
                                   : QCursor::pos();
-        QString hint = withRowLevel(CellHint());
+        QString hint = CellHint();
         if (hint.isEmpty() && cell.col < FColumns.Count()) {
             FHotColumn = &FColumns.GetPoint(cell.col);
-            hint = withRowLevel(columnText(*FHotColumn, m_settings));
+            hint = columnText(*FHotColumn, m_settings);
         }
+        hint = withRowLevel(hint);
         // The layers tell what happened in the cell after the cell's own lines.
         if (!hint.isEmpty() && analysis())
             hint = appendHintLines(

@@ -234,6 +234,9 @@ void TestMainWindow::startsAsTheFormDescribes() {
                                 "&Trend lines",
                                 "&Objectives",
                                 "&Month markers",
+                                "-",
+                                "&Axes",
+                                "&X and O marks",
                                 "&Help",
                                 "&Keys and controls...",
                                 "&About..."}));

@@ -12,8 +12,6 @@ namespace borvel {
 
 namespace {
 
-// The layers draw their marks in the column's fill, this much darker (a factor in percent).
-constexpr int MarkDarkness = 200;
 // The objective's tick: its length at the ruler's grid side, and the gap before its price.
 constexpr int TickLength = 6;
 constexpr int TickTextGap = 2;
@@ -35,7 +33,7 @@ std::optional<QColor> darkerColumnColor(const CellStore& cells, int col) {
     if (runs.empty() || runs.front().mark == Mark::None)
         return std::nullopt;
     const QColor& fill = runs.front().mark == Mark::Up ? RisingCellColor : FallingCellColor;
-    return fill.darker(MarkDarkness);
+    return darkerShade(fill);
 }
 
 bool inRows(const GridGeometry::CellRange& range, std::int64_t row) {

@@ -9,4 +9,9 @@ namespace borvel {
 inline const QColor RisingCellColor{160, 255, 160};
 inline const QColor FallingCellColor{255, 160, 160};
 
+// The darker shade of a fill in which the layers and the X and O glyphs draw over the cells.
+inline QColor darkerShade(const QColor& fill) {
+    return fill.darker(200);
+}
+
 } // namespace borvel

@@ -37,14 +37,14 @@ void LayerView::paintGrid(QPainter& painter, const GridGeometry& geometry, const
 
 // A target often lies beyond the grid's rows.
 void LayerView::paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight,
-                               const ChartAnalysis* analysis) const {
+                               const ChartAnalysis* analysis, const QBrush& ground) const {
     const VerticalCount* count = shownObjective(analysis);
     const StringGrid* grid = m_form.sg;
     if (!count || count->targetRow < grid->TopRow() - 1 ||
         count->targetRow > std::int64_t{grid->TopRow()} + grid->VisibleRowCount() + 1)
         return;
     const int y = grid->CellRect(grid->LeftCol(), static_cast<int>(count->targetRow)).center().y();
-    paintObjectiveTick(painter, rulerWidth, gridAtRight, y, *count, m_settings);
+    paintObjectiveTick(painter, rulerWidth, gridAtRight, y, *count, m_settings, ground);
 }
 
 void LayerView::repaint() const {

@@ -5,6 +5,7 @@
 #include "AnalysisLayers.h"
 #include "FormatSettings.h"
 
+class QBrush;
 class QPainter;
 class QString;
 
@@ -32,9 +33,10 @@ public:
     void paintGrid(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
                    const ChartAnalysis* analysis, int lastColumn) const;
     // Paints the objective's tick into a ruler of the given width, at the middle of its row when
-    // the grid shows that row.
+    // the grid shows that row; its price covers what lies under it with ground, if that is a
+    // brush.
     void paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight,
-                        const ChartAnalysis* analysis) const;
+                        const ChartAnalysis* analysis, const QBrush& ground) const;
     // A layer was switched: the grid and the rulers paint anew.
     void repaint() const;
     // The objective's tick stands at its row of the grid: the rulers paint anew when the rows
