@@ -517,15 +517,12 @@ const PriceScale* TForm1::rowLevelScale() const {
     return m_axesView->axesShown() ? m_chartScale.get() : m_methodScale.get();
 }
 
-// The hint, and the level of the hovered row after its lines. With the axes on, a cell without a
-// hint of its own (right of the last column) shows the level alone.
+// The hint, and the level of the hovered row after its lines.
 QString TForm1::withRowLevel(const QString& hint) const {
     const PriceScale* scale = rowLevelScale();
-    if (!scale || (hint.isEmpty() && !m_axesView->axesShown()))
+    if (!scale || hint.isEmpty())
         return hint;
-    const Extended level = scale->levelOfRow(sg->Row());
-    return hint.isEmpty() ? rowLevelText(level, m_settings)
-                          : hintWithLevel(hint, level, m_settings);
+    return hintWithLevel(hint, scale->levelOfRow(sg->Row()), m_settings);
 }
 
 void TForm1::paintRowLevelIn(QPainter& painter, int stripWidth) const {
