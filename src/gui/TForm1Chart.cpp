@@ -70,6 +70,7 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
 void TForm1::sgTopLeftChanged() {
     pb->update();
     updateObjectiveRulers();
+    m_axesView->updateRulers();
     scheduleHoverRefresh();
 }
 

@@ -121,6 +121,7 @@ private slots:
     void dateAxisShowsMonthsOrYearsByTheRoom();
     void axisColourLiesBetweenTextAndGround();
     void axesShowInTheRulersAndTheStrip();
+    void scaleFollowsTheRows();
     void switchesOffLeaveThePixelsAsBefore_data();
     void switchesOffLeaveThePixelsAsBefore();
     void marksAreGlyphsInLargeCells_data();
@@ -303,6 +304,25 @@ void TestChartAxes::axesShowInTheRulersAndTheStrip() {
     const QImage left = onScreen(widget("pbc"));
     QCOMPARE(pixelsInColumn(left, left.width() - 1, shade), evenLevels);
     QCOMPARE(pixelsInColumn(onScreen(widget("pbc1")), 0, shade), evenLevels);
+}
+
+// The rows move under the rulers without a hovered cell and without an objective's tick: the
+// scale moves with them. Boxes of 0.1 give more rows than the window shows.
+void TestChartAxes::scaleFollowsTheRows() {
+    openFixture(12);
+    m_form->findChild<QLineEdit*>("eBox")->setText(QStringLiteral("0.1"));
+    action("aRefresh")->trigger();
+    m_form->setLayers({false, false, false, false});
+    action("aAxes")->setChecked(true);
+    QVERIFY(grid()->VisibleRowCount() < grid()->RowCount());
+    for (const char* name : {"pbc", "pbc1"})
+        QTRY_VERIFY2(showsItsFreshPaint(widget(name)), name);
+    const QImage before = onScreen(widget("pbc"));
+    grid()->setTopLeft(0, 1);
+    QCOMPARE(grid()->TopRow(), 1);
+    for (const char* name : {"pbc", "pbc1"})
+        QTRY_VERIFY2(showsItsFreshPaint(widget(name)), name);
+    QVERIFY(onScreen(widget("pbc")) != before);
 }
 
 void TestChartAxes::switchesOffLeaveThePixelsAsBefore_data() {

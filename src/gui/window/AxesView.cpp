@@ -52,6 +52,13 @@ QBrush AxesView::labelsGround(const QWidget& ruler) const {
     return axesShown() ? ruler.palette().window() : QBrush();
 }
 
+void AxesView::updateRulers() const {
+    if (!axesShown())
+        return;
+    m_form.pbc->update();
+    m_form.pbc1->update();
+}
+
 void AxesView::repaint() const {
     m_form.pb->update();
     m_form.pbc->update();

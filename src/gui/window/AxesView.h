@@ -41,6 +41,8 @@ public:
     QBrush labelsGround(const QWidget& ruler) const;
     // The axes were switched: the rulers and the bottom strip paint anew.
     void repaint() const;
+    // The price scale stands at the grid's rows: the rulers paint anew when the rows move.
+    void updateRulers() const;
 
 private:
     const MainForm& m_form;
