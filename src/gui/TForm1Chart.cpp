@@ -47,7 +47,7 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
     if (mark != Mark::None) {
         // A mark covers the grid's text and the current cell's look, as a glyph on the ground
         // or, in cells too small to read one, as its column's fill.
-        if (m_axesView->glyphsShown() && markGlyphsFit(Rect.size())) {
+        if (m_axesView->glyphsIn(Rect.size())) {
             painter.fillRect(Rect, CellGround);
             paintMarkGlyph(painter, Rect, mark);
         } else {
@@ -85,7 +85,9 @@ void TForm1::setLayers(const AnalysisLayers& layers) {
 }
 
 void TForm1::sgPaintLayers(QPainter& painter, const GridGeometry& geometry) {
-    m_layerView->paintGrid(painter, geometry, m_cells.store(), analysis(), FColumns.Count() - 1);
+    const bool glyphs = m_axesView->glyphsIn(geometry.cellRect(0, 0).size());
+    m_layerView->paintGrid(painter, geometry, m_cells.store(), analysis(), FColumns.Count() - 1,
+                           glyphs ? QBrush(CellGround) : QBrush());
 }
 
 void TForm1::layersToggled() {

@@ -126,6 +126,7 @@ private slots:
     void switchesOffLeaveThePixelsAsBefore();
     void marksAreGlyphsInLargeCells_data();
     void marksAreGlyphsInLargeCells();
+    void monthCharacterStandsInPlaceOfTheGlyph();
     void hoverShowsTheRowLevel_data();
     void hoverShowsTheRowLevel();
 
@@ -400,6 +401,27 @@ void TestChartAxes::marksAreGlyphsInLargeCells() {
             QVERIFY2(ink >= 2, "the glyph's strokes cross the cell's middle row");
         }
     }
+}
+
+// December's first box, column 3 row 6 (level 14), shows the month's character "C" of the month
+// markers: on the ground in place of the O that rings the cell below it.
+void TestChartAxes::monthCharacterStandsInPlaceOfTheGlyph() {
+    openFixture(12);
+    action("aXOMarks")->setChecked(true);
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    const QImage screen = onScreen(grid()->viewport());
+    const QColor ring = darkerShade(FallingCellColor);
+    const auto leftOfMiddle = [&](int row) {
+        const QRect cell = grid()->CellRect(3, row);
+        return screen.pixel(cell.left() + 1, cell.center().y());
+    };
+    QCOMPARE(leftOfMiddle(7), ring.rgb());
+    QCOMPARE(leftOfMiddle(6), qRgb(255, 255, 255));
+    const QImage month = screen.copy(grid()->CellRect(3, 6));
+    int ink = 0;
+    for (int y = 0; y < month.height(); ++y)
+        ink += pixelsInRow(month, y, ring).size();
+    QVERIFY2(ink > 5, "the character is painted");
 }
 
 void TestChartAxes::hoverShowsTheRowLevel_data() {

@@ -60,7 +60,8 @@ void paintEventCells(QPainter& painter, const GridGeometry& geometry, const Cell
 }
 
 void paintMonthCharacters(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
-                          const ChartAnalysis& analysis, const GridGeometry::CellRange& range) {
+                          const ChartAnalysis& analysis, const GridGeometry::CellRange& range,
+                          const QBrush& glyphGround) {
     QFont font = painter.font();
     font.setBold(true);
     font.setPixelSize(geometry.cellRect(range.firstCol, range.firstRow).height());
@@ -71,9 +72,11 @@ void paintMonthCharacters(QPainter& painter, const GridGeometry& geometry, const
         const std::optional<QColor> color = darkerColumnColor(cells, marker.column);
         if (!color)
             continue;
+        const QRect cell = geometry.cellRect(marker.column, marker.row);
+        if (glyphGround.style() != Qt::NoBrush)
+            painter.fillRect(cell.adjusted(1, 1, -1, -1), glyphGround);
         painter.setPen(*color);
-        painter.drawText(geometry.cellRect(marker.column, marker.row), Qt::AlignCenter,
-                         QString(QLatin1Char(marker.character)));
+        painter.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(marker.character)));
     }
 }
 
@@ -140,7 +143,8 @@ std::optional<LineSegment> visibleSegment(const TrendLine& line, int lastColumn,
 }
 
 void paintGridLayers(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
-                     const ChartAnalysis& analysis, int lastColumn, const AnalysisLayers& layers) {
+                     const ChartAnalysis& analysis, int lastColumn, const AnalysisLayers& layers,
+                     const QBrush& glyphGround) {
     const GridGeometry::CellRange range = geometry.cellsIn(geometry.cellsArea());
     if (range.empty())
         return;
@@ -150,7 +154,7 @@ void paintGridLayers(QPainter& painter, const GridGeometry& geometry, const Cell
         paintEventCells(painter, geometry, cells, analysis, range);
     if (layers.monthMarkers &&
         monthCharactersFit(geometry.cellRect(range.firstCol, range.firstRow).size()))
-        paintMonthCharacters(painter, geometry, cells, analysis, range);
+        paintMonthCharacters(painter, geometry, cells, analysis, range, glyphGround);
     // The lines go over every mark.
     if (layers.trendLines)
         paintTrendLines(painter, geometry, analysis, lastColumn, range);

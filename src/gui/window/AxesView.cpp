@@ -3,6 +3,7 @@
 #include "AxisPainter.h"
 #include "ChartAxes.h"
 #include "MainForm.h"
+#include "MarkGlyphs.h"
 #include "PaintBox.h"
 #include "StringGrid.h"
 
@@ -14,8 +15,8 @@ bool AxesView::axesShown() const {
     return m_form.aAxes->isChecked();
 }
 
-bool AxesView::glyphsShown() const {
-    return m_form.aXOMarks->isChecked();
+bool AxesView::glyphsIn(QSize cell) const {
+    return m_form.aXOMarks->isChecked() && markGlyphsFit(cell);
 }
 
 void AxesView::paintRuler(QPainter& painter, const QWidget& ruler, bool gridAtRight,

@@ -7,6 +7,7 @@
 #include "PriceScale.h"
 
 #include <QBrush>
+#include <QSize>
 
 #include <span>
 
@@ -26,8 +27,8 @@ public:
     // View > Axes: the price scale in the rulers, the date axis in the bottom strip, and the
     // hovered row's level for every cell.
     bool axesShown() const;
-    // View > X and O marks: the marks drawn as glyphs where the cells are large enough.
-    bool glyphsShown() const;
+    // View > X and O marks: the marks are drawn as glyphs into cells of this size.
+    bool glyphsIn(QSize cell) const;
 
     // The price scale of the rows the grid shows into ruler, a left ruler having the grid at its
     // right; nothing while the axes are off or there is no chart.

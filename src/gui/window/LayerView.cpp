@@ -30,9 +30,10 @@ const VerticalCount* LayerView::shownObjective(const ChartAnalysis* analysis) co
 }
 
 void LayerView::paintGrid(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
-                          const ChartAnalysis* analysis, int lastColumn) const {
+                          const ChartAnalysis* analysis, int lastColumn,
+                          const QBrush& glyphGround) const {
     if (analysis)
-        paintGridLayers(painter, geometry, cells, *analysis, lastColumn, layers());
+        paintGridLayers(painter, geometry, cells, *analysis, lastColumn, layers(), glyphGround);
 }
 
 // A target often lies beyond the grid's rows.

@@ -29,9 +29,10 @@ public:
     // The latest objective of analysis, when the rulers show objectives; none otherwise.
     const VerticalCount* shownObjective(const ChartAnalysis* analysis) const;
 
-    // Paints the grid's layers of analysis over the cells, if there is an analysis.
+    // Paints the grid's layers of analysis over the cells, if there is an analysis; glyphGround
+    // is the cells' ground where the marks are glyphs (see paintGridLayers).
     void paintGrid(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
-                   const ChartAnalysis* analysis, int lastColumn) const;
+                   const ChartAnalysis* analysis, int lastColumn, const QBrush& glyphGround) const;
     // Paints the objective's tick into a ruler of the given width, at the middle of its row when
     // the grid shows that row; its price covers what lies under it with ground, if that is a
     // brush.
