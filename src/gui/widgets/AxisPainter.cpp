@@ -84,8 +84,8 @@ void paintPriceAxis(QPainter& painter, int stripWidth, bool gridAtRight, const P
     painter.setPen(color);
     for (const std::int64_t row :
          labelledRows(*view.scale, view.firstRow, view.lastRow, rowsApart)) {
-        const int middle =
-            view.firstRowTop + static_cast<int>(row - view.firstRow) * rowHeight + (rowHeight - 1) / 2;
+        const int middle = view.firstRowTop + static_cast<int>(row - view.firstRow) * rowHeight +
+                           (rowHeight - 1) / 2;
         painter.fillRect(QRect(tickLeft, middle, TickLength, 1), color);
         const QString level =
             QString::fromStdString(formatNumber3(view.scale->levelOfRow(row), settings));
