@@ -65,6 +65,17 @@ TEST(ChartAxes, PercentBoxesLabelTheRowsNearestToRoundLevels) {
     EXPECT_EQ(labelledRows(scale, 0, 40, 100), (std::vector<std::int64_t>{40}));
 }
 
+// The table's levels are round numbers in each band: from 30 to 50 in steps of 1, every fifth
+// row holds a multiple of 5.
+TEST(ChartAxes, TableBoxesLabelRoundLevels) {
+    const std::int64_t thirty = tableIndexAtOrBelow(30);
+    ASSERT_EQ(tableLevel(thirty), 30);
+    ASSERT_EQ(tableLevel(thirty + 20), 50);
+    const TableScale scale(21, thirty);
+    EXPECT_EQ(labelledRows(scale, 0, 20, 3), everyRow(0, 20, 5));
+    EXPECT_EQ(labelledRows(scale, 0, 20, 1), everyRow(0, 20, 1));
+}
+
 TEST(ChartAxes, DateTicksMarkTheFirstColumnOfEachMonthAndYear) {
     constexpr std::int64_t Nov2024 = 2024 * 12 + 10;
     const std::vector<MonthStart> starts = {
