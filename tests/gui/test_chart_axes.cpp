@@ -480,6 +480,12 @@ void TestChartAxes::hoverShowsTheRowLevel() {
         for (int x = 0; x < shown.width(); ++x)
             dark += qGray(shown.pixel(x, y)) < qGray(axisColor(ruler->palette()).rgb()) / 2;
     QCOMPARE(dark > 0, levelShown);
+
+    // Switching the axes while the cell is hovered brings its hint up to date.
+    if (!percent) {
+        action("aAxes")->setChecked(!axes);
+        QTRY_COMPARE(m_form->Hint(), axes ? own : hintWithLevel(own, rowLevel, PointNumbers));
+    }
 }
 
 QTEST_MAIN(TestChartAxes)
