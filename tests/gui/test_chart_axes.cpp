@@ -122,6 +122,7 @@ private slots:
     void axisColourLiesBetweenTextAndGround();
     void axesShowInTheRulersAndTheStrip();
     void scaleFollowsTheRows();
+    void objectivePriceCoversTheLabels();
     void switchesOffLeaveThePixelsAsBefore_data();
     void switchesOffLeaveThePixelsAsBefore();
     void marksAreGlyphsInLargeCells_data();
@@ -140,7 +141,7 @@ private:
         return m_form->findChild<QWidget*>(name);
     }
     StringGrid* grid() const { return m_form->grid(); }
-    void openFixture(int cellSize);
+    void openFixture(int cellSize, const char* file = AxesFixture);
     void applyPercentBoxes();
 
     std::unique_ptr<FakeDialogs> m_dialogs;
@@ -162,15 +163,15 @@ void TestChartAxes::cleanup() {
     m_dialogs.reset();
 }
 
-void TestChartAxes::openFixture(int cellSize) {
+void TestChartAxes::openFixture(int cellSize, const char* file) {
     m_form->findChild<QSpinBox*>("SpinEdit1")->setValue(cellSize);
-    m_dialogs->answerOpenWith(AxesFixture);
+    m_dialogs->answerOpenWith(file);
     action("Action1")->trigger();
     m_form->findChild<QLineEdit*>("eBox")->setText(QStringLiteral("1"));
     m_form->findChild<QLineEdit*>("eReverse")->setText(QStringLiteral("3"));
     action("aRefresh")->trigger();
     QVERIFY2(m_dialogs->texts().isEmpty(), qPrintable(m_dialogs->texts().join(u'\n')));
-    QCOMPARE(m_form->columns().Count(), 11);
+    QVERIFY(m_form->columns().Count() > 0);
 }
 
 // Chart > Box method...: percent boxes of 5%, the reversal in 3 boxes.
@@ -324,6 +325,34 @@ void TestChartAxes::scaleFollowsTheRows() {
     for (const char* name : {"pbc", "pbc1"})
         QTRY_VERIFY2(showsItsFreshPaint(widget(name)), name);
     QVERIFY(onScreen(widget("pbc")) != before);
+}
+
+// The objective's price (26.000 at row 5 of the analysis layers' fixture) is written on the
+// ruler's ground over the scale's labels it runs into, in both rulers.
+void TestChartAxes::objectivePriceCoversTheLabels() {
+    openFixture(10, BORVEL_GUI_FIXTURES "/layers.txt");
+    action("aAxes")->setChecked(true);
+    for (const auto& [name, gridAtRight] : {std::pair{"pbc", true}, std::pair{"pbc1", false}}) {
+        QWidget* ruler = widget(QString::fromLatin1(name));
+        QTRY_VERIFY2(showsItsFreshPaint(ruler), name);
+        const QImage shown = onScreen(ruler);
+        const QFontMetrics metrics(ruler->font());
+        const int width = metrics.horizontalAdvance(QStringLiteral("26.000"));
+        const int y = grid()->CellRect(0, 5).center().y();
+        // The tick is 6 pixels long, the price 2 pixels from it.
+        const int left = gridAtRight ? shown.width() - 8 - width : 8;
+        // The labels' pixels are grey, the price's green, the ground white.
+        int labelPixels = 0;
+        for (int row = y - metrics.height() / 2; row < y - metrics.height() / 2 + metrics.height();
+             ++row) {
+            for (int x = left; x < left + width; ++x) {
+                const QRgb pixel = shown.pixel(x, row);
+                labelPixels += qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) &&
+                               qRed(pixel) < 255;
+            }
+        }
+        QCOMPARE(labelPixels, 0);
+    }
 }
 
 void TestChartAxes::switchesOffLeaveThePixelsAsBefore_data() {
