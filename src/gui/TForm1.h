@@ -231,6 +231,8 @@ private:
     bool anotherWindowOfOursActive() const;
     void invalidateStrips();
     StripHover hover() const;
+    // The top edge of the hovered cell in grid pixels, where the cross-hair runs; none without one.
+    std::optional<int> hoveredRowY() const;
 
     // The chart as the exports read it now.
     ExportSource exportSource() const;

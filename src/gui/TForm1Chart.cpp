@@ -104,6 +104,10 @@ void TForm1::updateObjectiveRulers() {
     m_layerView->updateObjectiveRulers();
 }
 
+std::optional<int> TForm1::hoveredRowY() const {
+    return hovering() ? std::optional<int>(FCrossY) : std::nullopt;
+}
+
 StripHover TForm1::hover() const {
     return StripHover{FCrossX, FCrossY, FHotPoint, FHotColumn};
 }
@@ -119,7 +123,7 @@ void TForm1::pb1Paint(QPainter& painter) {
 }
 
 void TForm1::pbcPaint(QPainter& painter) {
-    m_axesView->paintRuler(painter, *pbc, true, m_chartScale.get());
+    m_axesView->paintRuler(painter, *pbc, true, m_chartScale.get(), hoveredRowY());
     m_layerView->paintObjective(painter, pbc->width(), true, analysis(),
                                 m_axesView->labelsGround(*pbc));
     paintSideStrip(painter, pbc->width(), hover(), m_settings);
@@ -128,7 +132,7 @@ void TForm1::pbcPaint(QPainter& painter) {
 }
 
 void TForm1::pbc1Paint(QPainter& painter) {
-    m_axesView->paintRuler(painter, *pbc1, false, m_chartScale.get());
+    m_axesView->paintRuler(painter, *pbc1, false, m_chartScale.get(), hoveredRowY());
     m_layerView->paintObjective(painter, pbc1->width(), false, analysis(),
                                 m_axesView->labelsGround(*pbc1));
     paintSideStrip(painter, pbc1->width(), hover(), m_settings);

@@ -117,6 +117,7 @@ private slots:
 
     void priceLabelsStandApartAtRoundLevels_data();
     void priceLabelsStandApartAtRoundLevels();
+    void labelsGiveWayToTheHoveredRow();
     void dateAxisShowsMonthsOrYearsByTheRoom_data();
     void dateAxisShowsMonthsOrYearsByTheRoom();
     void axisColourLiesBetweenTextAndGround();
@@ -231,6 +232,30 @@ void TestChartAxes::priceLabelsStandApartAtRoundLevels() {
                                 .arg(bands[i].first)
                                 .arg(bands[i].second)));
     }
+}
+
+// Every row of 24 pixels is labelled, but none whose label would reach into the rows kept for
+// the hovered row's texts.
+void TestChartAxes::labelsGiveWayToTheHoveredRow() {
+    const UniformScale scale(101, 100, 1);
+    constexpr int RowHeight = 24;
+    constexpr int KeptFrom = 5 * RowHeight;
+    constexpr int KeptTo = KeptFrom + 20;
+    const PriceAxisView view{&scale, 0, 10, 0, RowHeight, KeptFrom, KeptTo};
+    const QImage image = painted(QSize(80, 11 * RowHeight), [&](QPainter& painter) {
+        paintPriceAxis(painter, 80, true, view, PointNumbers, testAxisColor());
+    });
+    const int textHeight = QFontMetrics(stripFont()).height();
+    QList<int> expected;
+    for (int row = 0; row <= 10; ++row) {
+        const int top = row * RowHeight + (RowHeight - 1) / 2 - textHeight / 2;
+        if (top >= KeptTo || top + textHeight <= KeptFrom)
+            expected << row * RowHeight + (RowHeight - 1) / 2;
+    }
+    QVERIFY(expected.size() < 11);
+    QCOMPARE(pixelsInColumn(image, 79, testAxisColor()), expected);
+    for (const auto& [first, last] : inkBands(image, 0, 76))
+        QVERIFY2(last < KeptFrom || first >= KeptTo, qPrintable(QString::number(first)));
 }
 
 void TestChartAxes::dateAxisShowsMonthsOrYearsByTheRoom_data() {
@@ -509,6 +534,15 @@ void TestChartAxes::hoverShowsTheRowLevel() {
         for (int x = 0; x < shown.width(); ++x)
             dark += qGray(shown.pixel(x, y)) < qGray(axisColor(ruler->palette()).rgb()) / 2;
     QCOMPARE(dark > 0, levelShown);
+    // The scale's ticks stand elsewhere, but give way to the level and the close.
+    if (axes) {
+        const QList<int> ticks =
+            pixelsInColumn(shown, shown.width() - 1, axisColor(ruler->palette()));
+        QVERIFY(!ticks.isEmpty());
+        for (const int y : ticks)
+            QVERIFY2(y < lineY - textHeight || y > lineY + textHeight,
+                     qPrintable(QString::number(y)));
+    }
 
     // Switching the axes while the cell is hovered brings its hint up to date.
     if (!percent) {

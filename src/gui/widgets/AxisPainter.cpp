@@ -86,12 +86,16 @@ void paintPriceAxis(QPainter& painter, int stripWidth, bool gridAtRight, const P
          labelledRows(*view.scale, view.firstRow, view.lastRow, rowsApart)) {
         const int middle = view.firstRowTop + static_cast<int>(row - view.firstRow) * rowHeight +
                            (rowHeight - 1) / 2;
+        const int top = middle - metrics.height() / 2;
+        if (view.keptFrom < view.keptTo && top < view.keptTo &&
+            top + metrics.height() > view.keptFrom)
+            continue;
         painter.fillRect(QRect(tickLeft, middle, TickLength, 1), color);
         const QString level =
             QString::fromStdString(formatNumber3(view.scale->levelOfRow(row), settings));
         const int width = metrics.horizontalAdvance(level);
         const int left = gridAtRight ? tickLeft - LabelGap - width : TickLength + LabelGap;
-        painter.drawText(QPoint(left, middle - metrics.height() / 2 + metrics.ascent()), level);
+        painter.drawText(QPoint(left, top + metrics.ascent()), level);
     }
     painter.restore();
 }

@@ -27,12 +27,16 @@ struct PriceAxisView {
     int lastRow = -1;
     int firstRowTop = 0; // the first row's top edge, in strip pixels
     int rowHeight = 1;
+    // The strip's rows from keptFrom up to keptTo - 1 keep no label: the hovered row's texts
+    // stand there.
+    int keptFrom = 0;
+    int keptTo = 0;
 };
 
 // The price scale into a ruler of the given width: at each labelled row a short tick at the
 // grid's side, at the row's middle, and the row's level ("%.3n") beside it, centred on the row.
 // A left ruler has the grid at its right, the right strip at its left. The labels stand at
-// least a text height apart.
+// least a text height apart; a label that would reach into the kept rows is left out.
 void paintPriceAxis(QPainter& painter, int stripWidth, bool gridAtRight, const PriceAxisView& view,
                     const FormatSettings& settings, const QColor& color);
 

@@ -20,7 +20,7 @@ bool AxesView::glyphsIn(QSize cell) const {
 }
 
 void AxesView::paintRuler(QPainter& painter, const QWidget& ruler, bool gridAtRight,
-                          const PriceScale* scale) const {
+                          const PriceScale* scale, std::optional<int> crossY) const {
     const StringGrid* grid = m_form.sg;
     if (!axesShown() || !scale || grid->VisibleRowCount() == 0)
         return;
@@ -30,6 +30,11 @@ void AxesView::paintRuler(QPainter& painter, const QWidget& ruler, bool gridAtRi
     view.lastRow = grid->TopRow() + grid->VisibleRowCount() - 1;
     view.firstRowTop = grid->CellRect(grid->LeftCol(), grid->TopRow()).top();
     view.rowHeight = grid->DefaultRowHeight();
+    if (crossY) {
+        const int textHeight = painter.fontMetrics().height();
+        view.keptFrom = *crossY - textHeight;
+        view.keptTo = *crossY + 1 + textHeight;
+    }
     paintPriceAxis(painter, ruler.width(), gridAtRight, view, m_settings,
                    axisColor(ruler.palette()));
 }

@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QSize>
 
+#include <optional>
 #include <span>
 
 class QPainter;
@@ -31,9 +32,10 @@ public:
     bool glyphsIn(QSize cell) const;
 
     // The price scale of the rows the grid shows into ruler, a left ruler having the grid at its
-    // right; nothing while the axes are off or there is no chart.
+    // right; nothing while the axes are off or there is no chart. Around crossY, the cross-hair
+    // of a hovered cell, the labels give way to the level above it and the close below it.
     void paintRuler(QPainter& painter, const QWidget& ruler, bool gridAtRight,
-                    const PriceScale* scale) const;
+                    const PriceScale* scale, std::optional<int> crossY) const;
     // The date axis of the columns the grid shows, from the chart's month starts, into the
     // bottom strip; nothing while the axes are off.
     void paintDates(QPainter& painter, std::span<const MonthStart> starts) const;
