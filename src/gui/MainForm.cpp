@@ -197,9 +197,10 @@ void MainForm::createMenu(QMainWindow* window) {
     file->insertMenu(file->actions().at(2), mRecent);
     menu(QStringLiteral("&Edit"), {aCopyChart});
     menu(QStringLiteral("&Chart"), {aRefresh, aBoxMethod, aGoToLatest});
-    // The View menu in blocks: the zoom, the analysis layers, the theme.
-    menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart, nullptr, aSignals, aTrendLines,
-                                   aObjectives, aMonthMarkers, aVolumeAtPrice, nullptr, aDark});
+    // The View menu in blocks: the zoom, the analysis layers, how the chart is drawn, the theme.
+    menu(QStringLiteral("&View"),
+         {aZoomIn, aZoomOut, aFitChart, nullptr, aSignals, aTrendLines, aObjectives, aMonthMarkers,
+          aVolumeAtPrice, nullptr, aAxes, aXOMarks, nullptr, aDark});
     menu(QStringLiteral("&Help"), {aHelp, aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;
@@ -208,11 +209,11 @@ void MainForm::createMenu(QMainWindow* window) {
 // ---- Analysis layers and status line ----
 
 void MainForm::createLayerActions(QMainWindow* window) {
-    const auto layer = [window](const char* name, const QString& caption) {
+    const auto layer = [window](const char* name, const QString& caption, bool on = true) {
         auto* item = new QAction(caption, window);
         item->setObjectName(QString::fromLatin1(name));
         item->setCheckable(true);
-        item->setChecked(true);
+        item->setChecked(on);
         return item;
     };
     aSignals = layer("aSignals", QStringLiteral("&Signals"));
@@ -221,6 +222,8 @@ void MainForm::createLayerActions(QMainWindow* window) {
     aMonthMarkers = layer("aMonthMarkers", QStringLiteral("&Month markers"));
     aVolumeAtPrice = layer("aVolumeAtPrice", QStringLiteral("&Volume at price"));
     aVolumeAtPrice->setChecked(false);
+    aAxes = layer("aAxes", QStringLiteral("&Axes"), false);
+    aXOMarks = layer("aXOMarks", QStringLiteral("&X and O marks"), false);
 }
 
 // The status line stays at the right while the status texts come and go at the left. It takes

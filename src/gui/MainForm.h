@@ -78,6 +78,9 @@ public:
     // The volume at price over the grid's right edge: checkable, off at the start.
     QAction* aVolumeAtPrice = nullptr;
     QAction* aDark = nullptr; // View > Dark, checkable: the dark theme
+    // The price and date axes, and the marks as X and O glyphs: checkable, off at the start.
+    QAction* aAxes = nullptr;
+    QAction* aXOMarks = nullptr;
     QMenuBar* ActionMainMenuBar1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QFrame* Panel1 = nullptr;

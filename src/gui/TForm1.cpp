@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "AboutBox.h"
+#include "AxesView.h"
 #include "BoxMethodDialog.h"
 #include "ChartExporter.h"
 #include "ChartHint.h"
@@ -79,6 +80,7 @@ TForm1::TForm1(UserDialogs& dialogs, FormatSettings settings, QWidget* parent)
     m_navigator = std::make_unique<ChartNavigator>(form());
     m_paramFields = std::make_unique<ParamFields>(*eBox, *eReverse);
     m_layerView = std::make_unique<LayerView>(form(), m_settings, m_theme);
+    m_axesView = std::make_unique<AxesView>(form(), m_settings);
     m_chartHint = std::make_unique<ChartHint>(*this, form(), m_theme);
     m_strips = std::make_unique<ChartStrips>(form(), m_settings, m_theme);
     m_outerSize = std::make_unique<OuterSizeFit>(*this);
@@ -543,17 +545,25 @@ void TForm1::showChartState() {
         showAnalysisStatus(fromCore(m_chart.analysis->status));
 }
 
-// The hint, and the level of the hovered row when the rows have levels of their own.
+// The scale whose level of the hovered row the hint and the rulers show: every chart's while the
+// axes are on, otherwise that of rows with levels of their own.
+const PriceScale* TForm1::rowLevelScale() const {
+    return m_axesView->axesShown() ? m_chartScale.get() : m_methodScale.get();
+}
+
+// The hint, and the level of the hovered row after its lines.
 QString TForm1::withRowLevel(const QString& hint) const {
-    if (!m_methodScale || hint.isEmpty())
+    const PriceScale* scale = rowLevelScale();
+    if (!scale || hint.isEmpty())
         return hint;
-    return hintWithLevel(hint, m_methodScale->levelOfRow(sg->Row()), m_settings);
+    return hintWithLevel(hint, scale->levelOfRow(sg->Row()), m_settings);
 }
 
 void TForm1::paintRowLevelIn(QPainter& painter, int stripWidth) const {
-    if (m_methodScale && FCrossY > -1000)
-        paintRowLevel(painter, stripWidth, FCrossY, m_methodScale->levelOfRow(sg->Row()),
-                      m_settings, colors().ground);
+    const PriceScale* scale = rowLevelScale();
+    if (scale && FCrossY > -1000)
+        paintRowLevel(painter, stripWidth, FCrossY, scale->levelOfRow(sg->Row()), m_settings,
+                      colors().ground);
 }
 
 // At each build the rulers are made wide enough for the series' closes.

@@ -42,6 +42,7 @@ namespace borvel {
 class ChartExporter;
 class ChartHint;
 class ChartNavigator;
+class AxesView;
 class ChartStrips;
 class EditExits;
 struct ExportSource;
@@ -160,6 +161,7 @@ public:
     void layersToggled();
     // The volume layer also ends the hovered cell's hint with its row's volume, or no more.
     void volumesToggled();
+    void axesToggled();
     void pbPaint(QPainter& painter);
     void pb1Paint(QPainter& painter);
     void pbcPaint(QPainter& painter);
@@ -229,6 +231,7 @@ private:
     void showBuiltParams();
     std::optional<double> methodBox() const;
     void rebuildByMethod();
+    const PriceScale* rowLevelScale() const;
     QString withRowLevel(const QString& hint) const;
     void paintRowLevelIn(QPainter& painter, int stripWidth) const;
     void forgetChartLinks();
@@ -248,6 +251,8 @@ private:
     bool anotherWindowOfOursActive() const;
     void invalidateStrips();
     StripHover hover() const;
+    // The top edge of the hovered cell in grid pixels, where the cross-hair runs; none without one.
+    std::optional<int> hoveredRowY() const;
 
     // Every widget of the window, and its hint and dialogs, take the theme's palette and colours.
     void applyTheme();
@@ -269,6 +274,7 @@ private:
     std::unique_ptr<ChartExporter> m_exporter;
     std::unique_ptr<ChartNavigator> m_navigator;
     std::unique_ptr<LayerView> m_layerView;
+    std::unique_ptr<AxesView> m_axesView;
     std::unique_ptr<ChartHint> m_chartHint;
     std::unique_ptr<ChartStrips> m_strips;
     std::unique_ptr<OuterSizeFit> m_outerSize;

@@ -35,9 +35,10 @@ void TForm1::connectControls() {
     connect(aBoxMethod, &QAction::triggered, this, handler(&TForm1::aBoxMethodExecute));
     connect(aExit, &QAction::triggered, this, handler(&TForm1::aExitExecute));
     connect(aAbout, &QAction::triggered, this, handler(&TForm1::aAboutExecute));
-    for (QAction* layer : {aSignals, aTrendLines, aObjectives, aMonthMarkers})
+    for (QAction* layer : {aSignals, aTrendLines, aObjectives, aMonthMarkers, aXOMarks})
         connect(layer, &QAction::toggled, this, handler(&TForm1::layersToggled));
     connect(aVolumeAtPrice, &QAction::toggled, this, handler(&TForm1::volumesToggled));
+    connect(aAxes, &QAction::toggled, this, handler(&TForm1::axesToggled));
     connect(aExportImage, &QAction::triggered, this, handler(&TForm1::aExportImageExecute));
     connect(aExportCsv, &QAction::triggered, this, handler(&TForm1::aExportCsvExecute));
     connect(aCopyChart, &QAction::triggered, this, handler(&TForm1::aCopyChartExecute));

@@ -4,6 +4,7 @@
 #include "TForm1.h"
 
 #include "AboutBox.h"
+#include "AxesView.h"
 #include "ChartExporter.h"
 #include "ChartHint.h"
 #include "ChartNavigator.h"
@@ -12,6 +13,7 @@
 #include "HintWindow.h"
 #include "HoverText.h"
 #include "LayerView.h"
+#include "MarkGlyphs.h"
 #include "PaintBox.h"
 #include "StringGrid.h"
 #include "StripPainter.h"
@@ -29,14 +31,30 @@
 
 namespace borvel {
 
+namespace {
+
+Mark markOfText(std::string_view text) {
+    if (text == "x")
+        return Mark::Up;
+    if (text == "0")
+        return Mark::Down;
+    return Mark::None;
+}
+
+} // namespace
+
 void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect,
                         std::string_view text) {
-    if (text == "x") {
-        painter.fillRect(Rect, colors().rising);
-        return;
-    }
-    if (text == "0") {
-        painter.fillRect(Rect, colors().falling);
+    const Mark mark = markOfText(text);
+    if (mark != Mark::None) {
+        // A mark covers the grid's text and the current cell's look, as a glyph on the ground
+        // or, in cells too small to read one, as its column's fill.
+        if (m_axesView->glyphsIn(Rect.size())) {
+            painter.fillRect(Rect, colors().ground);
+            paintMarkGlyph(painter, Rect, mark, colors());
+        } else {
+            painter.fillRect(Rect, colors().fillOf(mark));
+        }
         return;
     }
     // A picture of the chart is painted on its own ground and has no current cell: an empty
@@ -54,6 +72,7 @@ void TForm1::sgDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect
 void TForm1::sgTopLeftChanged() {
     pb->update();
     updateObjectiveRulers();
+    m_axesView->updateRulers();
     scheduleHoverRefresh();
 }
 
@@ -68,7 +87,9 @@ void TForm1::setLayers(const AnalysisLayers& layers) {
 }
 
 void TForm1::sgPaintLayers(QPainter& painter, const GridGeometry& geometry) {
-    m_layerView->paintGrid(painter, geometry, m_cells.store(), analysis(), FColumns.Count() - 1);
+    const bool glyphs = m_axesView->glyphsIn(geometry.cellRect(0, 0).size());
+    m_layerView->paintGrid(painter, geometry, m_cells.store(), analysis(), FColumns.Count() - 1,
+                           glyphs ? QBrush(colors().ground) : QBrush());
     // The bars go over the analysis, whose lines they leave readable.
     m_layerView->paintVolumes(painter, geometry, m_chart.volumes);
 }
@@ -82,15 +103,27 @@ void TForm1::volumesToggled() {
     scheduleHoverRefresh();
 }
 
+// The axes change the rulers, the bottom strip and the hovered cell's hint.
+void TForm1::axesToggled() {
+    m_axesView->repaint();
+    scheduleHoverRefresh();
+}
+
 void TForm1::updateObjectiveRulers() {
     m_layerView->updateObjectiveRulers();
+}
+
+std::optional<int> TForm1::hoveredRowY() const {
+    return hovering() ? std::optional<int>(FCrossY) : std::nullopt;
 }
 
 StripHover TForm1::hover() const {
     return StripHover{FCrossX, FCrossY, FHotPoint, FHotColumn};
 }
 
+// The axes go under the strips' own drawing: the hovered cell's texts stand over them.
 void TForm1::pbPaint(QPainter& painter) {
+    m_axesView->paintDates(painter, m_chart.months.starts());
     m_strips->paintBottom(painter, hover(), FColumns);
 }
 
@@ -99,14 +132,18 @@ void TForm1::pb1Paint(QPainter& painter) {
 }
 
 void TForm1::pbcPaint(QPainter& painter) {
-    m_layerView->paintObjective(painter, pbc->width(), true, analysis());
+    m_axesView->paintRuler(painter, *pbc, true, m_chartScale.get(), hoveredRowY());
+    m_layerView->paintObjective(painter, pbc->width(), true, analysis(),
+                                m_axesView->labelsGround(*pbc));
     paintSideStrip(painter, pbc->width(), hover(), m_settings, colors());
     paintRowLevelIn(painter, pbc->width());
     m_strips->matchRightStrip();
 }
 
 void TForm1::pbc1Paint(QPainter& painter) {
-    m_layerView->paintObjective(painter, pbc1->width(), false, analysis());
+    m_axesView->paintRuler(painter, *pbc1, false, m_chartScale.get(), hoveredRowY());
+    m_layerView->paintObjective(painter, pbc1->width(), false, analysis(),
+                                m_axesView->labelsGround(*pbc1));
     paintSideStrip(painter, pbc1->width(), hover(), m_settings, colors());
     paintRowLevelIn(painter, pbc1->width());
 }
@@ -171,11 +208,12 @@ void TForm1::hoverCell(GridGeometry::Cell cell) {
         const QPoint anchor = m_chartHint->byKeys()
                                   ? sg->viewport()->mapToGlobal(rect.bottomRight())
                                   : QCursor::pos();
-        QString hint = withRowLevel(CellHint());
+        QString hint = CellHint();
         if (hint.isEmpty() && cell.col < FColumns.Count()) {
             FHotColumn = &FColumns.GetPoint(cell.col);
-            hint = withRowLevel(columnText(*FHotColumn, m_settings));
+            hint = columnText(*FHotColumn, m_settings);
         }
+        hint = withRowLevel(hint);
         // The layers tell what happened in the cell after the cell's own lines.
         if (!hint.isEmpty() && analysis())
             hint = appendHintLines(

@@ -60,7 +60,7 @@ void paintEventCells(QPainter& painter, const GridGeometry& geometry, const Cell
 
 void paintMonthCharacters(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
                           const ChartAnalysis& analysis, const GridGeometry::CellRange& range,
-                          const ChartColors& colors) {
+                          const ChartColors& colors, const QBrush& glyphGround) {
     QFont font = painter.font();
     font.setBold(true);
     font.setPixelSize(geometry.cellRect(range.firstCol, range.firstRow).height());
@@ -71,9 +71,11 @@ void paintMonthCharacters(QPainter& painter, const GridGeometry& geometry, const
         const std::optional<QColor> color = columnShade(cells, marker.column, colors);
         if (!color)
             continue;
+        const QRect cell = geometry.cellRect(marker.column, marker.row);
+        if (glyphGround.style() != Qt::NoBrush)
+            painter.fillRect(cell.adjusted(1, 1, -1, -1), glyphGround);
         painter.setPen(*color);
-        painter.drawText(geometry.cellRect(marker.column, marker.row), Qt::AlignCenter,
-                         QString(QLatin1Char(marker.character)));
+        painter.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(marker.character)));
     }
 }
 
@@ -142,7 +144,7 @@ std::optional<LineSegment> visibleSegment(const TrendLine& line, int lastColumn,
 
 void paintGridLayers(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
                      const ChartAnalysis& analysis, int lastColumn, const AnalysisLayers& layers,
-                     const ChartColors& colors) {
+                     const ChartColors& colors, const QBrush& glyphGround) {
     const GridGeometry::CellRange range = geometry.cellsIn(geometry.cellsArea());
     if (range.empty())
         return;
@@ -152,7 +154,7 @@ void paintGridLayers(QPainter& painter, const GridGeometry& geometry, const Cell
         paintEventCells(painter, geometry, cells, analysis, range, colors);
     if (layers.monthMarkers &&
         monthCharactersFit(geometry.cellRect(range.firstCol, range.firstRow).size()))
-        paintMonthCharacters(painter, geometry, cells, analysis, range, colors);
+        paintMonthCharacters(painter, geometry, cells, analysis, range, colors, glyphGround);
     // The lines go over every mark.
     if (layers.trendLines)
         paintTrendLines(painter, geometry, analysis, lastColumn, range, colors);

@@ -52,10 +52,13 @@ std::optional<LineSegment> visibleSegment(const TrendLine& line, int lastColumn,
 
 // Paints the grid's layers over the cells that geometry shows: outlines and month characters
 // into their cells, then the trend lines over all marks. lastColumn is the chart's last column.
-// The marks take the colours' shades of their columns' fills, the lines their line colours.
+// The marks take the colours' shades of their columns' fills, the lines their line colours. Where
+// the marks are drawn as glyphs, glyphGround is the cells' ground: a month's character then
+// stands in place of its cell's glyph, inside the outline.
 void paintGridLayers(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
                      const ChartAnalysis& analysis, int lastColumn, const AnalysisLayers& layers,
-                     const ChartColors& colors = ChartColors::light());
+                     const ChartColors& colors = ChartColors::light(),
+                     const QBrush& glyphGround = Qt::NoBrush);
 
 // A short tick at the grid's side of a ruler of the given width, at y, and the objective's
 // price beside it: a left ruler has the grid at its right, the right strip at its left.

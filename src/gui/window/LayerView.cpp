@@ -32,10 +32,11 @@ const VerticalCount* LayerView::shownObjective(const ChartAnalysis* analysis) co
 }
 
 void LayerView::paintGrid(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
-                          const ChartAnalysis* analysis, int lastColumn) const {
+                          const ChartAnalysis* analysis, int lastColumn,
+                          const QBrush& glyphGround) const {
     if (analysis)
-        paintGridLayers(painter, geometry, cells, *analysis, lastColumn, layers(),
-                        m_theme.colors());
+        paintGridLayers(painter, geometry, cells, *analysis, lastColumn, layers(), m_theme.colors(),
+                        glyphGround);
 }
 
 bool LayerView::volumesShown() const {
@@ -50,14 +51,14 @@ void LayerView::paintVolumes(QPainter& painter, const GridGeometry& geometry,
 
 // A target often lies beyond the grid's rows.
 void LayerView::paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight,
-                               const ChartAnalysis* analysis) const {
+                               const ChartAnalysis* analysis, const QBrush& ground) const {
     const VerticalCount* count = shownObjective(analysis);
     const StringGrid* grid = m_form.sg;
     if (!count || count->targetRow < grid->TopRow() - 1 ||
         count->targetRow > std::int64_t{grid->TopRow()} + grid->VisibleRowCount() + 1)
         return;
     const int y = grid->CellRect(grid->LeftCol(), static_cast<int>(count->targetRow)).center().y();
-    paintObjectiveTick(painter, rulerWidth, gridAtRight, y, *count, m_settings, Qt::NoBrush,
+    paintObjectiveTick(painter, rulerWidth, gridAtRight, y, *count, m_settings, ground,
                        m_theme.colors());
 }
 

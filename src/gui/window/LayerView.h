@@ -5,6 +5,7 @@
 #include "AnalysisLayers.h"
 #include "FormatSettings.h"
 
+class QBrush;
 class QPainter;
 class QString;
 
@@ -31,17 +32,19 @@ public:
     // The latest objective of analysis, when the rulers show objectives; none otherwise.
     const VerticalCount* shownObjective(const ChartAnalysis* analysis) const;
 
-    // Paints the grid's layers of analysis over the cells, if there is an analysis.
+    // Paints the grid's layers of analysis over the cells, if there is an analysis; glyphGround
+    // is the cells' ground where the marks are glyphs (see paintGridLayers).
     void paintGrid(QPainter& painter, const GridGeometry& geometry, const CellStore& cells,
-                   const ChartAnalysis* analysis, int lastColumn) const;
+                   const ChartAnalysis* analysis, int lastColumn, const QBrush& glyphGround) const;
     // Whether View > Volume at price is on; then paints its bars over the grid.
     bool volumesShown() const;
     void paintVolumes(QPainter& painter, const GridGeometry& geometry,
                       const VolumeAtPrice& volumes) const;
     // Paints the objective's tick into a ruler of the given width, at the middle of its row when
-    // the grid shows that row.
+    // the grid shows that row; its price covers what lies under it with ground, if that is a
+    // brush.
     void paintObjective(QPainter& painter, int rulerWidth, bool gridAtRight,
-                        const ChartAnalysis* analysis) const;
+                        const ChartAnalysis* analysis, const QBrush& ground) const;
     // A layer was switched: the grid and the rulers paint anew.
     void repaint() const;
     // The objective's tick stands at its row of the grid: the rulers paint anew when the rows
