@@ -292,6 +292,10 @@ void TestFilesSettings::chartSettingsStay() {
         m_form->setLayers(
             {.signalCells = false, .trendLines = true, .objectives = false, .monthMarkers = false});
         m_form->findChild<QAction*>("aDark")->setChecked(true);
+        for (const char* name : {"aVolumeAtPrice", "aAxes", "aXOMarks"}) {
+            QVERIFY(!m_form->findChild<QAction*>(name)->isChecked());
+            m_form->findChild<QAction*>(name)->setChecked(true);
+        }
         chooseHighLowPercentBoxes();
         chosen = m_form->chartMethod();
         QCOMPARE(chosen.box, BoxMethod::Percent);
@@ -310,6 +314,8 @@ void TestFilesSettings::chartSettingsStay() {
                 !restored.layers.objectives && !restored.layers.monthMarkers);
         QVERIFY(!m_form->findChild<QAction*>("aSignals")->isChecked());
         QVERIFY(m_form->findChild<QAction*>("aDark")->isChecked());
+        for (const char* name : {"aVolumeAtPrice", "aAxes", "aXOMarks"})
+            QVERIFY2(m_form->findChild<QAction*>(name)->isChecked(), name);
         QCOMPARE(m_form->grid()->Color(), ChartColors::dark().grid);
         QCOMPARE(restored.method, chosen);
         m_form.reset();

@@ -43,6 +43,9 @@ const QString SignalsKey = QStringLiteral("view/signals");
 const QString TrendLinesKey = QStringLiteral("view/trendLines");
 const QString ObjectivesKey = QStringLiteral("view/objectives");
 const QString MonthMarkersKey = QStringLiteral("view/monthMarkers");
+const QString VolumeAtPriceKey = QStringLiteral("view/volumeAtPrice");
+const QString AxesKey = QStringLiteral("view/axes");
+const QString XOMarksKey = QStringLiteral("view/xoMarks");
 const QString DarkKey = QStringLiteral("view/dark");
 // The box method, a key for each of its parts.
 const QString BoxMethodKey = QStringLiteral("method/box");
@@ -155,6 +158,9 @@ WindowSettings::WindowSettings(QMainWindow& window, const MainForm& form,
     rememberChecked(m_form.aTrendLines, TrendLinesKey);
     rememberChecked(m_form.aObjectives, ObjectivesKey);
     rememberChecked(m_form.aMonthMarkers, MonthMarkersKey);
+    rememberChecked(m_form.aVolumeAtPrice, VolumeAtPriceKey);
+    rememberChecked(m_form.aAxes, AxesKey);
+    rememberChecked(m_form.aXOMarks, XOMarksKey);
     rememberChecked(m_form.aDark, DarkKey);
     showRecentFiles();
 }
