@@ -152,6 +152,9 @@ void MainForm::createActions(QMainWindow* window) {
     aZoomIn = action("aZoomIn", QStringLiteral("Zoom &in"));
     aZoomOut = action("aZoomOut", QStringLiteral("Zoom &out"));
     aFitChart = action("aFitChart", QStringLiteral("&Fit chart"));
+    aStartAtLatest = action("aStartAtLatest", QStringLiteral("Start at &latest"));
+    aStartAtLatest->setCheckable(true);
+    aStartAtLatest->setChecked(true);
     aHelp = action("aHelp", QStringLiteral("&Keys and controls..."));
     aClearRecent = action("aClearRecent", QStringLiteral("&Clear"));
 
@@ -194,8 +197,8 @@ void MainForm::createMenu(QMainWindow* window) {
     menu(QStringLiteral("&Edit"), {aCopyChart});
     menu(QStringLiteral("&Chart"), {aRefresh, aBoxMethod, aGoToLatest});
     // The View menu in two blocks: the zoom, then the analysis layers.
-    menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart, nullptr, aSignals, aTrendLines,
-                                   aObjectives, aMonthMarkers});
+    menu(QStringLiteral("&View"), {aZoomIn, aZoomOut, aFitChart, aStartAtLatest, nullptr, aSignals,
+                                   aTrendLines, aObjectives, aMonthMarkers});
     menu(QStringLiteral("&Help"), {aHelp, aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;

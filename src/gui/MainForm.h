@@ -66,6 +66,7 @@ public:
     QAction* aZoomIn = nullptr;
     QAction* aZoomOut = nullptr;
     QAction* aFitChart = nullptr;
+    QAction* aStartAtLatest = nullptr; // View > Start at latest, checkable, on at the start
     QAction* aHelp = nullptr;
     QAction* aClearRecent = nullptr;
     QMenu* mRecent = nullptr; // File > Recent files

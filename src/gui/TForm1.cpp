@@ -231,6 +231,7 @@ void TForm1::loadFinished() {
     open.reset();
     aRefresh->trigger();
     m_prebuilt.reset();
+    showOpeningPlace();
     // The status bar keeps what was read: the layout of a file in another layout, or why a
     // file gave no quotes.
     if (!loaded.warning.empty())
@@ -548,6 +549,7 @@ void TForm1::applyParams(const std::optional<QString>& box, const std::optional<
     if (magnitude)
         SpinEdit1->setValue(std::clamp(*magnitude, MinMagnitude, MaxMagnitude));
     aRefresh->trigger();
+    showOpeningPlace();
 }
 
 // ---- Files and settings ----

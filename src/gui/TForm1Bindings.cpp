@@ -139,6 +139,10 @@ void TForm1::watchGrid() {
         if (sg)
             m_strips->checkGridPlace();
     });
+    new EventWatch(cells, {QEvent::Resize}, [this] {
+        if (sg)
+            run([this] { m_navigator->viewResized(FPoints, FColumns, m_chartScale.get()); });
+    });
     m_strips->checkGridPlace();
 }
 

@@ -248,6 +248,11 @@ void TForm1::aGoToLatestExecute() {
         sgCurrentCellKeyed();
 }
 
+void TForm1::showOpeningPlace() {
+    if (aStartAtLatest->isChecked())
+        m_navigator->openAtLatest(FPoints, FColumns, m_chartScale.get());
+}
+
 void TForm1::aZoomInExecute() {
     m_navigator->zoomByKeys(1);
 }

@@ -33,6 +33,8 @@ private slots:
     void init();
     void cleanup();
 
+    void opensWhereStartAtLatestSays_data();
+    void opensWhereStartAtLatestSays();
     void goToLatestShowsTheLastPointNearTheRightEdge();
     void goToLatestShowsTheLastCellWhole();
     void endInAnEditStaysThere_data();
@@ -102,6 +104,43 @@ void TestNavigation::sendWheel(QPoint at, int delta, Qt::KeyboardModifiers modif
     QApplication::sendEvent(grid()->viewport(), &wheel);
 }
 
+void TestNavigation::opensWhereStartAtLatestSays_data() {
+    QTest::addColumn<bool>("latest");
+    QTest::addColumn<bool>("withParams"); // the command line's parameters after the open
+    QTest::newRow("latest") << true << false;
+    QTest::newRow("latest, parameters") << true << true;
+    QTest::newRow("first corner") << false << false;
+    QTest::newRow("first corner, parameters") << false << true;
+}
+
+// With Start at latest a chart opens as End shows it: the last point's cell wholly on screen near
+// the right edge, its mark painted there; without it, at the first corner.
+void TestNavigation::opensWhereStartAtLatestSays() {
+    QFETCH(bool, latest);
+    QFETCH(bool, withParams);
+    m_form->findChild<QAction*>("aStartAtLatest")->setChecked(latest);
+    openSample(6);
+    if (withParams)
+        m_form->applyParams(QStringLiteral("2"), QStringLiteral("6"), std::nullopt);
+    // The place is taken once the new grid's scroll bars have settled.
+    const int lastCol = m_form->columns().Count() - 1;
+    if (latest)
+        QTRY_COMPARE(grid()->Col(), lastCol);
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    const QRect view = grid()->viewport()->rect();
+    if (!latest) {
+        QCOMPARE(grid()->LeftCol(), 0);
+        QCOMPARE(grid()->TopRow(), 0);
+        return;
+    }
+    QVERIFY(!grid()->cellText(lastCol, grid()->Row()).empty());
+    const QRect last = grid()->CellRect(lastCol, grid()->Row());
+    QVERIFY(view.contains(last));
+    QVERIFY(last.right() >= view.right() - 2 * last.width());
+    const QRgb shown = onScreen(grid()->viewport()).pixel(last.center());
+    QVERIFY(shown != qRgb(255, 255, 255) && shown != grid()->Color().rgb());
+}
+
 // The last column is in view with one column to spare, the last close's row in the middle, and
 // the cell becomes the current cell. A build starts at the top-left corner again.
 void TestNavigation::goToLatestShowsTheLastPointNearTheRightEdge() {
@@ -157,6 +196,8 @@ void TestNavigation::endInAnEditStaysThere_data() {
 
 void TestNavigation::endInAnEditStaysThere() {
     QFETCH(QString, name);
+    // The view stays at the first corner where the chart opened.
+    m_form->findChild<QAction*>("aStartAtLatest")->setChecked(false);
     openSample(6);
     QLineEdit* field = name == "SpinEdit1" ? magnitude()->findChild<QLineEdit*>()
                                            : edit(name.toLatin1().constData());

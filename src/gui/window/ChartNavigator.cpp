@@ -30,6 +30,32 @@ void ChartNavigator::goToLatest(const TFList& points, const ColumnList& columns,
     grid->setCurrent(col, row);
 }
 
+void ChartNavigator::openAtLatest(const TFList& points, const ColumnList& columns,
+                                  const PriceScale* scale) {
+    goToLatest(points, columns, scale);
+    m_opening = placeNow();
+}
+
+void ChartNavigator::viewResized(const TFList& points, const ColumnList& columns,
+                                 const PriceScale* scale) {
+    if (!m_opening)
+        return;
+    const OpeningPlace now = placeNow();
+    const bool kept = m_opening->grid == now.grid && m_opening->leftCol == now.leftCol &&
+                      m_opening->topRow == now.topRow && m_opening->col == now.col &&
+                      m_opening->row == now.row;
+    if (!kept) {
+        m_opening.reset();
+        return;
+    }
+    openAtLatest(points, columns, scale);
+}
+
+ChartNavigator::OpeningPlace ChartNavigator::placeNow() const {
+    StringGrid* grid = m_form.sg;
+    return {grid, grid->LeftCol(), grid->TopRow(), grid->Col(), grid->Row()};
+}
+
 // The new top-left cell puts the cell where the point is.
 void ChartNavigator::zoomAt(int magnitude, QPoint viewportPoint) {
     magnitude = std::clamp(magnitude, MinMagnitude, MaxMagnitude);

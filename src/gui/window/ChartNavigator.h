@@ -4,11 +4,15 @@
 #include "TFList.h"
 
 #include <QPoint>
+#include <QPointer>
+
+#include <optional>
 
 namespace borvel {
 
 class MainForm;
 class PriceScale;
+class StringGrid;
 
 // Works on the form's grid and its magnitude. A change of the magnitude builds the chart anew
 // in a new grid, so the grid is looked up afresh after each.
@@ -19,6 +23,12 @@ public:
     // Shows the last point's cell, with one spare column right of it and its row in the middle,
     // and makes it the current cell.
     void goToLatest(const TFList& points, const ColumnList& columns, const PriceScale* scale);
+    // Goes to the latest cell of a chart just opened, and keeps it there while the grid's
+    // viewport takes its size (its scroll bars show, the strips take their widths at their first
+    // paint, a window manager gives the window its size), until the view is moved otherwise.
+    void openAtLatest(const TFList& points, const ColumnList& columns, const PriceScale* scale);
+    // The grid's viewport was resized.
+    void viewResized(const TFList& points, const ColumnList& columns, const PriceScale* scale);
     // Zooms to magnitude (kept to the spin edit's range) with the cell under the viewport's
     // point staying under it, as far as the scroll range allows.
     void zoomAt(int magnitude, QPoint viewportPoint);
@@ -28,7 +38,18 @@ public:
     void fitChart();
 
 private:
+    // The place that opening at the latest cell gave, in the grid it gave it.
+    struct OpeningPlace {
+        QPointer<StringGrid> grid;
+        int leftCol;
+        int topRow;
+        int col;
+        int row;
+    };
+    OpeningPlace placeNow() const;
+
     const MainForm& m_form;
+    std::optional<OpeningPlace> m_opening;
 };
 
 } // namespace borvel

@@ -29,6 +29,7 @@ const QString OpenFolderKey = QStringLiteral("openFolder");
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString MainSplitterKey = QStringLiteral("window/mainSplitter");
 const QString RulerWidthKey = QStringLiteral("window/rulerWidth");
+const QString StartAtLatestKey = QStringLiteral("view/startAtLatest");
 
 // The path as the system names the file from anywhere: absolute, without links, "." or "..", so
 // that a later run in another folder opens it, and each file has one entry. The bytes stay the
@@ -68,6 +69,10 @@ WindowSettings::WindowSettings(QMainWindow& window, const MainForm& form,
     : m_window(window), m_form(form), m_open(std::move(open)), m_rulerWidth(LeftRulerWidth) {
     connect(m_form.Splitter3, &QSplitter::splitterMoved, this,
             [this](int pos) { m_rulerWidth = pos; });
+    connect(m_form.aStartAtLatest, &QAction::toggled, this, [this](bool on) {
+        if (m_store)
+            m_store->setValue(StartAtLatestKey, on);
+    });
     showRecentFiles();
 }
 
@@ -83,6 +88,7 @@ void WindowSettings::use(QSettings* store) {
             m_recentFiles << path;
     }
     showRecentFiles();
+    restoreStartAtLatest();
     m_geometryRestored = m_window.restoreGeometry(m_store->value(GeometryKey).toByteArray());
     m_form.Splitter1->restoreState(m_store->value(MainSplitterKey).toByteArray());
     restoreRulerWidth();
@@ -98,6 +104,13 @@ void WindowSettings::restoreRulerWidth() {
     m_rulerWidth = rulerWidth;
     const QList<int> sizes = splitter->sizes();
     splitter->setSizes({rulerWidth, std::max(0, sizes.value(0) + sizes.value(1) - rulerWidth)});
+}
+
+// The store writes a switch as "true" or "false"; any other text is no choice of the user's.
+void WindowSettings::restoreStartAtLatest() {
+    const QString value = m_store->value(StartAtLatestKey).toString();
+    if (value == QLatin1String("true") || value == QLatin1String("false"))
+        m_form.aStartAtLatest->setChecked(value == QLatin1String("true"));
 }
 
 void WindowSettings::save() {

@@ -1,6 +1,6 @@
 #pragma once
 // What the window remembers between runs: the recent files, the open dialog's folder, the
-// geometry, the splitters and the left ruler's width.
+// geometry, the splitters, the left ruler's width and whether a chart opens at its latest columns.
 
 #include <QByteArray>
 #include <QList>
@@ -50,6 +50,7 @@ public:
 
 private:
     void restoreRulerWidth();
+    void restoreStartAtLatest();
     void showRecentFiles();
 
     QMainWindow& m_window;
