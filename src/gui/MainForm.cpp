@@ -42,6 +42,8 @@ const QString HelpText = QStringLiteral(
     "(F5, Ctrl+R, or Enter in BOX or REVERSAL) builds the chart with them.</p>"
     "<p><b>Magnitude</b> is the size of a cell in pixels, 1 to 12: Ctrl+wheel, Ctrl++ and "
     "Ctrl+- zoom, keeping the cell under the pointer in its place.</p>"
+    "<p>Drag the chart with the left button to pan it; the wheel scrolls a quarter of the "
+    "rows in view, Shift+wheel a quarter of the columns.</p>"
     "<p>Green cells (x) make the rising columns, red cells (0) the falling ones; the red bars "
     "at the bottom are the columns' volumes. Hover a cell, or move to it with the arrow keys, "
     "to read its point or column in the hint and the strips.</p>"

@@ -44,6 +44,7 @@ private slots:
     void wheelStepsAddUp();
     void firstMoveAfterAZoomKeepsTheView();
     void plainWheelDoesNotZoom();
+    void dragPansTheChartAndItsStrips();
     void zoomKeysKeepTheCurrentCell_data();
     void zoomKeysKeepTheCurrentCell();
     void zoomStaysInTheMagnitudeRange_data();
@@ -306,6 +307,25 @@ void TestNavigation::plainWheelDoesNotZoom() {
     // A zoom would come in a queued call, which the posted events would have delivered.
     QCoreApplication::sendPostedEvents();
     QCOMPARE(magnitude()->value(), 6);
+}
+
+// A drag over the chart moves it by the cells dragged; the strips and rulers follow on screen.
+void TestNavigation::dragPansTheChartAndItsStrips() {
+    openSample(6);
+    grid()->setTopLeft(60, 30);
+    const QPoint press(151, 122);
+    QVERIFY(movePointer(grid()->viewport(), press));
+    QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(grid()->viewport(), press + QPoint(-20, -10));
+    QTest::mouseMove(grid()->viewport(), press + QPoint(-31, -19));
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, press + QPoint(-31, -19));
+    QCOMPARE(grid()->LeftCol(), 65);
+    QCOMPARE(grid()->TopRow(), 33);
+    for (const char* name : {"pb", "pbc", "pbc1"}) {
+        QWidget* strip = m_form->findChild<QWidget*>(name);
+        QTRY_VERIFY2(showsItsFreshPaint(strip), name);
+    }
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
 }
 
 void TestNavigation::zoomKeysKeepTheCurrentCell_data() {

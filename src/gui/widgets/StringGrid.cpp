@@ -3,6 +3,7 @@
 #include "ChartCells.h"
 #include "Errors.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -13,10 +14,12 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace borvel {
@@ -25,6 +28,12 @@ namespace {
 
 // The default drawing writes a cell's text this many pixels in from its left and top edges.
 constexpr int TextMargin = 2;
+
+// The turn of one wheel notch, in eighths of a degree.
+constexpr int WheelNotch = 120;
+
+// A wheel notch scrolls this part of the wholly visible rows or columns, at least one.
+constexpr int WheelPageFraction = 4;
 
 void checkCellSize(int size) {
     if (size < 1 || size > GridGeometry::MaxCellSize)
@@ -365,18 +374,85 @@ void StringGrid::scrollContentsBy(int, int) {
 
 void StringGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if (m_press && event->buttons().testFlag(Qt::LeftButton))
+        pan(at);
     emit mouseMoved(at.x(), at.y());
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
-// A click on a cell makes it the current cell, as in any string grid.
+// A press of the left button selects nothing yet: it becomes a click or a pan.
 void StringGrid::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
+    if (event->button() == Qt::LeftButton)
+        m_press = Press{event->position().toPoint(), m_leftCol, m_topRow, std::nullopt};
+}
+
+// A click on a cell makes it the current cell, as in any string grid; a pan selects nothing.
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !m_press)
         return;
-    const GridGeometry::Cell cell = MouseToCell(event->position().toPoint());
+    const Press press = *std::exchange(m_press, std::nullopt);
+    if (press.cursorBeforePan) {
+        viewport()->setCursor(*press.cursorBeforePan);
+        return;
+    }
+    const GridGeometry::Cell cell = MouseToCell(press.at);
     if (cell.col >= 0)
         moveCurrent(cell.col, cell.row);
+}
+
+// A move of more than the desktop's drag distance from the press is a pan: the cells follow the
+// pointer by the whole cells it moved, from where they stood at the press.
+void StringGrid::pan(QPoint at) {
+    const QPoint moved = m_press->at - at;
+    if (!m_press->cursorBeforePan) {
+        if (moved.manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_press->cursorBeforePan = viewport()->cursor();
+        viewport()->setCursor(Qt::ClosedHandCursor);
+    }
+    const auto cellsMoved = [](std::int64_t from, int pixels, int size) {
+        return static_cast<int>(
+            std::clamp<std::int64_t>(from + pixels / size, 0, std::numeric_limits<int>::max()));
+    };
+    setTopLeft(cellsMoved(m_press->leftCol, moved.x(), m_colWidth),
+               cellsMoved(m_press->topRow, moved.y(), m_rowHeight));
+}
+
+// A notch scrolls a quarter of the wholly visible rows (with Shift, or a sideways wheel, the
+// columns), at least one; turns of less than a notch add up. Ctrl+wheel is the owner's zoom.
+void StringGrid::wheelEvent(QWheelEvent* event) {
+    const QPoint turn = event->angleDelta();
+    const bool horizontal = event->modifiers().testFlag(Qt::ShiftModifier) || turn.y() == 0;
+    const int delta = turn.y() != 0 ? turn.y() : turn.x();
+    event->accept();
+    if (delta == 0)
+        return;
+    int& rest = horizontal ? m_wheelRest.rx() : m_wheelRest.ry();
+    // A turn the other way drops what the last turns left.
+    if ((rest > 0) != (delta > 0))
+        rest = 0;
+    rest += delta;
+    const int notches = rest / WheelNotch;
+    rest -= notches * WheelNotch;
+    if (notches != 0)
+        scrollByNotches(notches, horizontal);
+}
+
+// A turn away from the user (a positive notch) shows earlier rows or columns.
+void StringGrid::scrollByNotches(int notches, bool horizontal) {
+    const GridGeometry shown = geometry();
+    const int visible = horizontal ? shown.visibleColCount() : shown.visibleRowCount();
+    const std::int64_t step = std::max(1, visible / WheelPageFraction);
+    const auto moved = [&](int first) {
+        return static_cast<int>(
+            std::clamp<std::int64_t>(first - notches * step, 0, std::numeric_limits<int>::max()));
+    };
+    if (horizontal)
+        setTopLeft(moved(m_leftCol), m_topRow);
+    else
+        setTopLeft(m_leftCol, moved(m_topRow));
 }
 
 // The arrows move the current cell by one, Page Up and Page Down by the rows that fit, Home and

@@ -2,7 +2,7 @@
 // The chart grid widget: a scrolling view over the cells of a ChartCells model that it does not
 // own. It scrolls by whole cells, paints only the visible cells (default drawing, then the owner's
 // draw callback, then the focus frame) and then the owner's drawing over them, and keeps a
-// current cell.
+// current cell. A click selects a cell, a drag with the left button pans, the wheel scrolls.
 
 #include "CellStore.h"
 #include "ChartCells.h"
@@ -10,9 +10,11 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QCursor>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace borvel {
@@ -105,6 +107,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -118,6 +122,9 @@ private:
     // top-left cell moved.
     bool syncTopLeft(int leftCol, int topRow);
     void moveCurrent(int col, int row);
+    // Pans the view by the pixels the pointer moved since the press, in whole cells.
+    void pan(QPoint at);
+    void scrollByNotches(int notches, bool horizontal);
     // What the default drawing of every cell of one paint shares.
     struct CellLook;
     void paintColumn(QPainter& painter, const GridGeometry& geometry, int col, int firstRow,
@@ -137,6 +144,17 @@ private:
     QColor m_color{249, 249, 249};
     DrawCellHandler m_drawCell;
     PaintOverHandler m_paintOver;
+    // The left button's press on the viewport until its release: where it was, the top-left cell
+    // then, and the viewport's cursor once the move has become a pan.
+    struct Press {
+        QPoint at;
+        int leftCol;
+        int topRow;
+        std::optional<QCursor> cursorBeforePan;
+    };
+    std::optional<Press> m_press;
+    // Wheel turns of less than a notch, kept until they make one: vertical in y, horizontal in x.
+    QPoint m_wheelRest;
     // Set while the scroll bars are being brought in line, so that their own value and range
     // signals do not move the top-left cell again.
     bool m_syncing = false;
