@@ -44,6 +44,9 @@ const QString HelpText = QStringLiteral(
     "Ctrl+- zoom, keeping the cell under the pointer in its place.</p>"
     "<p>Drag the chart with the left button to pan it; the wheel scrolls a quarter of the "
     "rows in view, Shift+wheel a quarter of the columns.</p>"
+    "<p>Zooming out past magnitude 1 shows the overview, where several columns share a pixel "
+    "and each pixel column is a line over the rows of its columns; Fit chart goes there when "
+    "no magnitude shows the whole chart.</p>"
     "<p>Green cells (x) make the rising columns, red cells (0) the falling ones; the red bars "
     "at the bottom are the columns' volumes. Hover a cell, or move to it with the arrow keys, "
     "to read its point or column in the hint and the strips.</p>"
@@ -225,7 +228,8 @@ void MainForm::createLayerActions(QMainWindow* window) {
 // The status line stays at the right while the status texts come and go at the left. It takes
 // the bar's room up to the width that the window allows it; its text, which may be far wider
 // than the window, neither widens the window nor moves the status texts. The method's note and
-// the load's progress follow it; each of the three shows only while it has something to say.
+// the load's progress follow it, the overview's scale between them; each shows only while it has
+// something to say.
 void MainForm::createStatusWidgets() {
     stbAnalysis = statusSection(stb);
     stbAnalysis->setObjectName(QStringLiteral("stbAnalysis"));
@@ -237,6 +241,12 @@ void MainForm::createStatusWidgets() {
     m_methodLabel->setObjectName(QStringLiteral("lMethod"));
     stb->addPermanentWidget(m_methodLabel);
     m_methodLabel->hide();
+
+    // The magnitude's spin edit shows cell sizes; the overview's scale is said here.
+    m_overviewLabel = statusSection(stb);
+    m_overviewLabel->setObjectName(QStringLiteral("lOverview"));
+    stb->addPermanentWidget(m_overviewLabel);
+    m_overviewLabel->hide();
 
     m_loadBar = new LoadProgressBar(stb);
     stb->addPermanentWidget(m_loadBar);

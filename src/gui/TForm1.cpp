@@ -185,6 +185,7 @@ void TForm1::SpinEdit1Change() {
     // nothing either.
     if (SpinEdit1->text().isEmpty() || !SpinEdit1->hasAcceptableInput())
         return;
+    m_navigator->magnitudeChosen();
     sg->setDefaultColWidth(SpinEdit1->value());
     sg->setDefaultRowHeight(SpinEdit1->value());
     aRefresh->trigger();

@@ -3,6 +3,7 @@
 
 #include "TForm1.h"
 
+#include "CellColors.h"
 #include "ChartNavigator.h"
 #include "ChartStrips.h"
 #include "ControlFilters.h"
@@ -108,6 +109,7 @@ void TForm1::connectPaintBox(PaintBox* box, void (TForm1::*paint)(QPainter&)) {
 
 void TForm1::connectGrid(StringGrid* grid) {
     grid->setCellModel(&m_cells);
+    grid->setOverviewColors({Qt::white, RisingCellColor, FallingCellColor});
     grid->setDrawCellHandler(handler(&TForm1::sgDrawCell));
     grid->setPaintOverHandler(handler(&TForm1::sgPaintLayers));
     connect(grid, &StringGrid::mouseMoved, this, handler(&TForm1::sgMouseMove));
@@ -118,6 +120,7 @@ void TForm1::connectGrid(StringGrid* grid) {
 StringGrid* TForm1::createGrid(int cellSize) {
     StringGrid* grid = addGrid(cellSize);
     connectGrid(grid);
+    grid->setCellsPerPixel(m_navigator->cellsPerPixel());
     return grid;
 }
 
@@ -128,10 +131,7 @@ void TForm1::watchGrid() {
     // from the magnitude that the steps before it left.
     new WheelZoom(cells, [this](int step, QPoint at) {
         QMetaObject::invokeMethod(
-            this,
-            [this, step, at] {
-                run([this, step, at] { m_navigator->zoomAt(SpinEdit1->value() + step, at); });
-            },
+            this, [this, step, at] { run([this, step, at] { m_navigator->zoomBy(step, at); }); },
             Qt::QueuedConnection);
     });
     // A build deletes the grid before it makes the next: the old viewport reports no place.

@@ -140,6 +140,7 @@ private slots:
     void dragPansAndAClickSelects();
     void wheelScrollsAPartOfThePage_data();
     void wheelScrollsAPartOfThePage();
+    void overviewDrawsTheSpansOfItsColumns();
     void hugeGridScrollsToItsLastRow();
     void modelChangesRepaintTheGrid();
     void gridDoesNotOwnItsModel();
@@ -505,6 +506,48 @@ void TestStringGrid::wheelScrollsAPartOfThePage() {
     QCOMPARE(QPoint(grid.LeftCol(), grid.TopRow()), QPoint(10, 10) + moved);
     QTRY_VERIFY(showsItsFreshPaint(grid.viewport()));
     QVERIFY(movedBy(before, shownWithout(grid, {QPoint(12, 12)}), -moved * 10));
+}
+
+// In the overview of 4 x 4 cells a pixel each pixel column draws the rows its columns' marks span:
+// of the rising and of the falling ones in their colours, the kind of its last marked column
+// over the other. The cell under a pixel is its last column, on its first marked row there.
+void TestStringGrid::overviewDrawsTheSpansOfItsColumns() {
+    ShownGrid shown(40, 30, {205, 155});
+    StringGrid& grid = shown.grid;
+    writeCells(shown.cells, [](CellStore& store) {
+        store.write(0, 5, 9, Mark::Up, 0);    // pixel rows 1-2
+        store.write(1, 8, 13, Mark::Down, 1); // pixel rows 2-3, last: over the rising rows
+        store.write(6, 0, 3, Mark::Down, 2);  // pixel row 0
+        store.write(7, 6, 9, Mark::Up, 3);    // pixel rows 1-2, last
+    });
+    const QColor rising(0, 200, 0);
+    const QColor falling(200, 0, 0);
+    grid.setOverviewColors({Qt::white, rising, falling});
+    grid.setCellsPerPixel({4, 4});
+    QTRY_VERIFY(showsItsFreshPaint(grid.viewport()));
+    const QImage image = onScreen(grid.viewport());
+    const auto column = [&image](int x) {
+        QList<QColor> colors;
+        for (int y = 0; y < 9; ++y)
+            colors << QColor(image.pixel(x, y));
+        return colors;
+    };
+    const QColor white(Qt::white);
+    QCOMPARE(column(0), QList<QColor>({white, rising, falling, falling, white, white, white, white,
+                                       GridColour}));
+    QCOMPARE(column(1), QList<QColor>({falling, rising, rising, white, white, white, white, white,
+                                       GridColour}));
+    QCOMPARE(column(2),
+             QList<QColor>({white, white, white, white, white, white, white, white, GridColour}));
+    QCOMPARE(QColor(image.pixel(10, 0)), GridColour);
+
+    QCOMPARE(grid.VisibleColCount(), 40);
+    const GridGeometry::Cell marked = grid.MouseToCell({1, 2});
+    QCOMPARE(QPoint(marked.col, marked.row), QPoint(7, 8));
+    const GridGeometry::Cell empty = grid.MouseToCell({1, 0});
+    QCOMPARE(QPoint(empty.col, empty.row), QPoint(7, 0));
+    QCOMPARE(grid.CellRect(7, 8), QRect(1, 2, 1, 1));
+    QCOMPARE(grid.MouseToCell({10, 0}).col, -1);
 }
 
 void TestStringGrid::hugeGridScrollsToItsLastRow() {

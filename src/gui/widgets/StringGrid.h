@@ -2,11 +2,14 @@
 // The chart grid widget: a scrolling view over the cells of a ChartCells model that it does not
 // own. It scrolls by whole cells, paints only the visible cells (default drawing, then the owner's
 // draw callback, then the focus frame) and then the owner's drawing over them, and keeps a
-// current cell. A click selects a cell, a drag with the left button pans, the wheel scrolls.
+// current cell. A click selects a cell, a drag with the left button pans, the wheel scrolls. In
+// its overview several columns (or rows) share a pixel, and each pixel column draws the rows that
+// its columns' marks span as a line.
 
 #include "CellStore.h"
 #include "ChartCells.h"
 #include "GridGeometry.h"
+#include "OverviewGeometry.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -52,6 +55,19 @@ public:
     void setDefaultColWidth(int width);
     void setDefaultRowHeight(int height);
 
+    // The cells a pixel holds across and down: one each way shows every cell in its own size,
+    // more is the overview, where the cells' own size is left aside. The top-left cell then
+    // stands at the start of a pixel.
+    CellsPerPixel cellsPerPixel() const { return m_scale; }
+    void setCellsPerPixel(CellsPerPixel scale);
+    // The overview's colours: of its ground and of the lines of rising and falling columns.
+    struct OverviewColors {
+        QColor ground{Qt::white};
+        QColor rising{Qt::green};
+        QColor falling{Qt::red};
+    };
+    void setOverviewColors(const OverviewColors& colors);
+
     // The current cell. Setting it (inside the grid) scrolls a partly visible or hidden cell
     // wholly into view.
     int Col() const { return m_col; }
@@ -72,7 +88,9 @@ public:
     int VisibleRowCount() const;
 
     // The cell under a viewport point, (-1, -1) over no cell; the rectangle of a cell in
-    // viewport pixels.
+    // viewport pixels. In the overview the cell under a point is the last column of its pixel,
+    // on the first of the pixel's rows where that column has a mark (else the pixel's first row),
+    // and a cell's rectangle is its pixel.
     GridGeometry::Cell MouseToCell(QPoint viewportPoint) const;
     QRect CellRect(int col, int row) const;
 
@@ -117,6 +135,12 @@ private:
     const CellStore& cells() const;
     void cellsChanged();
     GridGeometry geometry() const;
+    bool inOverview() const { return m_scale.overview(); }
+    OverviewGeometry overviewGeometry() const;
+    void paintOverview(QPainter& painter, const QRegion& exposed) const;
+    void paintOverviewColumn(QPainter& painter, const OverviewGeometry& shown, int firstCol,
+                             int lastCol) const;
+    int rowOfFirstMark(int col, int firstRow, int lastRow) const;
     void updateScrollBars();
     // Brings the top-left cell and the scroll bars to (leftCol, topRow), clamped; true when the
     // top-left cell moved.
@@ -137,6 +161,8 @@ private:
     QPointer<ChartCells> m_model;
     int m_colWidth = 3;
     int m_rowHeight = 3;
+    CellsPerPixel m_scale;
+    OverviewColors m_overviewColors;
     int m_col = 0;
     int m_row = 0;
     int m_leftCol = 0;
