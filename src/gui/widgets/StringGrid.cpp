@@ -557,7 +557,9 @@ void StringGrid::wheelEvent(QWheelEvent* event) {
 // A turn away from the user (a positive notch) shows earlier rows or columns.
 void StringGrid::scrollByNotches(int notches, bool horizontal) {
     const int visible = horizontal ? VisibleColCount() : VisibleRowCount();
-    const std::int64_t step = std::max(1, visible / WheelPageFraction);
+    // In the overview a step is at least the cells of a pixel, which the top-left cell keeps to.
+    const std::int64_t step =
+        std::max(horizontal ? m_scale.cols : m_scale.rows, visible / WheelPageFraction);
     const auto moved = [&](int first) {
         return static_cast<int>(
             std::clamp<std::int64_t>(first - notches * step, 0, std::numeric_limits<int>::max()));
