@@ -493,7 +493,13 @@ void TestNavigation::overviewShowsThousandsOfColumnsWhole() {
     const GridGeometry::Cell after = grid()->MouseToCell(pointer);
     QVERIFY2(std::abs(after.col - before.col) <= 3,
              qPrintable(QStringLiteral("%1 %2").arg(before.col).arg(after.col)));
+    // The readouts describe the screen: the latest cell that End made current is out of view
+    // now, and the cross-hair and the strips leave it.
+    QVERIFY(!grid()->viewport()->rect().contains(grid()->CellRect(columns - 1, grid()->Row())));
+    QTRY_VERIFY(m_form->crossX() < -1000);
     QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    for (const char* name : {"pb", "pbc", "pbc1"})
+        QTRY_VERIFY2(showsItsFreshPaint(m_form->findChild<QWidget*>(name)), name);
 }
 
 void TestNavigation::shortcutsRunTheirCommands_data() {

@@ -523,7 +523,10 @@ void TestStringGrid::overviewDrawsTheSpansOfItsColumns() {
     const QColor rising(0, 200, 0);
     const QColor falling(200, 0, 0);
     grid.setOverviewColors({Qt::white, rising, falling});
+    // The top-left cell stays, and every other cell moves on screen.
+    QSignalSpy moved(&grid, &StringGrid::topLeftChanged);
     grid.setCellsPerPixel({4, 4});
+    QCOMPARE(moved.count(), 1);
     QTRY_VERIFY(showsItsFreshPaint(grid.viewport()));
     const QImage image = onScreen(grid.viewport());
     const auto column = [&image](int x) {

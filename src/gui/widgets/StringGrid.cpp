@@ -119,9 +119,13 @@ void StringGrid::setCellsPerPixel(CellsPerPixel scale) {
     if (scale.cols < 1 || scale.rows < 1)
         throw ERangeError("Grid cells per pixel out of range (" + std::to_string(scale.cols) +
                           " x " + std::to_string(scale.rows) + ")");
+    if (scale == m_scale)
+        return;
     m_scale = scale;
-    updateScrollBars();
+    syncTopLeft(m_leftCol, m_topRow);
     viewport()->update();
+    // Every cell moves on screen, wherever the top-left cell stays.
+    emit topLeftChanged();
 }
 
 void StringGrid::setOverviewColors(const OverviewColors& colors) {

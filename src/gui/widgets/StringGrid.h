@@ -112,7 +112,8 @@ public:
 
 signals:
     // The top-left cell changed: by the scroll bars, setTopLeft, a current cell brought into
-    // view, or a resize or new counts that left it out of range. Sent after the change.
+    // view, or a resize or new counts that left it out of range; or the cells a pixel holds
+    // changed, which moves every cell on screen. Sent after the change.
     void topLeftChanged();
     // The mouse moved over the viewport; x, y in viewport pixels.
     void mouseMoved(int x, int y);
