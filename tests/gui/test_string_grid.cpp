@@ -9,6 +9,7 @@
 #include "PaintCounter.h"
 #include "ScreenPixels.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -138,6 +139,7 @@ private slots:
     void keyboardMovesTheCurrentCell();
     void dragPansAndAClickSelects_data();
     void dragPansAndAClickSelects();
+    void aReleaseElsewhereEndsThePan();
     void wheelScrollsAPartOfThePage_data();
     void wheelScrollsAPartOfThePage();
     void overviewDrawsTheSpansOfItsColumns();
@@ -460,6 +462,31 @@ void TestStringGrid::dragPansAndAClickSelects() {
     const QImage after = shownWithout(grid, {current, pressedCell});
     QVERIFY(movedBy(before, after, (QPoint(10, 10) - topLeft) * 10));
     QCOMPARE(grid.viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A press whose release went to another window ends at the next move without the button: the
+// cursor comes back and the cells stay.
+void TestStringGrid::aReleaseElsewhereEndsThePan() {
+    ShownGrid shown(40, 30, {205, 155});
+    StringGrid& grid = shown.grid;
+    grid.setTopLeft(10, 10);
+    const QPoint press(52, 47);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(grid.viewport(), press + QPoint(-30, 0));
+    QCOMPARE(grid.LeftCol(), 13);
+    QCOMPARE(grid.viewport()->cursor().shape(), Qt::ClosedHandCursor);
+    const auto moveWithout = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, grid.viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &move);
+    };
+    moveWithout(press + QPoint(-50, 0));
+    QCOMPARE(grid.viewport()->cursor().shape(), Qt::ArrowCursor);
+    moveWithout(press + QPoint(-80, 0));
+    QCOMPARE(grid.LeftCol(), 13);
+    // The test's own record of the button ends with it.
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, press);
+    QCOMPARE(grid.LeftCol(), 13);
 }
 
 void TestStringGrid::wheelScrollsAPartOfThePage_data() {

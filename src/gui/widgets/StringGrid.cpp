@@ -488,10 +488,14 @@ void StringGrid::scrollContentsBy(int, int) {
                firstCell(verticalScrollBar()->value(), m_scale.rows));
 }
 
+// A press whose release went elsewhere (a menu or dialog took the mouse) ends at the next move
+// without the button.
 void StringGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (m_press && event->buttons().testFlag(Qt::LeftButton))
         pan(at);
+    else if (m_press)
+        endPress();
     emit mouseMoved(at.x(), at.y());
     QAbstractScrollArea::mouseMoveEvent(event);
 }
@@ -508,14 +512,19 @@ void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !m_press)
         return;
-    const Press press = *std::exchange(m_press, std::nullopt);
-    if (press.cursorBeforePan) {
-        viewport()->setCursor(*press.cursorBeforePan);
+    const Press press = endPress();
+    if (press.cursorBeforePan)
         return;
-    }
     const GridGeometry::Cell cell = MouseToCell(press.at);
     if (cell.col >= 0)
         moveCurrent(cell.col, cell.row);
+}
+
+StringGrid::Press StringGrid::endPress() {
+    Press press = *std::exchange(m_press, std::nullopt);
+    if (press.cursorBeforePan)
+        viewport()->setCursor(*press.cursorBeforePan);
+    return press;
 }
 
 // A move of more than the desktop's drag distance from the press is a pan: the cells follow the

@@ -149,6 +149,9 @@ private:
     void moveCurrent(int col, int row);
     // Pans the view by the pixels the pointer moved since the press, in whole cells.
     void pan(QPoint at);
+    // Forgets the press, and gives the viewport back its cursor after a pan.
+    struct Press;
+    Press endPress();
     void scrollByNotches(int notches, bool horizontal);
     // What the default drawing of every cell of one paint shares.
     struct CellLook;
