@@ -42,6 +42,11 @@ const QString HelpText = QStringLiteral(
     "(F5, Ctrl+R, or Enter in BOX or REVERSAL) builds the chart with them.</p>"
     "<p><b>Magnitude</b> is the size of a cell in pixels, 1 to 12: Ctrl+wheel, Ctrl++ and "
     "Ctrl+- zoom, keeping the cell under the pointer in its place.</p>"
+    "<p>Drag the chart with the left button to pan it; the wheel scrolls a quarter of the "
+    "rows in view, Shift+wheel a quarter of the columns.</p>"
+    "<p>Zooming out past magnitude 1 shows the overview, where several columns share a pixel "
+    "and each pixel column is a line over the rows of its columns; Fit chart goes there when "
+    "no magnitude shows the whole chart.</p>"
     "<p>Green cells (x) make the rising columns, red cells (0) the falling ones; the red bars "
     "at the bottom are the columns' volumes. Hover a cell, or move to it with the arrow keys, "
     "to read its point or column in the hint and the strips.</p>"
@@ -153,6 +158,9 @@ void MainForm::createActions(QMainWindow* window) {
     aZoomIn = action("aZoomIn", QStringLiteral("Zoom &in"));
     aZoomOut = action("aZoomOut", QStringLiteral("Zoom &out"));
     aFitChart = action("aFitChart", QStringLiteral("&Fit chart"));
+    aStartAtLatest = action("aStartAtLatest", QStringLiteral("Start at &latest"));
+    aStartAtLatest->setCheckable(true);
+    aStartAtLatest->setChecked(true);
     aHelp = action("aHelp", QStringLiteral("&Keys and controls..."));
     aClearRecent = action("aClearRecent", QStringLiteral("&Clear"));
     aDark = action("aDark", QStringLiteral("&Dark"));
@@ -197,10 +205,11 @@ void MainForm::createMenu(QMainWindow* window) {
     file->insertMenu(file->actions().at(2), mRecent);
     menu(QStringLiteral("&Edit"), {aCopyChart});
     menu(QStringLiteral("&Chart"), {aRefresh, aBoxMethod, aGoToLatest});
-    // The View menu in blocks: the zoom, the analysis layers, how the chart is drawn, the theme.
+    // The View menu in blocks: the zoom and the opening place, the analysis layers, how the chart
+    // is drawn, the theme.
     menu(QStringLiteral("&View"),
-         {aZoomIn, aZoomOut, aFitChart, nullptr, aSignals, aTrendLines, aObjectives, aMonthMarkers,
-          aVolumeAtPrice, nullptr, aAxes, aXOMarks, nullptr, aDark});
+         {aZoomIn, aZoomOut, aFitChart, aStartAtLatest, nullptr, aSignals, aTrendLines, aObjectives,
+          aMonthMarkers, aVolumeAtPrice, nullptr, aAxes, aXOMarks, nullptr, aDark});
     menu(QStringLiteral("&Help"), {aHelp, aAbout});
     window->setMenuBar(bar);
     ActionMainMenuBar1 = bar;
@@ -229,7 +238,8 @@ void MainForm::createLayerActions(QMainWindow* window) {
 // The status line stays at the right while the status texts come and go at the left. It takes
 // the bar's room up to the width that the window allows it; its text, which may be far wider
 // than the window, neither widens the window nor moves the status texts. The method's note and
-// the load's progress follow it; each of the three shows only while it has something to say.
+// the load's progress follow it, the overview's scale between them; each shows only while it has
+// something to say.
 void MainForm::createStatusWidgets() {
     stbAnalysis = statusSection(stb);
     stbAnalysis->setObjectName(QStringLiteral("stbAnalysis"));
@@ -241,6 +251,12 @@ void MainForm::createStatusWidgets() {
     m_methodLabel->setObjectName(QStringLiteral("lMethod"));
     stb->addPermanentWidget(m_methodLabel);
     m_methodLabel->hide();
+
+    // The magnitude's spin edit shows cell sizes; the overview's scale is said here.
+    m_overviewLabel = statusSection(stb);
+    m_overviewLabel->setObjectName(QStringLiteral("lOverview"));
+    stb->addPermanentWidget(m_overviewLabel);
+    m_overviewLabel->hide();
 
     m_loadBar = new LoadProgressBar(stb);
     stb->addPermanentWidget(m_loadBar);

@@ -67,6 +67,7 @@ public:
     QAction* aZoomIn = nullptr;
     QAction* aZoomOut = nullptr;
     QAction* aFitChart = nullptr;
+    QAction* aStartAtLatest = nullptr; // View > Start at latest, checkable, on at the start
     QAction* aHelp = nullptr;
     QAction* aClearRecent = nullptr;
     QMenu* mRecent = nullptr; // File > Recent files
@@ -105,6 +106,7 @@ public:
     QStatusBar* stb = nullptr;
     QLabel* stbAnalysis = nullptr;   // the analysis' status line, at the right of the status bar
     QLabel* m_methodLabel = nullptr; // the note of the method a chart is built by, while it has one
+    QLabel* m_overviewLabel = nullptr;    // the overview's scale, while the grid shows it
     LoadProgressBar* m_loadBar = nullptr; // the progress of a long load, while it runs
     QDialog* m_helpWindow = nullptr;      // Help > Keys and controls, hidden until asked for
     QTimer* Timer1 = nullptr;

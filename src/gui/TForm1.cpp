@@ -220,6 +220,7 @@ void TForm1::SpinEdit1Change() {
     // nothing either.
     if (SpinEdit1->text().isEmpty() || !SpinEdit1->hasAcceptableInput())
         return;
+    m_navigator->magnitudeChosen();
     sg->setDefaultColWidth(SpinEdit1->value());
     sg->setDefaultRowHeight(SpinEdit1->value());
     aRefresh->trigger();
@@ -266,6 +267,7 @@ void TForm1::loadFinished() {
     open.reset();
     aRefresh->trigger();
     m_prebuilt.reset();
+    showOpeningPlace();
     // The status bar keeps what was read: the layout of a file in another layout, or why a
     // file gave no quotes.
     if (!loaded.warning.empty())
@@ -592,6 +594,7 @@ void TForm1::applyParams(const std::optional<QString>& box, const std::optional<
     if (magnitude)
         SpinEdit1->setValue(std::clamp(*magnitude, MinMagnitude, MaxMagnitude));
     aRefresh->trigger();
+    showOpeningPlace();
 }
 
 // A box or a reversal given for this run charts by the fixed box, whatever method is remembered:

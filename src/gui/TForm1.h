@@ -106,7 +106,8 @@ public:
     QList<QByteArray> recentFiles() const { return m_windowSettings->recentFiles(); }
 
     // Gives the chart parameters as if typed into BOX, REVERSAL and Magnitude (those that are
-    // set) and refreshes. A text that the edits refuse raises its EConvertError.
+    // set) and refreshes. A text that the edits refuse raises its EConvertError. They finish the
+    // opening of the file given with them: the chart then opens where Open puts it.
     void applyParams(const std::optional<QString>& box, const std::optional<QString>& reversal,
                      std::optional<int> magnitude);
     // The parameters of the command line: as applyParams, for this run only. They are not
@@ -198,6 +199,9 @@ private:
     StringGrid* createGrid(int cellSize);
     void watchGrid();
     void fitRulersToCloses();
+    // Where a chart just opened shows: at its latest columns with View > Start at latest on,
+    // else at its first corner, as every build does.
+    void showOpeningPlace();
 
     // Runs a handler body; an error that leaves it goes to the error dialog.
     void run(const std::function<void()>& body);
@@ -257,6 +261,8 @@ private:
     // Every widget of the window, and its hint and dialogs, take the theme's palette and colours.
     void applyTheme();
     const ChartColors& colors() const { return m_theme.colors(); }
+    // The grid's own colours and the overview's, of the theme.
+    void colorGrid(StringGrid* grid) const;
 
     // The chart as the exports read it now.
     ExportSource exportSource() const;

@@ -75,6 +75,7 @@ void TForm1::connectControls() {
     connectPaintBox(pb1, &TForm1::pb1Paint);
     connectPaintBox(pbc, &TForm1::pbcPaint);
     connectPaintBox(pbc1, &TForm1::pbc1Paint);
+    colorGrid(sg);
     connectGrid(sg);
     connectPaintBox(pb, &TForm1::pbPaint);
 
@@ -121,8 +122,9 @@ void TForm1::connectGrid(StringGrid* grid) {
 
 StringGrid* TForm1::createGrid(int cellSize) {
     StringGrid* grid = addGrid(cellSize);
-    grid->setColor(colors().grid);
+    colorGrid(grid);
     connectGrid(grid);
+    grid->setCellsPerPixel(m_navigator->cellsPerPixel());
     return grid;
 }
 
@@ -133,16 +135,17 @@ void TForm1::watchGrid() {
     // from the magnitude that the steps before it left.
     new WheelZoom(cells, [this](int step, QPoint at) {
         QMetaObject::invokeMethod(
-            this,
-            [this, step, at] {
-                run([this, step, at] { m_navigator->zoomAt(SpinEdit1->value() + step, at); });
-            },
+            this, [this, step, at] { run([this, step, at] { m_navigator->zoomBy(step, at); }); },
             Qt::QueuedConnection);
     });
     // A build deletes the grid before it makes the next: the old viewport reports no place.
     new EventWatch(cells, {QEvent::Resize, QEvent::Move}, [this] {
         if (sg)
             m_strips->checkGridPlace();
+    });
+    new EventWatch(cells, {QEvent::Resize}, [this] {
+        if (sg)
+            run([this] { m_navigator->viewResized(FPoints, FColumns, m_chartScale.get()); });
     });
     m_strips->checkGridPlace();
 }

@@ -171,10 +171,15 @@ void TForm1::applyTheme() {
         chart.setColor(QPalette::Window, colors().ground);
         ground->setPalette(chart);
     }
-    sg->setColor(colors().grid);
+    colorGrid(sg);
     destroyHint();
     sg->viewport()->update();
     invalidateStrips();
+}
+
+void TForm1::colorGrid(StringGrid* grid) const {
+    grid->setColor(colors().grid);
+    grid->setOverviewColors({colors().ground, colors().rising, colors().falling});
 }
 
 void TForm1::invalidateStrips() {
@@ -346,6 +351,11 @@ void TForm1::aGoToLatestExecute() {
     m_navigator->goToLatest(FPoints, FColumns, m_chartScale.get());
     if (FColumns.Count() > 0)
         sgCurrentCellKeyed();
+}
+
+void TForm1::showOpeningPlace() {
+    if (aStartAtLatest->isChecked())
+        m_navigator->openAtLatest(FPoints, FColumns, m_chartScale.get());
 }
 
 void TForm1::aZoomInExecute() {

@@ -7,6 +7,7 @@
 #include "ChartTheme.h"
 #include "FakeDialogs.h"
 #include "HintWindow.h"
+#include "OverviewGeometry.h"
 #include "PointerMove.h"
 #include "ScreenPixels.h"
 #include "StringGrid.h"
@@ -55,6 +56,7 @@ private slots:
     void darkReachesGridStripsRulersAndHint();
     void layersTakeTheDarkShades();
     void lightAgainIsAsBefore();
+    void overviewTakesTheDarkColours();
     void exportFollowsTheTheme();
     void startsInTheDesktopsTheme_data();
     void startsInTheDesktopsTheme();
@@ -200,6 +202,24 @@ void TestChartTheme::lightAgainIsAsBefore() {
 
 // An export in the dark theme is painted on the dark ground with the dark fills; back in the
 // light theme it is the light picture again, byte for byte.
+// Zoomed out past one pixel a column, the overview's lines are in the dark fills on the dark
+// ground, on the grid that the zoom made anew.
+void TestChartTheme::overviewTakesTheDarkColours() {
+    openSample();
+    m_form->applyParams(QStringLiteral("0.5"), QStringLiteral("1.5"), 1);
+    setDark(true);
+    for (int step = 0; step < 12 && grid()->cellsPerPixel() == CellsPerPixel{1, 1}; ++step)
+        m_form->findChild<QAction*>("aZoomOut")->trigger();
+    QVERIFY(grid()->cellsPerPixel() != (CellsPerPixel{1, 1}));
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    const QImage cells = onScreen(grid()->viewport());
+    const ChartColors& dark = ChartColors::dark();
+    QVERIFY(holds(cells, dark.rising));
+    QVERIFY(holds(cells, dark.falling));
+    QVERIFY(!holds(cells, ChartColors::light().rising));
+    QVERIFY(!holds(cells, Qt::white));
+}
+
 void TestChartTheme::exportFollowsTheTheme() {
     openSample();
     const QString light = m_dir->filePath(QStringLiteral("light.png"));

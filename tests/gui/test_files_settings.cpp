@@ -230,7 +230,7 @@ void TestFilesSettings::recentFilesNameEachFileFromAnywhere() {
 }
 
 // What one run leaves in the settings, the next one finds: the geometry, the splitters, the
-// recent files and the open dialog's folder.
+// recent files, the open dialog's folder and whether a chart opens at its latest columns.
 void TestFilesSettings::settingsRoundTrip() {
     m_form.reset();
     const QString file = m_dir->filePath(QStringLiteral("settings.ini"));
@@ -257,6 +257,7 @@ void TestFilesSettings::settingsRoundTrip() {
         QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 0));
         rulerWidth = m_form->findChild<QWidget*>("pbc")->width();
         QVERIFY(rulerWidth > 100);
+        m_form->findChild<QAction*>("aStartAtLatest")->setChecked(false);
         geometry = m_form->geometry();
         sizes = splitter->sizes();
         m_form->close();
@@ -269,6 +270,7 @@ void TestFilesSettings::settingsRoundTrip() {
     QCOMPARE(m_form->findChild<QSplitter*>("Splitter1")->sizes(), sizes);
     QCOMPARE(m_form->findChild<QWidget*>("pbc")->width(), rulerWidth);
     QCOMPARE(m_form->recentFiles(), QList<QByteArray>{QFile::encodeName(sample)});
+    QVERIFY(!m_form->findChild<QAction*>("aStartAtLatest")->isChecked());
     m_form->findChild<QAction*>("Action1")->trigger();
     QCOMPARE(m_dialogs->openFolders.back(), m_dir->path());
 }
@@ -392,6 +394,7 @@ void TestFilesSettings::unreadableSettingsFallBackSilently_data() {
     QTest::newRow("garbage") << QByteArray("\x00\xff[window]\ngeometry=@ByteArray(\x01\x02)\n"
                                            "recentFiles=7\n[[[",
                                            45);
+    QTest::newRow("a switch that is no switch") << QByteArray("[view]\nstartAtLatest=7\n");
     QTest::newRow("a folder") << QByteArray();
 }
 
@@ -411,6 +414,7 @@ void TestFilesSettings::unreadableSettingsFallBackSilently() {
     QVERIFY(m_form);
     QCOMPARE(m_form->frameGeometry().size(), QSize(696, 480));
     QCOMPARE(recentMenu(), QStringList({"-", "&Clear"}));
+    QVERIFY(m_form->findChild<QAction*>("aStartAtLatest")->isChecked());
     QVERIFY(m_dialogs->texts().isEmpty());
     m_form->close();
 }

@@ -230,6 +230,7 @@ void TestMainWindow::startsAsTheFormDescribes() {
                                 "Zoom &in",
                                 "Zoom &out",
                                 "&Fit chart",
+                                "Start at &latest",
                                 "-",
                                 "&Signals",
                                 "&Trend lines",
@@ -246,6 +247,8 @@ void TestMainWindow::startsAsTheFormDescribes() {
                                 "&About..."}));
     QVERIFY(action("aFollow")->isCheckable());
     QVERIFY(!action("aFollow")->isChecked());
+    QVERIFY(action("aStartAtLatest")->isCheckable());
+    QVERIFY(action("aStartAtLatest")->isChecked());
 
     QCOMPARE(child<QGroupBox>("GroupBox1")->title(), QStringLiteral("Parameters"));
     QCOMPARE(child<QGroupBox>("GroupBox1")->height(), 124);

@@ -19,9 +19,11 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 using namespace borvel;
@@ -33,6 +35,8 @@ private slots:
     void init();
     void cleanup();
 
+    void opensWhereStartAtLatestSays_data();
+    void opensWhereStartAtLatestSays();
     void goToLatestShowsTheLastPointNearTheRightEdge();
     void goToLatestShowsTheLastCellWhole();
     void endInAnEditStaysThere_data();
@@ -42,12 +46,14 @@ private slots:
     void wheelStepsAddUp();
     void firstMoveAfterAZoomKeepsTheView();
     void plainWheelDoesNotZoom();
+    void dragPansTheChartAndItsStrips();
     void zoomKeysKeepTheCurrentCell_data();
     void zoomKeysKeepTheCurrentCell();
     void zoomStaysInTheMagnitudeRange_data();
     void zoomStaysInTheMagnitudeRange();
     void fitChartPicksTheLargestMagnitudeThatFits();
-    void fitChartSaysSoWhenNothingFits();
+    void fitChartGoesToTheOverviewWhenNothingFits();
+    void overviewShowsThousandsOfColumnsWhole();
     void shortcutsRunTheirCommands_data();
     void shortcutsRunTheirCommands();
     void ctrlCInATextCopiesTheText_data();
@@ -100,6 +106,43 @@ void TestNavigation::sendWheel(QPoint at, int delta, Qt::KeyboardModifiers modif
     QWheelEvent wheel(at, grid()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
                       Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid()->viewport(), &wheel);
+}
+
+void TestNavigation::opensWhereStartAtLatestSays_data() {
+    QTest::addColumn<bool>("latest");
+    QTest::addColumn<bool>("withParams"); // the command line's parameters after the open
+    QTest::newRow("latest") << true << false;
+    QTest::newRow("latest, parameters") << true << true;
+    QTest::newRow("first corner") << false << false;
+    QTest::newRow("first corner, parameters") << false << true;
+}
+
+// With Start at latest a chart opens as End shows it: the last point's cell wholly on screen near
+// the right edge, its mark painted there; without it, at the first corner.
+void TestNavigation::opensWhereStartAtLatestSays() {
+    QFETCH(bool, latest);
+    QFETCH(bool, withParams);
+    m_form->findChild<QAction*>("aStartAtLatest")->setChecked(latest);
+    openSample(6);
+    if (withParams)
+        m_form->applyParams(QStringLiteral("2"), QStringLiteral("6"), std::nullopt);
+    // The place is taken once the new grid's scroll bars have settled.
+    const int lastCol = m_form->columns().Count() - 1;
+    if (latest)
+        QTRY_COMPARE(grid()->Col(), lastCol);
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    const QRect view = grid()->viewport()->rect();
+    if (!latest) {
+        QCOMPARE(grid()->LeftCol(), 0);
+        QCOMPARE(grid()->TopRow(), 0);
+        return;
+    }
+    QVERIFY(!grid()->cellText(lastCol, grid()->Row()).empty());
+    const QRect last = grid()->CellRect(lastCol, grid()->Row());
+    QVERIFY(view.contains(last));
+    QVERIFY(last.right() >= view.right() - 2 * last.width());
+    const QRgb shown = onScreen(grid()->viewport()).pixel(last.center());
+    QVERIFY(shown != qRgb(255, 255, 255) && shown != grid()->Color().rgb());
 }
 
 // The last column is in view with one column to spare, the last close's row in the middle, and
@@ -157,6 +200,8 @@ void TestNavigation::endInAnEditStaysThere_data() {
 
 void TestNavigation::endInAnEditStaysThere() {
     QFETCH(QString, name);
+    // The view stays at the first corner where the chart opened.
+    m_form->findChild<QAction*>("aStartAtLatest")->setChecked(false);
     openSample(6);
     QLineEdit* field = name == "SpinEdit1" ? magnitude()->findChild<QLineEdit*>()
                                            : edit(name.toLatin1().constData());
@@ -267,6 +312,25 @@ void TestNavigation::plainWheelDoesNotZoom() {
     QCOMPARE(magnitude()->value(), 6);
 }
 
+// A drag over the chart moves it by the cells dragged; the strips and rulers follow on screen.
+void TestNavigation::dragPansTheChartAndItsStrips() {
+    openSample(6);
+    grid()->setTopLeft(60, 30);
+    const QPoint press(151, 122);
+    QVERIFY(movePointer(grid()->viewport(), press));
+    QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(grid()->viewport(), press + QPoint(-20, -10));
+    QTest::mouseMove(grid()->viewport(), press + QPoint(-31, -19));
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, press + QPoint(-31, -19));
+    QCOMPARE(grid()->LeftCol(), 65);
+    QCOMPARE(grid()->TopRow(), 33);
+    for (const char* name : {"pb", "pbc", "pbc1"}) {
+        QWidget* strip = m_form->findChild<QWidget*>(name);
+        QTRY_VERIFY2(showsItsFreshPaint(strip), name);
+    }
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+}
+
 void TestNavigation::zoomKeysKeepTheCurrentCell_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("expected");
@@ -321,13 +385,121 @@ void TestNavigation::fitChartPicksTheLargestMagnitudeThatFits() {
     QCOMPARE(grid()->DefaultColWidth(), fitted);
 }
 
-void TestNavigation::fitChartSaysSoWhenNothingFits() {
+// Where no magnitude fits, Fit says so and shows the whole chart in the overview, at magnitude 1
+// with the overview's scale in the status bar.
+void TestNavigation::fitChartGoesToTheOverviewWhenNothingFits() {
     openSample(3);
     m_form->applyParams(QStringLiteral("0.2"), std::nullopt, std::nullopt);
     m_form->findChild<QAction*>("aFitChart")->trigger();
-    QCOMPARE(magnitude()->value(), 3);
+    QCOMPARE(magnitude()->value(), 1);
     QCOMPARE(m_form->findChild<QStatusBar*>("stb")->currentMessage(),
              QStringLiteral("The chart does not fit the window even at magnitude 1"));
+    const CellsPerPixel scale = grid()->cellsPerPixel();
+    QVERIFY(scale.cols > 1 || scale.rows > 1);
+    QCOMPARE(grid()->VisibleColCount(), grid()->ColCount());
+    QCOMPARE(grid()->VisibleRowCount(), grid()->RowCount());
+    auto* label = m_form->findChild<QLabel*>("lOverview");
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(),
+             QStringLiteral("Overview: %1 x %2 cells a pixel").arg(scale.cols).arg(scale.rows));
+}
+
+namespace {
+
+// Closes of 100 and 110 by turns: at box 1 and reversal 3 every quote after the first starts a
+// column, rising and falling by turns, on the same 11 rows.
+void writeAlternating(const QString& path, int columns) {
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    QVERIFY(file);
+    std::fputs("Date;Time;Open;High;Low;Close;Volume\n", file);
+    for (int i = 0; i <= columns; ++i) {
+        const double close = i % 2 ? 110.0 : 100.0;
+        std::fprintf(file, "02.01.2024;%02d:%02d;%.3f;%.3f;%.3f;%.3f;%d\n", 10 + i / 60 % 10,
+                     i % 60, close, close, close, close, 10 + i % 50);
+    }
+    std::fclose(file);
+}
+
+bool isColor(QRgb pixel, const QColor& color) {
+    return pixel == color.rgb();
+}
+
+} // namespace
+
+// A chart of thousands of columns that no magnitude shows whole: Fit shows it in the overview,
+// three columns a pixel on rows of a pixel each, whose lines take the colour of each pixel's last
+// column, rising and falling by turns. Hover, Go to latest and the zoom back in about the pointer
+// work from there.
+void TestNavigation::overviewShowsThousandsOfColumnsWhole() {
+    resizeForm(QSize(1500, 700));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alternating.txt"));
+    const auto open = [&](int columns) {
+        writeAlternating(path, columns);
+        m_form->openFile(QFile::encodeName(path));
+        m_form->applyParams(QStringLiteral("1"), QStringLiteral("3"), std::nullopt);
+    };
+    // The rulers take the closes' width: the view's width is that of the same closes' chart.
+    open(100);
+    const int width = grid()->maximumViewportSize().width();
+    const int columns = width * 5 / 2;
+    QVERIFY(columns > 2000);
+    open(columns);
+    QCOMPARE(m_form->columns().Count(), columns);
+    m_form->findChild<QAction*>("aFitChart")->trigger();
+    QCOMPARE(magnitude()->value(), 1);
+    QCOMPARE(grid()->cellsPerPixel(), (CellsPerPixel{3, 1}));
+    QCOMPARE(QPoint(grid()->LeftCol(), grid()->TopRow()), QPoint(0, 0));
+    QCOMPARE(grid()->VisibleColCount(), columns);
+
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    const QImage shown = onScreen(grid()->viewport());
+    const int lastPixel = (columns - 1) / 3;
+    int rising = 0;
+    int falling = 0;
+    for (int x = 0; x <= lastPixel; ++x) {
+        int marked = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            const QRgb pixel = shown.pixel(x, y);
+            rising += isColor(pixel, QColor(160, 255, 160));
+            falling += isColor(pixel, QColor(255, 160, 160));
+            marked += pixel != qRgb(255, 255, 255) && pixel != grid()->Color().rgb();
+        }
+        QVERIFY2(marked > 0, qPrintable(QString::number(x)));
+    }
+    QVERIFY2(rising > lastPixel / 3 && falling > lastPixel / 3,
+             qPrintable(QStringLiteral("%1 %2").arg(rising).arg(falling)));
+    QCOMPARE(shown.pixel(lastPixel + 1, 0), grid()->Color().rgb());
+
+    // The hover tells of the last column under the pointer's pixel.
+    const QPoint pointer(301, 1);
+    QVERIFY(movePointer(grid()->viewport(), pointer));
+    QTRY_VERIFY(m_form->hintWnd() && m_form->hintWnd()->isVisible());
+    QCOMPARE(grid()->Col(), 301 * 3 + 2);
+    QCOMPARE(m_form->crossX(), pointer.x());
+    QVERIFY(!m_form->Hint().isEmpty());
+
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_End);
+    QCOMPARE(grid()->Col(), columns - 1);
+    QVERIFY(grid()->viewport()->rect().contains(grid()->CellRect(columns - 1, grid()->Row())));
+
+    // Back in, about the pointer: magnitude 1, the cells under the pointer those it showed.
+    const GridGeometry::Cell before = grid()->MouseToCell(pointer);
+    sendWheel(pointer, 120, Qt::ControlModifier);
+    QTRY_COMPARE(grid()->cellsPerPixel(), CellsPerPixel{});
+    QCOMPARE(magnitude()->value(), 1);
+    QVERIFY(!m_form->findChild<QLabel*>("lOverview")->isVisible());
+    const GridGeometry::Cell after = grid()->MouseToCell(pointer);
+    QVERIFY2(std::abs(after.col - before.col) <= 3,
+             qPrintable(QStringLiteral("%1 %2").arg(before.col).arg(after.col)));
+    // The readouts describe the screen: the latest cell that End made current is out of view
+    // now, and the cross-hair and the strips leave it.
+    QVERIFY(!grid()->viewport()->rect().contains(grid()->CellRect(columns - 1, grid()->Row())));
+    QTRY_VERIFY(m_form->crossX() < -1000);
+    QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
+    for (const char* name : {"pb", "pbc", "pbc1"})
+        QTRY_VERIFY2(showsItsFreshPaint(m_form->findChild<QWidget*>(name)), name);
 }
 
 void TestNavigation::shortcutsRunTheirCommands_data() {

@@ -7,12 +7,15 @@
 #include "ChartCells.h"
 #include "Errors.h"
 #include "PaintCounter.h"
+#include "ScreenPixels.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -93,6 +96,30 @@ int cellsAcross(int pixels) {
     return (pixels + 9) / 10;
 }
 
+// Marks in a pattern that no scroll by whole cells leaves as it was.
+void writePattern(ChartCells& cells) {
+    writeCells(cells, [](CellStore& store) {
+        for (int col = 0; col < store.ColCount(); ++col)
+            store.write(col, col % 7, col % 7 + col % 3, col % 2 ? Mark::Up : Mark::Down, 0);
+    });
+}
+
+// The viewport's pixels on screen with cells blacked out where the grid shows them now: the
+// look of the current cell, before and after it moved, follows the focus.
+QImage shownWithout(const StringGrid& grid, std::initializer_list<QPoint> cells) {
+    QImage image = onScreen(grid.viewport());
+    QPainter painter(&image);
+    for (const QPoint cell : cells)
+        painter.fillRect(grid.CellRect(cell.x(), cell.y()), Qt::black);
+    return image;
+}
+
+// The pixels of before stand by pixels further in shown, where both images hold them.
+bool movedBy(const QImage& before, const QImage& shown, QPoint by) {
+    const QRect common = before.rect() & before.rect().translated(by);
+    return before.copy(common.translated(-by)) == shown.copy(common);
+}
+
 } // namespace
 
 class TestStringGrid : public QObject {
@@ -110,6 +137,12 @@ private slots:
     void mouseAndCellsAgreeAfterScrolling();
     void keyboardMovesTheCurrentCell_data();
     void keyboardMovesTheCurrentCell();
+    void dragPansAndAClickSelects_data();
+    void dragPansAndAClickSelects();
+    void aReleaseElsewhereEndsThePan();
+    void wheelScrollsAPartOfThePage_data();
+    void wheelScrollsAPartOfThePage();
+    void overviewDrawsTheSpansOfItsColumns();
     void hugeGridScrollsToItsLastRow();
     void modelChangesRepaintTheGrid();
     void gridDoesNotOwnItsModel();
@@ -389,6 +422,162 @@ void TestStringGrid::keyboardMovesTheCurrentCell() {
     QCOMPARE(QPoint(grid.Col(), grid.Row()), cell);
     QVERIFY2(grid.viewport()->rect().contains(grid.CellRect(grid.Col(), grid.Row())),
              "the new current cell is wholly visible");
+}
+
+void TestStringGrid::dragPansAndAClickSelects_data() {
+    QTest::addColumn<QPoint>("drag");    // the pointer's move from the press, in pixels
+    QTest::addColumn<QPoint>("topLeft"); // the top-left cell after it, from (10, 10)
+    QTest::newRow("left and up") << QPoint(-34, -21) << QPoint(13, 12);
+    QTest::newRow("right and down") << QPoint(30, 29) << QPoint(7, 8);
+    QTest::newRow("beyond the first column") << QPoint(500, 0) << QPoint(0, 10);
+    QTest::newRow("within the drag distance") << QPoint(2, 1) << QPoint(10, 10);
+}
+
+// A drag with the left button moves the cells with the pointer by the whole cells it moved, and
+// the screen shows them moved; a press and release within the drag distance is a click, which
+// selects the cell under it, while a pan selects nothing.
+void TestStringGrid::dragPansAndAClickSelects() {
+    QFETCH(QPoint, drag);
+    QFETCH(QPoint, topLeft);
+    ShownGrid shown(40, 30, {205, 155});
+    StringGrid& grid = shown.grid;
+    writePattern(shown.cells);
+    grid.setCurrent(12, 12);
+    grid.setTopLeft(10, 10);
+    QTRY_VERIFY(showsItsFreshPaint(grid.viewport()));
+    const QPoint press(52, 47);
+    const GridGeometry::Cell pressed = grid.MouseToCell(press);
+    const QPoint current(12, 12);
+    const QPoint pressedCell(pressed.col, pressed.row);
+    const QImage before = shownWithout(grid, {current, pressedCell});
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(grid.viewport(), press + drag / 2);
+    QTest::mouseMove(grid.viewport(), press + drag);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, press + drag);
+
+    QCOMPARE(QPoint(grid.LeftCol(), grid.TopRow()), topLeft);
+    const bool click = drag.manhattanLength() < QApplication::startDragDistance();
+    QCOMPARE(QPoint(grid.Col(), grid.Row()), click ? pressedCell : current);
+    QTRY_VERIFY(showsItsFreshPaint(grid.viewport()));
+    const QImage after = shownWithout(grid, {current, pressedCell});
+    QVERIFY(movedBy(before, after, (QPoint(10, 10) - topLeft) * 10));
+    QCOMPARE(grid.viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A press whose release went to another window ends at the next move without the button: the
+// cursor comes back and the cells stay.
+void TestStringGrid::aReleaseElsewhereEndsThePan() {
+    ShownGrid shown(40, 30, {205, 155});
+    StringGrid& grid = shown.grid;
+    grid.setTopLeft(10, 10);
+    const QPoint press(52, 47);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(grid.viewport(), press + QPoint(-30, 0));
+    QCOMPARE(grid.LeftCol(), 13);
+    QCOMPARE(grid.viewport()->cursor().shape(), Qt::ClosedHandCursor);
+    const auto moveWithout = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, grid.viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.viewport(), &move);
+    };
+    moveWithout(press + QPoint(-50, 0));
+    QCOMPARE(grid.viewport()->cursor().shape(), Qt::ArrowCursor);
+    moveWithout(press + QPoint(-80, 0));
+    QCOMPARE(grid.LeftCol(), 13);
+    // The test's own record of the button ends with it.
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, press);
+    QCOMPARE(grid.LeftCol(), 13);
+}
+
+void TestStringGrid::wheelScrollsAPartOfThePage_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("turn"); // the wheel's angle delta, given in two halves
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QPoint>("steps"); // the steps the view goes right and down
+    // 205 x 255 pixels hold some 18 x 23 whole cells: a step is not the scroll bars' 3 cells.
+    QTest::newRow("down a notch") << QSize(205, 255) << QPoint(0, -120) << false << QPoint(0, 1);
+    QTest::newRow("up a notch") << QSize(205, 255) << QPoint(0, 120) << false << QPoint(0, -1);
+    QTest::newRow("down two notches")
+        << QSize(205, 255) << QPoint(0, -240) << false << QPoint(0, 2);
+    QTest::newRow("Shift: right") << QSize(205, 255) << QPoint(0, -120) << true << QPoint(1, 0);
+    QTest::newRow("sideways wheel") << QSize(205, 255) << QPoint(120, 0) << false << QPoint(-1, 0);
+    QTest::newRow("a low window") << QSize(205, 60) << QPoint(0, -120) << false << QPoint(0, 1);
+}
+
+// A wheel notch scrolls a quarter of the wholly visible rows, at least one; with Shift, or a
+// sideways wheel, a quarter of the columns. Half notches add up to one.
+void TestStringGrid::wheelScrollsAPartOfThePage() {
+    QFETCH(QSize, size);
+    QFETCH(QPoint, turn);
+    QFETCH(bool, shift);
+    QFETCH(QPoint, steps);
+    ShownGrid shown(40, 60, size);
+    StringGrid& grid = shown.grid;
+    writePattern(shown.cells);
+    grid.setCurrent(12, 12);
+    grid.setTopLeft(10, 10);
+    QTRY_VERIFY(showsItsFreshPaint(grid.viewport()));
+    const QPoint step(std::max(1, grid.VisibleColCount() / 4),
+                      std::max(1, grid.VisibleRowCount() / 4));
+    QVERIFY(step.y() != 3 || size.height() < 100);
+    const QImage before = shownWithout(grid, {QPoint(12, 12)});
+    const auto wheel = [&](QPoint delta) {
+        const QPoint at(40, 30);
+        QWheelEvent event(at, grid.viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton,
+                          shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &event);
+    };
+    wheel(turn / 2);
+    wheel(turn / 2);
+    const QPoint moved(steps.x() * step.x(), steps.y() * step.y());
+    QCOMPARE(QPoint(grid.LeftCol(), grid.TopRow()), QPoint(10, 10) + moved);
+    QTRY_VERIFY(showsItsFreshPaint(grid.viewport()));
+    QVERIFY(movedBy(before, shownWithout(grid, {QPoint(12, 12)}), -moved * 10));
+}
+
+// In the overview of 4 x 4 cells a pixel each pixel column draws the rows its columns' marks span:
+// of the rising and of the falling ones in their colours, the kind of its last marked column
+// over the other. The cell under a pixel is its last column, on its first marked row there.
+void TestStringGrid::overviewDrawsTheSpansOfItsColumns() {
+    ShownGrid shown(40, 30, {205, 155});
+    StringGrid& grid = shown.grid;
+    writeCells(shown.cells, [](CellStore& store) {
+        store.write(0, 5, 9, Mark::Up, 0);    // pixel rows 1-2
+        store.write(1, 8, 13, Mark::Down, 1); // pixel rows 2-3, last: over the rising rows
+        store.write(6, 0, 3, Mark::Down, 2);  // pixel row 0
+        store.write(7, 6, 9, Mark::Up, 3);    // pixel rows 1-2, last
+    });
+    const QColor rising(0, 200, 0);
+    const QColor falling(200, 0, 0);
+    grid.setOverviewColors({Qt::white, rising, falling});
+    // The top-left cell stays, and every other cell moves on screen.
+    QSignalSpy moved(&grid, &StringGrid::topLeftChanged);
+    grid.setCellsPerPixel({4, 4});
+    QCOMPARE(moved.count(), 1);
+    QTRY_VERIFY(showsItsFreshPaint(grid.viewport()));
+    const QImage image = onScreen(grid.viewport());
+    const auto column = [&image](int x) {
+        QList<QColor> colors;
+        for (int y = 0; y < 9; ++y)
+            colors << QColor(image.pixel(x, y));
+        return colors;
+    };
+    const QColor white(Qt::white);
+    QCOMPARE(column(0), QList<QColor>({white, rising, falling, falling, white, white, white, white,
+                                       GridColour}));
+    QCOMPARE(column(1), QList<QColor>({falling, rising, rising, white, white, white, white, white,
+                                       GridColour}));
+    QCOMPARE(column(2),
+             QList<QColor>({white, white, white, white, white, white, white, white, GridColour}));
+    QCOMPARE(QColor(image.pixel(10, 0)), GridColour);
+
+    QCOMPARE(grid.VisibleColCount(), 40);
+    const GridGeometry::Cell marked = grid.MouseToCell({1, 2});
+    QCOMPARE(QPoint(marked.col, marked.row), QPoint(7, 8));
+    const GridGeometry::Cell empty = grid.MouseToCell({1, 0});
+    QCOMPARE(QPoint(empty.col, empty.row), QPoint(7, 0));
+    QCOMPARE(grid.CellRect(7, 8), QRect(1, 2, 1, 1));
+    QCOMPARE(grid.MouseToCell({10, 0}).col, -1);
 }
 
 void TestStringGrid::hugeGridScrollsToItsLastRow() {

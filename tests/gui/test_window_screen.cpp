@@ -151,6 +151,8 @@ void TestWindowScreen::init() {
     // The strips and cells compared here are those of the chart itself; the analysis layers have
     // their own suite.
     m_form->setLayers({false, false, false, false});
+    // They read the cells of the first column, where a chart opens without Start at latest.
+    m_form->findChild<QAction*>("aStartAtLatest")->setChecked(false);
     // A move to where the pointer already is delivers nothing: start every test off the grid.
     QCursor::setPos(QPoint(0, 0));
 }

@@ -3,6 +3,7 @@
 #include "ChartCells.h"
 #include "Errors.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -13,10 +14,12 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace borvel {
@@ -25,6 +28,12 @@ namespace {
 
 // The default drawing writes a cell's text this many pixels in from its left and top edges.
 constexpr int TextMargin = 2;
+
+// The turn of one wheel notch, in eighths of a degree.
+constexpr int WheelNotch = 120;
+
+// A wheel notch scrolls this part of the wholly visible rows or columns, at least one.
+constexpr int WheelPageFraction = 4;
 
 void checkCellSize(int size) {
     if (size < 1 || size > GridGeometry::MaxCellSize)
@@ -106,6 +115,24 @@ void StringGrid::setDefaultRowHeight(int height) {
     viewport()->update();
 }
 
+void StringGrid::setCellsPerPixel(CellsPerPixel scale) {
+    if (scale.cols < 1 || scale.rows < 1)
+        throw ERangeError("Grid cells per pixel out of range (" + std::to_string(scale.cols) +
+                          " x " + std::to_string(scale.rows) + ")");
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    syncTopLeft(m_leftCol, m_topRow);
+    viewport()->update();
+    // Every cell moves on screen, wherever the top-left cell stays.
+    emit topLeftChanged();
+}
+
+void StringGrid::setOverviewColors(const OverviewColors& colors) {
+    m_overviewColors = colors;
+    viewport()->update();
+}
+
 void StringGrid::setCol(int col) {
     checkIndex(col, ColCount(), "column");
     moveCurrent(col, m_row);
@@ -132,19 +159,33 @@ void StringGrid::setTopLeft(int leftCol, int topRow) {
 }
 
 int StringGrid::VisibleColCount() const {
-    return geometry().visibleColCount();
+    return inOverview() ? overviewGeometry().visibleColCount() : geometry().visibleColCount();
 }
 
 int StringGrid::VisibleRowCount() const {
-    return geometry().visibleRowCount();
+    return inOverview() ? overviewGeometry().visibleRowCount() : geometry().visibleRowCount();
 }
 
 GridGeometry::Cell StringGrid::MouseToCell(QPoint viewportPoint) const {
-    return geometry().cellAt(viewportPoint);
+    if (!inOverview())
+        return geometry().cellAt(viewportPoint);
+    const GridGeometry::CellRange pixel = overviewGeometry().cellsAt(viewportPoint);
+    if (pixel.empty())
+        return {};
+    return {pixel.lastCol, rowOfFirstMark(pixel.lastCol, pixel.firstRow, pixel.lastRow)};
+}
+
+// The hover of a pixel reads a cell that has a point when the pixel shows one.
+int StringGrid::rowOfFirstMark(int col, int firstRow, int lastRow) const {
+    const std::span<const CellRun> runs = cells().runsFrom(col, firstRow);
+    for (const CellRun& run : runs)
+        if (run.lastRow >= firstRow && run.firstRow <= lastRow)
+            return std::max(run.firstRow, firstRow);
+    return firstRow;
 }
 
 QRect StringGrid::CellRect(int col, int row) const {
-    return geometry().cellRect(col, row);
+    return inOverview() ? overviewGeometry().cellRect(col, row) : geometry().cellRect(col, row);
 }
 
 void StringGrid::setColor(const QColor& color) {
@@ -157,6 +198,11 @@ GridGeometry StringGrid::geometry() const {
                         m_leftCol, m_topRow);
 }
 
+OverviewGeometry StringGrid::overviewGeometry() const {
+    return OverviewGeometry(ColCount(), RowCount(), m_scale, viewport()->size(), m_leftCol,
+                            m_topRow);
+}
+
 void StringGrid::updateScrollBars() {
     setTopLeft(m_leftCol, m_topRow);
 }
@@ -166,16 +212,24 @@ bool StringGrid::syncTopLeft(int leftCol, int topRow) {
     // echo from moving the cell again. A bar that appears or goes resizes the viewport later,
     // and resizeEvent then brings the cell and the bars in line once more.
     const QScopedValueRollback guard(m_syncing, true);
-    const GridGeometry limits = geometry();
-    leftCol = std::clamp(leftCol, 0, limits.maxLeftCol());
-    topRow = std::clamp(topRow, 0, limits.maxTopRow());
+    if (inOverview()) {
+        // The top-left cell stands at the start of its pixel; the bars count pixels.
+        const OverviewGeometry limits = overviewGeometry();
+        leftCol = limits.pixelStartCol(std::clamp(leftCol, 0, limits.maxLeftCol()));
+        topRow = limits.pixelStartRow(std::clamp(topRow, 0, limits.maxTopRow()));
+    } else {
+        const GridGeometry limits = geometry();
+        leftCol = std::clamp(leftCol, 0, limits.maxLeftCol());
+        topRow = std::clamp(topRow, 0, limits.maxTopRow());
+    }
     const bool moved = leftCol != m_leftCol || topRow != m_topRow;
     m_leftCol = leftCol;
     m_topRow = topRow;
-    const GridGeometry shown = geometry();
+    const GridGeometry shown = inOverview() ? overviewGeometry().pixels() : geometry();
     setCellScrollBar(*horizontalScrollBar(), shown.maxLeftCol(), shown.visibleColCount(),
-                     m_leftCol);
-    setCellScrollBar(*verticalScrollBar(), shown.maxTopRow(), shown.visibleRowCount(), m_topRow);
+                     m_leftCol / m_scale.cols);
+    setCellScrollBar(*verticalScrollBar(), shown.maxTopRow(), shown.visibleRowCount(),
+                     m_topRow / m_scale.rows);
     return moved;
 }
 
@@ -183,8 +237,13 @@ void StringGrid::moveCurrent(int col, int row) {
     viewport()->update(CellRect(m_col, m_row));
     m_col = col;
     m_row = row;
-    const GridGeometry shown = geometry();
-    setTopLeft(shown.leftColShowing(col), shown.topRowShowing(row));
+    if (inOverview()) {
+        const OverviewGeometry shown = overviewGeometry();
+        setTopLeft(shown.leftColShowing(col), shown.topRowShowing(row));
+    } else {
+        const GridGeometry shown = geometry();
+        setTopLeft(shown.leftColShowing(col), shown.topRowShowing(row));
+    }
     viewport()->update(CellRect(m_col, m_row));
 }
 
@@ -262,6 +321,10 @@ struct StringGrid::CellLook {
 
 void StringGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
+    if (inOverview()) {
+        paintOverview(painter, event->region());
+        return;
+    }
     painter.setFont(font());
     const GridGeometry shown = geometry();
     const CellLook look(painter, palette(), hasFocus(), QSize(m_colWidth, m_rowHeight), m_color);
@@ -344,6 +407,63 @@ void StringGrid::paintFocusFrame(QPainter& painter, const QRect& rect) const {
     painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), brush);
 }
 
+// The overview paints its ground and, in each pixel column, the rows that the marks of its
+// columns span: those of the rising and of the falling columns each in their colour, the kind
+// of the pixel's last column over the other. It has no current cell of its own to show, and
+// the owner's drawing, made for cells of their own size, is left out.
+void StringGrid::paintOverview(QPainter& painter, const QRegion& exposed) const {
+    const OverviewGeometry shown = overviewGeometry();
+    const QRect cellsArea = shown.cellsArea();
+    for (const QRect& rect : exposed) {
+        painter.fillRect(rect & cellsArea, m_overviewColors.ground);
+        const GridGeometry::CellRange range = shown.cellsIn(rect);
+        if (range.empty())
+            continue;
+        const int perPixel = m_scale.cols;
+        for (std::int64_t first = range.firstCol; first <= range.lastCol; first += perPixel)
+            paintOverviewColumn(
+                painter, shown, static_cast<int>(first),
+                static_cast<int>(std::min<std::int64_t>(first + perPixel - 1, range.lastCol)));
+    }
+    paintOutsideCells(painter, cellsArea);
+}
+
+void StringGrid::paintOverviewColumn(QPainter& painter, const OverviewGeometry& shown, int firstCol,
+                                     int lastCol) const {
+    struct Span {
+        int firstRow = std::numeric_limits<int>::max();
+        int lastRow = -1;
+    };
+    Span rising;
+    Span falling;
+    Mark last = Mark::None;
+    // The runs of a column lie in row order, and a column holds marks of one kind.
+    for (int col = firstCol; col <= lastCol; ++col) {
+        const std::span<const CellRun> runs = cells().runs(col);
+        if (runs.empty() || runs.front().mark == Mark::None)
+            continue;
+        Span& span = runs.front().mark == Mark::Up ? rising : falling;
+        span.firstRow = std::min(span.firstRow, runs.front().firstRow);
+        span.lastRow = std::max(span.lastRow, runs.back().lastRow);
+        last = runs.front().mark;
+    }
+    const int x = shown.cellRect(firstCol, 0).left();
+    const auto line = [&](const Span& span, const QColor& color) {
+        if (span.lastRow < 0)
+            return;
+        const int top = shown.cellRect(firstCol, span.firstRow).top();
+        const int bottom = shown.cellRect(firstCol, span.lastRow).top();
+        painter.fillRect(QRect(x, top, 1, bottom - top + 1), color);
+    };
+    if (last == Mark::Up) {
+        line(falling, m_overviewColors.falling);
+        line(rising, m_overviewColors.rising);
+    } else {
+        line(rising, m_overviewColors.rising);
+        line(falling, m_overviewColors.falling);
+    }
+}
+
 // Right of the last column and below the last row the viewport shows the grid colour.
 void StringGrid::paintOutsideCells(QPainter& painter, const QRect& cellsArea) const {
     const QRect all = viewport()->rect();
@@ -360,23 +480,107 @@ void StringGrid::resizeEvent(QResizeEvent* event) {
 }
 
 void StringGrid::scrollContentsBy(int, int) {
-    setTopLeft(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const auto firstCell = [](int barValue, int perPixel) {
+        return static_cast<int>(std::min<std::int64_t>(std::int64_t{barValue} * perPixel,
+                                                       std::numeric_limits<int>::max()));
+    };
+    setTopLeft(firstCell(horizontalScrollBar()->value(), m_scale.cols),
+               firstCell(verticalScrollBar()->value(), m_scale.rows));
 }
 
+// A press whose release went elsewhere (a menu or dialog took the mouse) ends at the next move
+// without the button.
 void StringGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if (m_press && event->buttons().testFlag(Qt::LeftButton))
+        pan(at);
+    else if (m_press)
+        endPress();
     emit mouseMoved(at.x(), at.y());
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
-// A click on a cell makes it the current cell, as in any string grid.
+// A press of the left button selects nothing yet: it becomes a click or a pan.
 void StringGrid::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
+    if (event->button() == Qt::LeftButton)
+        m_press = Press{event->position().toPoint(), m_leftCol, m_topRow, std::nullopt};
+}
+
+// A click on a cell makes it the current cell, as in any string grid; a pan selects nothing.
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !m_press)
         return;
-    const GridGeometry::Cell cell = MouseToCell(event->position().toPoint());
+    const Press press = endPress();
+    if (press.cursorBeforePan)
+        return;
+    const GridGeometry::Cell cell = MouseToCell(press.at);
     if (cell.col >= 0)
         moveCurrent(cell.col, cell.row);
+}
+
+StringGrid::Press StringGrid::endPress() {
+    Press press = *std::exchange(m_press, std::nullopt);
+    if (press.cursorBeforePan)
+        viewport()->setCursor(*press.cursorBeforePan);
+    return press;
+}
+
+// A move of more than the desktop's drag distance from the press is a pan: the cells follow the
+// pointer by the whole cells it moved, from where they stood at the press.
+void StringGrid::pan(QPoint at) {
+    const QPoint moved = m_press->at - at;
+    if (!m_press->cursorBeforePan) {
+        if (moved.manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_press->cursorBeforePan = viewport()->cursor();
+        viewport()->setCursor(Qt::ClosedHandCursor);
+    }
+    // In the overview a pixel moves the cells it holds.
+    const auto cellsMoved = [this](std::int64_t from, int pixels, int size, int perPixel) {
+        const std::int64_t cells = inOverview() ? std::int64_t{pixels} * perPixel : pixels / size;
+        return static_cast<int>(
+            std::clamp<std::int64_t>(from + cells, 0, std::numeric_limits<int>::max()));
+    };
+    setTopLeft(cellsMoved(m_press->leftCol, moved.x(), m_colWidth, m_scale.cols),
+               cellsMoved(m_press->topRow, moved.y(), m_rowHeight, m_scale.rows));
+}
+
+// A notch scrolls a quarter of the wholly visible rows (with Shift, or a sideways wheel, the
+// columns), at least one; turns of less than a notch add up. Ctrl+wheel is the owner's zoom.
+void StringGrid::wheelEvent(QWheelEvent* event) {
+    const QPoint turn = event->angleDelta();
+    const bool horizontal = event->modifiers().testFlag(Qt::ShiftModifier) || turn.y() == 0;
+    const int delta = turn.y() != 0 ? turn.y() : turn.x();
+    event->accept();
+    if (delta == 0)
+        return;
+    int& rest = horizontal ? m_wheelRest.rx() : m_wheelRest.ry();
+    // A turn the other way drops what the last turns left.
+    if ((rest > 0) != (delta > 0))
+        rest = 0;
+    rest += delta;
+    const int notches = rest / WheelNotch;
+    rest -= notches * WheelNotch;
+    if (notches != 0)
+        scrollByNotches(notches, horizontal);
+}
+
+// A turn away from the user (a positive notch) shows earlier rows or columns.
+void StringGrid::scrollByNotches(int notches, bool horizontal) {
+    const int visible = horizontal ? VisibleColCount() : VisibleRowCount();
+    // In the overview a step is at least the cells of a pixel, which the top-left cell keeps to.
+    const std::int64_t step =
+        std::max(horizontal ? m_scale.cols : m_scale.rows, visible / WheelPageFraction);
+    const auto moved = [&](int first) {
+        return static_cast<int>(
+            std::clamp<std::int64_t>(first - notches * step, 0, std::numeric_limits<int>::max()));
+    };
+    if (horizontal)
+        setTopLeft(moved(m_leftCol), m_topRow);
+    else
+        setTopLeft(m_leftCol, moved(m_topRow));
 }
 
 // The arrows move the current cell by one, Page Up and Page Down by the rows that fit, Home and

@@ -2,17 +2,22 @@
 // The chart grid widget: a scrolling view over the cells of a ChartCells model that it does not
 // own. It scrolls by whole cells, paints only the visible cells (default drawing, then the owner's
 // draw callback, then the focus frame) and then the owner's drawing over them, and keeps a
-// current cell.
+// current cell. A click selects a cell, a drag with the left button pans, the wheel scrolls. In
+// its overview several columns (or rows) share a pixel, and each pixel column draws the rows that
+// its columns' marks span as a line.
 
 #include "CellStore.h"
 #include "ChartCells.h"
 #include "GridGeometry.h"
+#include "OverviewGeometry.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QCursor>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace borvel {
@@ -50,6 +55,19 @@ public:
     void setDefaultColWidth(int width);
     void setDefaultRowHeight(int height);
 
+    // The cells a pixel holds across and down: one each way shows every cell in its own size,
+    // more is the overview, where the cells' own size is left aside. The top-left cell then
+    // stands at the start of a pixel.
+    CellsPerPixel cellsPerPixel() const { return m_scale; }
+    void setCellsPerPixel(CellsPerPixel scale);
+    // The overview's colours: of its ground and of the lines of rising and falling columns.
+    struct OverviewColors {
+        QColor ground{Qt::white};
+        QColor rising{Qt::green};
+        QColor falling{Qt::red};
+    };
+    void setOverviewColors(const OverviewColors& colors);
+
     // The current cell. Setting it (inside the grid) scrolls a partly visible or hidden cell
     // wholly into view.
     int Col() const { return m_col; }
@@ -70,7 +88,9 @@ public:
     int VisibleRowCount() const;
 
     // The cell under a viewport point, (-1, -1) over no cell; the rectangle of a cell in
-    // viewport pixels.
+    // viewport pixels. In the overview the cell under a point is the last column of its pixel,
+    // on the first of the pixel's rows where that column has a mark (else the pixel's first row),
+    // and a cell's rectangle is its pixel.
     GridGeometry::Cell MouseToCell(QPoint viewportPoint) const;
     QRect CellRect(int col, int row) const;
 
@@ -92,7 +112,8 @@ public:
 
 signals:
     // The top-left cell changed: by the scroll bars, setTopLeft, a current cell brought into
-    // view, or a resize or new counts that left it out of range. Sent after the change.
+    // view, or a resize or new counts that left it out of range; or the cells a pixel holds
+    // changed, which moves every cell on screen. Sent after the change.
     void topLeftChanged();
     // The mouse moved over the viewport; x, y in viewport pixels.
     void mouseMoved(int x, int y);
@@ -105,6 +126,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -113,11 +136,23 @@ private:
     const CellStore& cells() const;
     void cellsChanged();
     GridGeometry geometry() const;
+    bool inOverview() const { return m_scale.overview(); }
+    OverviewGeometry overviewGeometry() const;
+    void paintOverview(QPainter& painter, const QRegion& exposed) const;
+    void paintOverviewColumn(QPainter& painter, const OverviewGeometry& shown, int firstCol,
+                             int lastCol) const;
+    int rowOfFirstMark(int col, int firstRow, int lastRow) const;
     void updateScrollBars();
     // Brings the top-left cell and the scroll bars to (leftCol, topRow), clamped; true when the
     // top-left cell moved.
     bool syncTopLeft(int leftCol, int topRow);
     void moveCurrent(int col, int row);
+    // Pans the view by the pixels the pointer moved since the press, in whole cells.
+    void pan(QPoint at);
+    // Forgets the press, and gives the viewport back its cursor after a pan.
+    struct Press;
+    Press endPress();
+    void scrollByNotches(int notches, bool horizontal);
     // What the default drawing of every cell of one paint shares.
     struct CellLook;
     void paintColumn(QPainter& painter, const GridGeometry& geometry, int col, int firstRow,
@@ -130,6 +165,8 @@ private:
     QPointer<ChartCells> m_model;
     int m_colWidth = 3;
     int m_rowHeight = 3;
+    CellsPerPixel m_scale;
+    OverviewColors m_overviewColors;
     int m_col = 0;
     int m_row = 0;
     int m_leftCol = 0;
@@ -137,6 +174,17 @@ private:
     QColor m_color{249, 249, 249};
     DrawCellHandler m_drawCell;
     PaintOverHandler m_paintOver;
+    // The left button's press on the viewport until its release: where it was, the top-left cell
+    // then, and the viewport's cursor once the move has become a pan.
+    struct Press {
+        QPoint at;
+        int leftCol;
+        int topRow;
+        std::optional<QCursor> cursorBeforePan;
+    };
+    std::optional<Press> m_press;
+    // Wheel turns of less than a notch, kept until they make one: vertical in y, horizontal in x.
+    QPoint m_wheelRest;
     // Set while the scroll bars are being brought in line, so that their own value and range
     // signals do not move the top-left cell again.
     bool m_syncing = false;

@@ -4,10 +4,13 @@
 #include "PriceScale.h"
 #include "StringGrid.h"
 
+#include <QLabel>
 #include <QSpinBox>
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace borvel {
 
@@ -24,10 +27,43 @@ void ChartNavigator::goToLatest(const TFList& points, const ColumnList& columns,
     const auto row = static_cast<int>(std::clamp<std::int64_t>(
         scale->rowOfPrice(points.GetPoint(points.Count() - 1).Close), 0, grid->RowCount() - 1));
     const QSize view = grid->viewport()->size();
-    const int fitCols = std::max(1, view.width() / grid->DefaultColWidth());
-    const int fitRows = view.height() / grid->DefaultRowHeight();
-    grid->setTopLeft(col - fitCols + 2, row - fitRows / 2);
+    // In the overview a pixel holds several columns or rows.
+    const std::int64_t fitCols =
+        std::int64_t{std::max(1, view.width() / grid->DefaultColWidth())} * m_scale.cols;
+    const std::int64_t fitRows =
+        std::int64_t{view.height() / grid->DefaultRowHeight()} * m_scale.rows;
+    const auto first = [](std::int64_t cell) {
+        return static_cast<int>(std::clamp<std::int64_t>(cell, 0, std::numeric_limits<int>::max()));
+    };
+    grid->setTopLeft(first(col - fitCols + 2 * std::int64_t{m_scale.cols}),
+                     first(row - fitRows / 2));
     grid->setCurrent(col, row);
+}
+
+void ChartNavigator::openAtLatest(const TFList& points, const ColumnList& columns,
+                                  const PriceScale* scale) {
+    goToLatest(points, columns, scale);
+    m_opening = placeNow();
+}
+
+void ChartNavigator::viewResized(const TFList& points, const ColumnList& columns,
+                                 const PriceScale* scale) {
+    if (!m_opening)
+        return;
+    const OpeningPlace now = placeNow();
+    const bool kept = m_opening->grid == now.grid && m_opening->leftCol == now.leftCol &&
+                      m_opening->topRow == now.topRow && m_opening->col == now.col &&
+                      m_opening->row == now.row;
+    if (!kept) {
+        m_opening.reset();
+        return;
+    }
+    openAtLatest(points, columns, scale);
+}
+
+ChartNavigator::OpeningPlace ChartNavigator::placeNow() const {
+    StringGrid* grid = m_form.sg;
+    return {grid, grid->LeftCol(), grid->TopRow(), grid->Col(), grid->Row()};
 }
 
 // The new top-left cell puts the cell where the point is.
@@ -48,24 +84,86 @@ void ChartNavigator::zoomAt(int magnitude, QPoint viewportPoint) {
                      cell.row - viewportPoint.y() / magnitude);
 }
 
+void ChartNavigator::zoomBy(int step, QPoint viewportPoint) {
+    const int magnitude = m_form.SpinEdit1->value();
+    const StringGrid* grid = m_form.sg;
+    // Past a pixel for every cell a step would show nothing more.
+    const auto doubled = [](int perPixel, int count) {
+        return static_cast<int>(std::min<std::int64_t>(std::int64_t{perPixel} * 2, count));
+    };
+    if (step > 0 && m_scale.overview())
+        showOverview({std::max(1, m_scale.cols / 2), std::max(1, m_scale.rows / 2)}, viewportPoint);
+    else if (step < 0 && magnitude == MinMagnitude && !fitsWhole(m_scale))
+        showOverview(
+            {doubled(m_scale.cols, grid->ColCount()), doubled(m_scale.rows, grid->RowCount())},
+            viewportPoint);
+    else if (!m_scale.overview())
+        zoomAt(magnitude + step, viewportPoint);
+}
+
 void ChartNavigator::zoomByKeys(int step) {
     const StringGrid* grid = m_form.sg;
     const QRect current = grid->CellRect(grid->Col(), grid->Row());
     const QRect view = grid->viewport()->rect();
-    zoomAt(m_form.SpinEdit1->value() + step,
-           view.contains(current.center()) ? current.center() : view.center());
+    zoomBy(step, view.contains(current.center()) ? current.center() : view.center());
+}
+
+// The new top-left cell puts the cell where the point is; a pixel of the overview holds
+// several of them.
+void ChartNavigator::showOverview(CellsPerPixel scale, QPoint viewportPoint) {
+    StringGrid* grid = m_form.sg;
+    const GridGeometry::Cell cell = grid->MouseToCell(viewportPoint);
+    setScale(scale);
+    if (cell.col < 0)
+        return;
+    const auto first = [](int at, int pixel, int perPixel) {
+        return static_cast<int>(std::clamp<std::int64_t>(at - std::int64_t{pixel} * perPixel, 0,
+                                                         std::numeric_limits<int>::max()));
+    };
+    grid->setTopLeft(first(cell.col, viewportPoint.x(), scale.cols),
+                     first(cell.row, viewportPoint.y(), scale.rows));
+}
+
+void ChartNavigator::setScale(CellsPerPixel scale) {
+    m_scale = scale;
+    m_form.sg->setCellsPerPixel(scale);
+    QLabel* label = m_form.m_overviewLabel;
+    label->setText(
+        scale.overview()
+            ? QStringLiteral("Overview: %1 x %2 cells a pixel").arg(scale.cols).arg(scale.rows)
+            : QString());
+    label->setVisible(scale.overview());
+}
+
+void ChartNavigator::magnitudeChosen() {
+    if (m_scale.overview())
+        setScale({});
+}
+
+bool ChartNavigator::fitsWhole(CellsPerPixel scale) const {
+    const StringGrid* grid = m_form.sg;
+    const QSize view = grid->maximumViewportSize();
+    return OverviewGeometry::pixelsFor(grid->ColCount(), scale.cols) <= view.width() &&
+           OverviewGeometry::pixelsFor(grid->RowCount(), scale.rows) <= view.height();
 }
 
 void ChartNavigator::fitChart() {
-    const StringGrid* grid = m_form.sg;
-    const QSize view = grid->maximumViewportSize();
+    const int colCount = m_form.sg->ColCount();
+    const int rowCount = m_form.sg->RowCount();
+    const QSize view = m_form.sg->maximumViewportSize();
     for (int magnitude = MaxMagnitude; magnitude >= MinMagnitude; --magnitude) {
-        if (qint64{grid->ColCount()} * magnitude <= view.width() &&
-            qint64{grid->RowCount()} * magnitude <= view.height()) {
+        if (qint64{colCount} * magnitude <= view.width() &&
+            qint64{rowCount} * magnitude <= view.height()) {
+            magnitudeChosen();
             m_form.SpinEdit1->setValue(magnitude);
             return;
         }
     }
+    // The magnitude's change builds the chart anew, in a grid that takes the overview after it.
+    m_form.SpinEdit1->setValue(MinMagnitude);
+    setScale({OverviewGeometry::cellsPerPixelFitting(colCount, view.width()),
+              OverviewGeometry::cellsPerPixelFitting(rowCount, view.height())});
+    m_form.sg->setTopLeft(0, 0);
     m_form.stb->showMessage(
         QStringLiteral("The chart does not fit the window even at magnitude 1"));
 }

@@ -46,6 +46,7 @@ const QString MonthMarkersKey = QStringLiteral("view/monthMarkers");
 const QString VolumeAtPriceKey = QStringLiteral("view/volumeAtPrice");
 const QString AxesKey = QStringLiteral("view/axes");
 const QString XOMarksKey = QStringLiteral("view/xoMarks");
+const QString StartAtLatestKey = QStringLiteral("view/startAtLatest");
 const QString DarkKey = QStringLiteral("view/dark");
 // The box method, a key for each of its parts.
 const QString BoxMethodKey = QStringLiteral("method/box");
@@ -161,6 +162,7 @@ WindowSettings::WindowSettings(QMainWindow& window, const MainForm& form,
     rememberChecked(m_form.aVolumeAtPrice, VolumeAtPriceKey);
     rememberChecked(m_form.aAxes, AxesKey);
     rememberChecked(m_form.aXOMarks, XOMarksKey);
+    rememberChecked(m_form.aStartAtLatest, StartAtLatestKey);
     rememberChecked(m_form.aDark, DarkKey);
     showRecentFiles();
 }
@@ -273,6 +275,7 @@ void WindowSettings::restoreRulerWidth() {
     splitter->setSizes({rulerWidth, std::max(0, sizes.value(0) + sizes.value(1) - rulerWidth)});
 }
 
+// The store writes a switch as "true" or "false"; any other text is no choice of the user's.
 void WindowSettings::save() {
     if (!m_store)
         return;

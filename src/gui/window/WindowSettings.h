@@ -1,7 +1,8 @@
 #pragma once
 // What the window remembers between runs: the recent files, the open dialog's folder, the
-// geometry, the splitters, the left ruler's width, the magnitude, the View switches, the box
-// method and how the user chose to read a file.
+// geometry, the splitters, the left ruler's width, the magnitude, the View switches (whether a
+// chart opens at its latest columns among them), the box method and how the user chose to read
+// a file.
 
 #include "ChartMethod.h"
 #include "ImportChoices.h"
