@@ -1,6 +1,7 @@
 // Times the quote reader against a baseline that does only the unavoidable work (cut the same
 // bytes into lines, split each line at ";" and convert the five numbers into doubles) on one
-// thread, the open and load of the file on 1, 2, 4, 8 and all threads (BM_LoadFile), and the
+// thread, the open and load of the file on 1, 2, 4, 8 and all threads (BM_LoadFile), the whole
+// run on a CPU set of two CPUs with the hardware threads against the cores given, and the
 // chart build of the loaded series with the proposed box and reversal, and a comma file of
 // 1,000,000 lines through the layout detector and the general reader beside the same quotes in
 // the seven-field layout. Besides the given file:
@@ -11,6 +12,7 @@
 
 #include "ChartSession.h"
 #include "CompactText.h"
+#include "CpuAllowance.h"
 #include "MemoryStream.h"
 #include "ParallelTasks.h"
 #include "QuoteLoader.h"
@@ -18,15 +20,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <sched.h>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
+#include <thread>
 
 using namespace borvel;
 
@@ -111,6 +117,44 @@ void BM_LoadFile(benchmark::State& state) {
     }
     state.counters["threads"] = threads;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The whole run of borvel-print without its output, on a CPU set of two CPUs (taskset -c 0,1 or
+// a container of two cores): the file opened, read, built and analysed, with the threads of the
+// argument: 0 the machine's hardware threads (what the programs started before they took the
+// cores they are given), 1 coresGiven(). Held against BM_Baseline on one thread; the goal is
+// within 1.2 times it.
+void BM_RunOnTwoCpus(benchmark::State& state) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    if (CPU_COUNT(&two) < 2 || sched_setaffinity(0, sizeof two, &two) != 0) {
+        state.SkipWithError("needs two CPUs");
+        return;
+    }
+    const unsigned threads =
+        state.range(0) == 0 ? std::max(1u, std::thread::hardware_concurrency()) : coresGiven();
+    const FormatSettings settings{'.', ""};
+    for (auto _ : state) {
+        auto session = std::make_unique<ChartSession>();
+        session->threads = threads;
+        runSession(*session, MemoryStream::loadFromFile(g_path, threads), ParamOverrides{},
+                   settings);
+        benchmark::DoNotOptimize(session->grid.ColCount());
+        state.PauseTiming(); // the session's release is not part of the run
+        session.reset();
+        state.ResumeTiming();
+    }
+    sched_setaffinity(0, sizeof all, &all);
+    state.counters["threads"] = threads;
+    state.SetLabel(state.range(0) == 0 ? "hardware threads" : "cores given");
 }
 
 // The build from the proposal, as Open followed by Refresh makes it: the Open once, the Refresh
@@ -256,6 +300,7 @@ void BM_TextBeyond4GiB(benchmark::State& state) {
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunOnTwoCpus)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLineBreaks)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLayouts)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
