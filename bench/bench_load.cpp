@@ -1,7 +1,8 @@
 // Times the quote reader against a baseline that does only the unavoidable work (cut the same
 // bytes into lines, split each line at ";" and convert the five numbers into doubles) on one
 // thread, the open and load of the file on 1, 2, 4, 8 and all threads (BM_LoadFile), the whole
-// run on a CPU set of two CPUs with the hardware threads against the cores given, and the
+// run on a CPU set of two CPUs with the hardware threads against the cores given, the point
+// store filled with 1,000,000 to 50,000,000 points in default and in huge pages, and the
 // chart build of the loaded series with the proposed box and reversal, and a comma file of
 // 1,000,000 lines through the layout detector and the general reader beside the same quotes in
 // the seven-field layout. Besides the given file:
@@ -16,6 +17,7 @@
 #include "MemoryStream.h"
 #include "ParallelTasks.h"
 #include "QuoteLoader.h"
+#include "StableVector.h"
 #include "TFList.h"
 
 #include <benchmark/benchmark.h>
@@ -155,6 +157,33 @@ void BM_RunOnTwoCpus(benchmark::State& state) {
     sched_setaffinity(0, sizeof all, &all);
     state.counters["threads"] = threads;
     state.SetLabel(state.range(0) == 0 ? "hardware threads" : "cores given");
+}
+
+// The point store filled on one thread as the read fills it: the argument's number of points
+// appended to one sequence, in the system's default pages (0) or preferring huge pages (1), as
+// nanoseconds a point. The points of a large file cost mostly the first touch of their fresh
+// memory, and its price is the machine's: where fresh huge pages come slowly (a virtual machine
+// whose host backs the memory at first touch), a point costs more in them the more points there
+// are. The goal: 50,000,000 points within 1.1 times the cost of a point of 1,000,000. Each
+// repetition meets memory that the one before it freed a moment ago, which flatters huge pages;
+// the first one meets the machine as a fresh process does.
+void BM_FillPoints(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(1));
+    for (auto _ : state) {
+        auto points = std::make_unique<StableVector<TFPoint>>();
+        if (state.range(0) == 1)
+            points->preferHugePages();
+        for (std::size_t i = 0; i < count; ++i)
+            points->emplace_back().SetClose(static_cast<double>(i));
+        benchmark::DoNotOptimize((*points)[count / 2].Close);
+        state.PauseTiming();
+        points.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) == 1 ? "huge pages" : "default pages");
+    state.counters["ns_per_point"] = benchmark::Counter(
+        static_cast<double>(count) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The build from the proposal, as Open followed by Refresh makes it: the Open once, the Refresh
@@ -301,6 +330,10 @@ BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunOnTwoCpus)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillPoints)
+    ->ArgsProduct({{0, 1}, {1000000, 10000000, 50000000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLineBreaks)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLayouts)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
