@@ -114,13 +114,14 @@ Hierarchies<std::string> ownGroups(std::string_view procCgroup) {
 }
 
 // The folders of the group and of each group above it up to the mount point, the group's first.
-// A group outside the mount's root (it belongs to another namespace) counts as the root.
+// A group outside the mount's root (it belongs to another namespace), or not a path from the
+// root, counts as the root.
 std::vector<std::string> groupFolders(const CgroupMount& mount, std::string_view group) {
     std::string_view root = mount.root;
     while (!root.empty() && root.back() == '/')
         root.remove_suffix(1);
     std::string_view below;
-    if (group.substr(0, root.size()) == root &&
+    if (group.starts_with('/') && group.substr(0, root.size()) == root &&
         (group.size() == root.size() || group[root.size()] == '/'))
         below = group.substr(root.size());
     std::vector<std::string> folders;
