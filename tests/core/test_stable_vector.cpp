@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -155,6 +156,8 @@ std::optional<bool> askedForHugePages(const void* address) {
 // The full chunks of a sequence take the system's default pages unless it prefers huge pages,
 // a preference that a move carries along; the elements stay put either way.
 TEST(StableVector, FullChunksAskForHugePagesOnlyWhenPreferred) {
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
+        GTEST_SKIP() << "the kernel has no transparent huge pages to ask for";
     const struct {
         const char* name;
         bool prefer;
