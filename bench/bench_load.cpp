@@ -1,6 +1,8 @@
 // Times the quote reader against a baseline that does only the unavoidable work (cut the same
 // bytes into lines, split each line at ";" and convert the five numbers into doubles) on one
-// thread, the open and load of the file on 1, 2, 4, 8 and all threads (BM_LoadFile), and the
+// thread, the open and load of the file on 1, 2, 4, 8 and all threads (BM_LoadFile), the whole
+// run on a CPU set of two CPUs with the hardware threads against the cores given, the point
+// store filled with 1,000,000 to 50,000,000 points in default and in huge pages, and the
 // chart build of the loaded series with the proposed box and reversal, and a comma file of
 // 1,000,000 lines through the layout detector and the general reader beside the same quotes in
 // the seven-field layout. Besides the given file:
@@ -11,22 +13,28 @@
 
 #include "ChartSession.h"
 #include "CompactText.h"
+#include "CpuAllowance.h"
 #include "MemoryStream.h"
 #include "ParallelTasks.h"
 #include "QuoteLoader.h"
+#include "StableVector.h"
 #include "TFList.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <sched.h>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
+#include <thread>
 
 using namespace borvel;
 
@@ -111,6 +119,71 @@ void BM_LoadFile(benchmark::State& state) {
     }
     state.counters["threads"] = threads;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The whole run of borvel-print without its output, on a CPU set of two CPUs (taskset -c 0,1 or
+// a container of two cores): the file opened, read, built and analysed, with the threads of the
+// argument: 0 the machine's hardware threads (what the programs started before they took the
+// cores they are given), 1 coresGiven(). Held against BM_Baseline on one thread; the goal is
+// within 1.2 times it.
+void BM_RunOnTwoCpus(benchmark::State& state) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    if (CPU_COUNT(&two) < 2 || sched_setaffinity(0, sizeof two, &two) != 0) {
+        state.SkipWithError("needs two CPUs");
+        return;
+    }
+    const unsigned threads =
+        state.range(0) == 0 ? std::max(1u, std::thread::hardware_concurrency()) : coresGiven();
+    const FormatSettings settings{'.', ""};
+    for (auto _ : state) {
+        auto session = std::make_unique<ChartSession>();
+        session->threads = threads;
+        runSession(*session, MemoryStream::loadFromFile(g_path, threads), ParamOverrides{},
+                   settings);
+        benchmark::DoNotOptimize(session->grid.ColCount());
+        state.PauseTiming(); // the session's release is not part of the run
+        session.reset();
+        state.ResumeTiming();
+    }
+    sched_setaffinity(0, sizeof all, &all);
+    state.counters["threads"] = threads;
+    state.SetLabel(state.range(0) == 0 ? "hardware threads" : "cores given");
+}
+
+// The point store filled on one thread as the read fills it: the argument's number of points
+// appended to one sequence, in the system's default pages (0) or preferring huge pages (1), as
+// nanoseconds a point. The points of a large file cost mostly the first touch of their fresh
+// memory, and its price is the machine's: where fresh huge pages come slowly (a virtual machine
+// whose host backs the memory at first touch), a point costs more in them the more points there
+// are. The goal: 50,000,000 points within 1.1 times the cost of a point of 1,000,000. Each
+// repetition meets memory that the one before it freed a moment ago, which flatters huge pages;
+// the first one meets the machine as a fresh process does.
+void BM_FillPoints(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(1));
+    for (auto _ : state) {
+        auto points = std::make_unique<StableVector<TFPoint>>();
+        if (state.range(0) == 1)
+            points->preferHugePages();
+        for (std::size_t i = 0; i < count; ++i)
+            points->emplace_back().SetClose(static_cast<double>(i));
+        benchmark::DoNotOptimize((*points)[count / 2].Close);
+        state.PauseTiming();
+        points.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) == 1 ? "huge pages" : "default pages");
+    state.counters["ns_per_point"] = benchmark::Counter(
+        static_cast<double>(count) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The build from the proposal, as Open followed by Refresh makes it: the Open once, the Refresh
@@ -256,6 +329,11 @@ void BM_TextBeyond4GiB(benchmark::State& state) {
 BENCHMARK(BM_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunOnTwoCpus)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillPoints)
+    ->ArgsProduct({{0, 1}, {1000000, 10000000, 50000000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLineBreaks)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLayouts)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);

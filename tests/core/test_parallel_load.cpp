@@ -1,6 +1,7 @@
 // The parallel reader against the sequential one: the same points, statistics and error, with
 // the parts cut at every place.
 
+#include "CpuAllowance.h"
 #include "Errors.h"
 #include "MemoryStream.h"
 #include "ParallelTasks.h"
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace borvel;
@@ -173,9 +173,9 @@ TEST(ParallelLoad, LargeTextsAreReadInPartsOnTheThreadsGiven) {
 }
 
 // The count of BORVEL_THREADS: a positive number as it stands, anything else (or no variable)
-// the hardware threads, at least 1.
-TEST(ThreadsSetting, APositiveNumberOrTheHardwareThreads) {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+// the cores the process is given, at least 1.
+TEST(ThreadsSetting, APositiveNumberOrTheCoresGiven) {
+    const unsigned hardware = coresGiven();
     const struct {
         const char* setting;
         unsigned threads;

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace borvel;
@@ -122,4 +128,58 @@ TEST(HugePageAllocator, VectorsGrowAcrossTheHugePageSize) {
     items.swap(few);
     EXPECT_EQ(items.size(), 3u);
     EXPECT_EQ(few.back().value, static_cast<std::int64_t>(count - 1));
+}
+
+namespace {
+
+// Whether the kernel holds the mapping that contains address as one to back by huge pages (the
+// "hg" flag of /proc/self/smaps, which madvise(MADV_HUGEPAGE) sets), or none when no mapping
+// holds it.
+std::optional<bool> askedForHugePages(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto place = reinterpret_cast<std::uintptr_t>(address);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t start = 0;
+        std::uintptr_t end = 0;
+        // A mapping's first line starts with its range; the lines of its fields with a name.
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &start, &end) == 2)
+            inside = start <= place && place < end;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line.find(" hg") != std::string::npos;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The full chunks of a sequence take the system's default pages unless it prefers huge pages,
+// a preference that a move carries along; the elements stay put either way.
+TEST(StableVector, FullChunksAskForHugePagesOnlyWhenPreferred) {
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
+        GTEST_SKIP() << "the kernel has no transparent huge pages to ask for";
+    const struct {
+        const char* name;
+        bool prefer;
+        bool moved;
+    } cases[] = {{"ordinary", false, false},
+                 {"preferring huge pages", true, false},
+                 {"moved after preferring them", true, true}};
+    for (const auto& c : cases) {
+        StableVector<Block> items;
+        if (c.prefer)
+            items.preferHugePages();
+        StableVector<Block> moved;
+        if (c.moved)
+            moved = std::move(items);
+        StableVector<Block>& filled = c.moved ? moved : items;
+        for (std::size_t i = 0; i < 2 * HugeChunk; ++i)
+            filled.emplace_back().id = i + 1;
+        const Block* full = &filled[HugeChunk];
+        EXPECT_EQ(filled[2 * HugeChunk - 1].id, 2 * HugeChunk) << c.name;
+        EXPECT_EQ(&filled[2 * HugeChunk - 1], full + HugeChunk - 1) << c.name;
+        const std::optional<bool> huge = askedForHugePages(full);
+        ASSERT_TRUE(huge.has_value()) << c.name;
+        EXPECT_EQ(*huge, c.prefer) << c.name;
+    }
 }

@@ -76,7 +76,7 @@ struct AnalysisEvent {
 };
 
 // The events of a chart, of the order of its columns: they take huge pages once they are large.
-using AnalysisEvents = std::vector<AnalysisEvent, HugePageAllocator<AnalysisEvent>>;
+using AnalysisEvents = std::vector<AnalysisEvent, UninitializedAllocator<AnalysisEvent>>;
 
 // A 45-degree line: a support line rises one row per column from the cell below its anchor's
 // foot, a resistance line falls one row per column from the cell above its anchor's top.
@@ -108,7 +108,7 @@ struct VerticalCount {
 };
 
 // The vertical counts of a chart, in huge pages once they are large.
-using VerticalCounts = std::vector<VerticalCount, HugePageAllocator<VerticalCount>>;
+using VerticalCounts = std::vector<VerticalCount, UninitializedAllocator<VerticalCount>>;
 
 struct HorizontalCount {
     bool bullish;
@@ -123,7 +123,7 @@ struct HorizontalCount {
 };
 
 // The horizontal counts of a chart, in huge pages once they are large.
-using HorizontalCounts = std::vector<HorizontalCount, HugePageAllocator<HorizontalCount>>;
+using HorizontalCounts = std::vector<HorizontalCount, UninitializedAllocator<HorizontalCount>>;
 
 // The first box drawn in a month shows the month's character, '1'..'9', 'A'..'C'.
 struct MonthMarker {

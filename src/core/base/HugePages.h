@@ -15,16 +15,28 @@ namespace borvel {
 
 inline constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
 
-// A block of at least bytes, in whole huge pages, to be freed with std::free; raises bad_alloc.
-inline void* allocateHugePages(std::size_t bytes) {
+// The size of a block of at least bytes in whole huge pages; raises bad_alloc beyond the memory.
+inline std::size_t wholeHugePages(std::size_t bytes) {
     if (bytes > SIZE_MAX - HugePageBytes)
         throw std::bad_alloc();
-    const std::size_t size = (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-    void* memory = std::aligned_alloc(HugePageBytes, size);
+    return (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+}
+
+// A block of at least bytes, in whole huge pages and aligned to one, to be freed with std::free;
+// raises bad_alloc. Its pages are of the size the system gives by default (where transparent
+// huge pages are always on, that is huge pages).
+inline void* allocateHugeAligned(std::size_t bytes) {
+    void* memory = std::aligned_alloc(HugePageBytes, wholeHugePages(bytes));
     if (memory == nullptr)
         throw std::bad_alloc();
+    return memory;
+}
+
+// The same block, with the hint that its memory be backed by huge pages.
+inline void* allocateHugePages(std::size_t bytes) {
+    void* memory = allocateHugeAligned(bytes);
     // Only a hint: without transparent huge pages the block is made of ordinary pages.
-    ::madvise(memory, size, MADV_HUGEPAGE);
+    ::madvise(memory, wholeHugePages(bytes), MADV_HUGEPAGE);
     return memory;
 }
 

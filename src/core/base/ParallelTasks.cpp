@@ -1,5 +1,7 @@
 #include "ParallelTasks.h"
 
+#include "CpuAllowance.h"
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -21,7 +23,7 @@ unsigned threadsFromSetting(const char* setting) {
         if (error == std::errc() && end == value.data() + value.size() && threads > 0)
             return threads;
     }
-    return std::max(1u, std::thread::hardware_concurrency());
+    return coresGiven();
 }
 
 void runTasks(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {

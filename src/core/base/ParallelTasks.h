@@ -12,8 +12,9 @@ inline constexpr const char* ThreadsVariable = "BORVEL_THREADS";
 
 // The threads that parallel work uses, from setting, the text of ThreadsVariable (nullptr when it
 // is not set): the number it holds when that is positive (1 makes all the work sequential),
-// otherwise the hardware threads of the machine, at least 1. The programs read the variable once
-// at their start and hand the count down to the work, so the engine depends on no environment.
+// otherwise the cores the process is given (coresGiven: its CPU set and its cgroup's quota), as
+// more threads than those only wait for each other. The programs read the variable once at their
+// start and hand the count down to the work, so the engine depends on no environment.
 unsigned threadsFromSetting(const char* setting);
 
 // Runs task(0) ... task(count - 1) on up to `threads` threads, the calling thread one of them,

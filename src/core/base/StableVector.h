@@ -19,10 +19,18 @@
 namespace borvel {
 
 // The chunks double from FirstChunk elements up to one huge page of the processor (2 MiB on
-// x86-64), and stay at that size from then on. A small list thus takes a few kilobytes, and a
-// list of a million points costs a few dozen page faults instead of tens of thousands, and few
-// TLB entries. A chunk is raw memory: an element is constructed when it is appended, so no
-// element is made only to be overwritten.
+// x86-64), and stay at that size from then on, aligned to it. A small list thus takes a few
+// kilobytes, and a long one a chunk per 2 MiB. A chunk is raw memory: an element is constructed
+// when it is appended, so no element is made only to be overwritten.
+//
+// The full chunks take the pages the system gives by default unless the sequence prefers huge
+// pages. A sequence is filled once, in order, from fresh memory, and fresh memory is where huge
+// pages can lose: a fresh huge page needs 2 MiB of free memory in one piece, which a system that
+// has run a while finds mostly in memory freed long ago, and on a virtual machine the host hands
+// that memory out again only at its first touch, page by page. There, a gigabyte of huge pages
+// took 1.8-2.1 s to touch (0.03-0.08 s if freed a moment before), a gigabyte of ordinary pages
+// 0.3 s either way. Ordinary pages cost a fault each, though, and many threads that take them at
+// once wait for each other in the kernel: the parallel read prefers huge pages from 8 threads on.
 //
 // A joined sequence keeps its own chunks as a run: the elements are the runs one after the
 // other, each run laid out in the chunks above from its own start.
@@ -40,6 +48,7 @@ public:
             m_runAt = std::move(other.m_runAt);
             m_size = std::exchange(other.m_size, 0);
             m_freeThreads = std::exchange(other.m_freeThreads, 1u);
+            m_hugePages = std::exchange(other.m_hugePages, false);
             other.m_chunks.clear();
             other.m_runs.clear();
             other.m_runAt.clear();
@@ -79,6 +88,9 @@ public:
             }
         }
     }
+
+    // Asks the system to back the full chunks taken from now on by huge pages (see above).
+    void preferHugePages() noexcept { m_hugePages = true; }
 
     // Appends a default element and returns it.
     T& emplace_back() {
@@ -243,9 +255,10 @@ private:
         m_runs.pop_back();
     }
 
-    static Chunk newChunk(std::size_t length) {
+    Chunk newChunk(std::size_t length) const {
         if (length == HugeChunk)
-            return Chunk(static_cast<T*>(allocateHugePages(HugeBytes)));
+            return Chunk(static_cast<T*>(m_hugePages ? allocateHugePages(HugeBytes)
+                                                     : allocateHugeAligned(HugeBytes)));
         void* memory = std::malloc(length * sizeof(T));
         if (memory == nullptr)
             throw std::bad_alloc();
@@ -257,6 +270,7 @@ private:
     std::vector<std::size_t> m_runAt;
     std::size_t m_size = 0;
     unsigned m_freeThreads = 1; // the threads that free the runs of a joined sequence
+    bool m_hugePages = false;
 };
 
 } // namespace borvel

@@ -64,6 +64,10 @@ constexpr std::size_t ParallelTextBytes = std::size_t{1} << 20;
 constexpr std::size_t PartsPerThread = 4;
 constexpr std::size_t SmallestPart = std::size_t{1} << 20;
 constexpr std::size_t LargestPart = std::size_t{16} << 20;
+// From this many threads on, the parts' points ask for huge pages. On fewer, the fresh memory
+// of the points costs less in the system's default pages where fresh huge pages come slowly
+// (see StableVector.h); on 8 threads and more, the fewer faults of huge pages came out ahead.
+constexpr unsigned HugePageThreads = 8;
 // How often, in lines, a part looks whether an earlier part already ended the text.
 constexpr std::size_t EndCheckLines = 4096;
 
@@ -237,6 +241,9 @@ TFList::LoadPlan TFList::planFor(std::size_t textBytes, unsigned threads) {
 void TFList::readParallel(const MemoryStream& stream, std::string_view bytes,
                           const FormatSettings& settings, const LoadPlan& plan) {
     std::vector<TextPart> parts = cutParts(bytes, plan.partBytes);
+    if (plan.threads >= HugePageThreads)
+        for (TextPart& part : parts)
+            part.points.preferHugePages();
     std::atomic<std::size_t> textEnd{parts.size()};
     ChangeSum changes(parts, stream, bytes, textEnd);
     runTasks(parts.size(), plan.threads, [&](std::size_t index) {
