@@ -23,7 +23,7 @@ struct ScanRequest {
     std::optional<ChartMethod> method;
     // How the imported layouts' columns and forms are read, the same for every file.
     ImportChoices import;
-    // The program's threads (BORVEL_THREADS or the hardware threads).
+    // The program's threads (BORVEL_THREADS, or the cores the program is given).
     unsigned threads = 1;
 };
 

@@ -76,7 +76,7 @@ constexpr const char* Usage =
     "                            trend, objective, method (CSV, or JSON Lines with --json);\n"
     "                            the method options apply to every file\n"
     "  --scan-dir DIR            --scan over the files of DIR\n"
-    "  --jobs N                  files scanned at once (default: one per hardware thread)\n"
+    "  --jobs N                  files scanned at once (default: one per core given)\n"
     "  --help                    this text\n"
     "  --version                 the program's name and version\n"
     "  --                        the end of the options: what follows is FILE\n"

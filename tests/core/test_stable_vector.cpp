@@ -109,27 +109,6 @@ TEST(StableVector, JoinedSequencesKeepTheirElementsInPlace) {
     EXPECT_EQ(&joined[2], addresses[2]);
 }
 
-// A vector on huge pages grows from heap blocks into huge-page blocks and back down (swapped
-// with a short one), keeping its items; each block goes back the way it came, which the
-// sanitizer build checks.
-TEST(HugePageAllocator, VectorsGrowAcrossTheHugePageSize) {
-    struct alignas(16) Item {
-        std::int64_t value;
-        long double weight;
-    };
-    std::vector<Item, HugePageAllocator<Item>> items;
-    const std::size_t count = 3 * HugePageBytes / sizeof(Item);
-    for (std::size_t i = 0; i < count; ++i)
-        items.push_back({static_cast<std::int64_t>(i), static_cast<long double>(i) / 2});
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(items.data()) % HugePageBytes, 0u);
-    for (std::size_t i = 0; i < count; i += count / 7)
-        ASSERT_EQ(items[i].value, static_cast<std::int64_t>(i));
-    std::vector<Item, HugePageAllocator<Item>> few(3, Item{7, 1});
-    items.swap(few);
-    EXPECT_EQ(items.size(), 3u);
-    EXPECT_EQ(few.back().value, static_cast<std::int64_t>(count - 1));
-}
-
 namespace {
 
 // Whether the kernel holds the mapping that contains address as one to back by huge pages (the

@@ -42,30 +42,22 @@ inline void* allocateHugePages(std::size_t bytes) {
 
 // An allocator that leaves the elements it makes without arguments as `new T` leaves them, so
 // that a vector resized to be overwritten (on several threads, say) writes and first touches
-// each one once, where the writing is done. With Huge, it takes blocks of a huge page or more in
-// huge pages: a long vector's first touch is cheap, a short one's costs no more than before.
-// (A vector that grows by doubling through huge-page blocks pays for every fresh one, so the
-// vectors that grow that way keep to ordinary pages.)
-template <class T, bool Huge> struct RawAllocator {
+// each one once, where the writing is done. Its blocks are in ordinary pages: a vector that grows
+// by doubling through huge-page blocks would pay for every fresh one.
+template <class T> struct UninitializedAllocator {
     using value_type = T;
-    template <class U> struct rebind { using other = RawAllocator<U, Huge>; };
+    template <class U> struct rebind { using other = UninitializedAllocator<U>; };
 
-    RawAllocator() = default;
-    template <class U> RawAllocator(const RawAllocator<U, Huge>&) noexcept {}
+    UninitializedAllocator() = default;
+    template <class U> UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t count) {
         if (count > SIZE_MAX / sizeof(T))
             throw std::bad_array_new_length();
-        const std::size_t bytes = count * sizeof(T);
-        if (!inHugePages(bytes))
-            return static_cast<T*>(::operator new (bytes, std::align_val_t{alignof(T)}));
-        return static_cast<T*>(allocateHugePages(bytes));
+        return static_cast<T*>(::operator new (count * sizeof(T), std::align_val_t{alignof(T)}));
     }
-    void deallocate(T* items, std::size_t count) noexcept {
-        if (inHugePages(count * sizeof(T)))
-            std::free(items);
-        else
-            ::operator delete (items, std::align_val_t{alignof(T)});
+    void deallocate(T* items, std::size_t) noexcept {
+        ::operator delete (items, std::align_val_t{alignof(T)});
     }
 
     template <class U> void construct(U* place) noexcept { ::new (static_cast<void*>(place)) U; }
@@ -73,13 +65,9 @@ template <class T, bool Huge> struct RawAllocator {
         ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
     }
 
-    template <class U> bool operator==(const RawAllocator<U, Huge>&) const noexcept { return true; }
-
-private:
-    static bool inHugePages(std::size_t bytes) noexcept { return Huge && bytes >= HugePageBytes; }
+    template <class U> bool operator==(const UninitializedAllocator<U>&) const noexcept {
+        return true;
+    }
 };
-
-template <class T> using HugePageAllocator = RawAllocator<T, true>;
-template <class T> using UninitializedAllocator = RawAllocator<T, false>;
 
 } // namespace borvel
