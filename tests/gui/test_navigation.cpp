@@ -54,6 +54,7 @@ private slots:
     void fitChartPicksTheLargestMagnitudeThatFits();
     void fitChartGoesToTheOverviewWhenNothingFits();
     void overviewShowsThousandsOfColumnsWhole();
+    void zoomingOutKeepsTheRowsThatFit();
     void shortcutsRunTheirCommands_data();
     void shortcutsRunTheirCommands();
     void ctrlCInATextCopiesTheText_data();
@@ -500,6 +501,26 @@ void TestNavigation::overviewShowsThousandsOfColumnsWhole() {
     QTRY_VERIFY(showsItsFreshPaint(grid()->viewport()));
     for (const char* name : {"pb", "pbc", "pbc1"})
         QTRY_VERIFY2(showsItsFreshPaint(m_form->findChild<QWidget*>(name)), name);
+}
+
+// Zoom out from magnitude 1 on a chart of thousands of columns on 11 rows: each step doubles the
+// columns a pixel until they fit, while the rows, which fit, keep a pixel each.
+void TestNavigation::zoomingOutKeepsTheRowsThatFit() {
+    resizeForm(QSize(1500, 700));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alternating.txt"));
+    writeAlternating(path, 20000);
+    m_form->openFile(QFile::encodeName(path));
+    m_form->applyParams(QStringLiteral("1"), QStringLiteral("3"), 1);
+    QCOMPARE(m_form->columns().Count(), 20000);
+    int steps = 0;
+    while (grid()->VisibleColCount() < 20000 && steps++ < 20) {
+        m_form->findChild<QAction*>("aZoomOut")->trigger();
+        QCOMPARE(grid()->cellsPerPixel().rows, 1);
+    }
+    QCOMPARE(grid()->VisibleColCount(), 20000);
+    QCOMPARE(grid()->VisibleRowCount(), grid()->RowCount());
+    QVERIFY(grid()->cellsPerPixel().cols > 1);
 }
 
 void TestNavigation::shortcutsRunTheirCommands_data() {

@@ -87,16 +87,20 @@ void ChartNavigator::zoomAt(int magnitude, QPoint viewportPoint) {
 void ChartNavigator::zoomBy(int step, QPoint viewportPoint) {
     const int magnitude = m_form.SpinEdit1->value();
     const StringGrid* grid = m_form.sg;
-    // Past a pixel for every cell a step would show nothing more.
-    const auto doubled = [](int perPixel, int count) {
+    const QSize view = grid->maximumViewportSize();
+    // An axis whose cells fit the view keeps its scale: a chart far longer than it is tall gets
+    // no flatter than it must. Past a pixel for every cell a step would show nothing more.
+    const auto outward = [](int perPixel, int count, int pixels) {
+        if (OverviewGeometry::pixelsFor(count, perPixel) <= pixels)
+            return perPixel;
         return static_cast<int>(std::min<std::int64_t>(std::int64_t{perPixel} * 2, count));
     };
     if (step > 0 && m_scale.overview())
         showOverview({std::max(1, m_scale.cols / 2), std::max(1, m_scale.rows / 2)}, viewportPoint);
     else if (step < 0 && magnitude == MinMagnitude && !fitsWhole(m_scale))
-        showOverview(
-            {doubled(m_scale.cols, grid->ColCount()), doubled(m_scale.rows, grid->RowCount())},
-            viewportPoint);
+        showOverview({outward(m_scale.cols, grid->ColCount(), view.width()),
+                      outward(m_scale.rows, grid->RowCount(), view.height())},
+                     viewportPoint);
     else if (!m_scale.overview())
         zoomAt(magnitude + step, viewportPoint);
 }
