@@ -64,6 +64,10 @@ void TestImportQuestion::asksOnlyWhereTheReadingIsOpen_data() {
         << QByteArray("Date,Close,Volume\n2024-01-02,10.5,100\n2024-01-03,11\n"
                       "2024-01-04,12,300\n2024-01-05,12.5,400\n")
         << true;
+    QTest::newRow("known names over dates that do not read")
+        << QByteArray("Date,Open,High,Low,Close\n20240102T1000,10,11,9,10.5\n"
+                      "20240103T1000,10.5,12,10,11\n")
+        << true;
     QTest::newRow("today's intraday line above daily ones")
         << QByteArray("Date,Close\n15:30,11\n2024-01-03,10\n2024-01-02,9\n") << true;
     QTest::newRow("prices out of order under every mapping")

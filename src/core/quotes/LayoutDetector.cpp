@@ -674,8 +674,10 @@ LayoutDetection detectLayout(std::string_view text, const ImportChoices& choices
         std::string unreadable;
         if (!decideForms(candidate, data, choices, refusal, unreadable)) {
             // Only the header's own mapping speaks of its names; the ones by position follow.
-            if (candidate.header && detection.unreadable.empty() && byNames)
+            if (candidate.header && detection.unreadable.empty() && byNames) {
                 detection.unreadable = std::move(unreadable);
+                detection.unreadableLayout = candidate;
+            }
             if (!refusal.empty() && !detection.refused) {
                 detection.refusal = std::move(refusal);
                 detection.refused = std::move(candidate);

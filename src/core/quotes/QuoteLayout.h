@@ -129,8 +129,10 @@ struct LayoutDetection {
     std::optional<QuoteLayout> refused;
     std::string refusal;
     // When the header's names map the columns but their dates or times do not read: the
-    // sentence that names the first field that does not, for the file without quotes.
+    // sentence that names the first field that does not, for the file without quotes, and the
+    // mapping, which an import preview shows the lines by.
     std::string unreadable;
+    std::optional<QuoteLayout> unreadableLayout;
 };
 
 // The layout of the text (UTF-8, no mark), decided from its first LayoutWindow bytes, or

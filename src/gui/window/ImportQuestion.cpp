@@ -108,7 +108,9 @@ ImportPreview ImportQuestion::preview(const ImportChoices& choices) const {
     }
     if (!preview.layout) {
         const LayoutDetection detection = detectLayout(m_text, choices);
-        preview.layout = detection.layout ? detection.layout : detection.refused;
+        preview.layout = detection.layout    ? detection.layout
+                         : detection.refused ? detection.refused
+                                             : detection.unreadableLayout;
         // No quote by a layout the detector found is that layout's problem too.
         if (!raised && !preview.problem.empty() && preview.layout)
             preview.layoutProblem = true;
