@@ -143,10 +143,40 @@ private slots:
     void wheelScrollsAPartOfThePage_data();
     void wheelScrollsAPartOfThePage();
     void overviewDrawsTheSpansOfItsColumns();
+    void aPictureKeepsEachTextInItsCell();
     void hugeGridScrollsToItsLastRow();
     void modelChangesRepaintTheGrid();
     void gridDoesNotOwnItsModel();
 };
+
+// A picture paints no empty cell, so nothing would cover a text that reaches past its cell: at
+// cells smaller than the text, the picture holds no ink outside the marked cell; at cells that
+// hold it, the text is written.
+void TestStringGrid::aPictureKeepsEachTextInItsCell() {
+    for (const int size : {4, 6, 24}) {
+        ShownGrid shown(3, 3, {120, 90});
+        writeCells(shown.cells, [](CellStore& store) { store.write(1, 1, 1, Mark::Down, 0); });
+        QImage picture(3 * size, 3 * size, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        shown.grid.paintCells(painter, QPoint(0, 0), {0, 2, 0, 2}, QSize(size, size));
+        painter.end();
+        const QRect cell(size, size, size, size);
+        int inside = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool ink = picture.pixel(x, y) != qRgb(255, 255, 255);
+                if (cell.contains(x, y))
+                    inside += ink;
+                else
+                    QVERIFY2(!ink,
+                             qPrintable(QStringLiteral("%1 px: %2,%3").arg(size).arg(x).arg(y)));
+            }
+        }
+        if (size == 24)
+            QVERIFY(inside > 0);
+    }
+}
 
 void TestStringGrid::freshGrid() {
     StringGrid grid;

@@ -254,14 +254,18 @@ namespace {
 // behind. That is so when its ink lies wholly right of or below a cell of the given size: it
 // then lands on cells of later columns, on later cells of the same column and on the area
 // outside the cells, which are all painted after the cell and cover it. The ink is taken one
-// pixel wider all round than the font reports, so that no antialiased edge is missed.
-QList<QGlyphRun> shapeText(std::string_view text, const QFont& font, QSize cell) {
+// pixel wider all round than the font reports, so that no antialiased edge is missed. A picture
+// paints neither its empty cells nor what lies outside them, so there a text is written only
+// where its ink stays inside its cell: what would reach beyond it would stay on the picture.
+QList<QGlyphRun> shapeText(std::string_view text, const QFont& font, QSize cell, bool picture) {
     const QString string = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     const QFontMetrics metrics(font);
     const QRect ink = metrics.tightBoundingRect(string)
                           .translated(TextMargin, TextMargin + metrics.ascent())
                           .adjusted(-1, -1, 1, 1);
-    if (ink.left() >= 0 && ink.top() >= 0 && !ink.intersects(QRect(QPoint(0, 0), cell)))
+    const QRect inside(QPoint(0, 0), cell);
+    if (picture ? !inside.contains(ink)
+                : ink.left() >= 0 && ink.top() >= 0 && !ink.intersects(inside))
         return {};
     QTextLayout layout(string, font);
     layout.beginLayout();
@@ -291,7 +295,8 @@ struct StringGrid::CellLook {
           textPen(palette.color(QPalette::Text)),
           highlightedTextPen(palette.color(QPalette::HighlightedText)) {
         for (const Mark mark : {Mark::Up, Mark::Down})
-            texts[static_cast<std::size_t>(mark)] = shapeText(markText(mark), painter.font(), cell);
+            texts[static_cast<std::size_t>(mark)] =
+                shapeText(markText(mark), painter.font(), cell, forPicture);
     }
 
     // Writes the mark's text TextMargin pixels in from the cell's left and top edges.
