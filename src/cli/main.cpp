@@ -495,9 +495,10 @@ int run(std::ostream& out, const Options& options) {
     if (!session.loaded.warning.empty() && !options.json)
         printError(session.loaded.warning);
     if (options.csv && options.volumeAtPrice)
-        out << volumeCsv(session.volumes, session.grid.RowCount(), session.scale());
+        writeVolumeCsv(out, session.volumes, session.grid.RowCount(), session.scale(),
+                       options.threads);
     else if (options.csv)
-        out << columnCsv(session.columns, session.grid, session.scale());
+        writeColumnCsv(out, session.columns, session.grid, session.scale(), options.threads);
     else if (options.json)
         writeSessionJson(out, session);
     else
