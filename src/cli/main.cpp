@@ -458,7 +458,8 @@ int run(std::ostream& out, const Options& options) {
     const bool standardInput = options.file == "-";
     const std::string name = standardInput ? std::string(StandardInputName) : options.file;
     ChartSession session;
-    session.withAnalysis = options.analysis;
+    // The CSV holds the columns and the volume at price alone: no analysis to read for it.
+    session.withAnalysis = options.analysis && !options.csv;
     session.import = options.import;
     session.method = options.method;
     session.threads = options.threads;
