@@ -20,8 +20,14 @@ constexpr std::string_view LineEnd = "\r\n";
 // Room for any double in fixed notation with its decimals.
 constexpr std::size_t FixedBytes = 800;
 
+bool needsQuotes(std::string_view text) {
+    // A loop of four comparisons: find_first_of would search the set for every byte.
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
+
 void appendField(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!needsQuotes(text)) {
         out += text;
         return;
     }
@@ -75,7 +81,7 @@ public:
             appendNumber(out, level);
             return;
         }
-        std::array<char, FixedBytes> buffer{};
+        std::array<char, FixedBytes> buffer; // not cleared: to_chars writes what is read
         const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), level,
                                           std::chars_format::fixed, m_decimals);
         std::string_view text(buffer.data(), result.ptr);
