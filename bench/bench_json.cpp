@@ -1,11 +1,13 @@
 // The JSON of borvel-print --json for a quote file: the session (load, proposal, build and
 // analysis) is made once, and its JSON written into a stream that drops the bytes, so that
-// bytes_per_second is the writer's own speed (the goal: 400 MB/s or more); and the follow mode's
-// line after one appended quote.
+// bytes_per_second is the writer's own speed (the goal: 400 MB/s or more), on one thread (/1)
+// and on all (/0); the CSV of --csv and of --csv --volume-at-price the same way; and the follow
+// mode's line after one appended quote.
 //
 //   bench_json QUOTE_FILE [benchmark options]
 
 #include "ChartSession.h"
+#include "ColumnCsv.h"
 #include "FollowJson.h"
 #include "JsonReport.h"
 #include "ParallelTasks.h"
@@ -39,19 +41,50 @@ protected:
     }
 };
 
-void BM_SessionJson(benchmark::State& state) {
+// The threads of the run: BORVEL_THREADS, read at the start.
+unsigned g_threads = 1;
+
+// Times write(out, threads) into a stream that drops the bytes, on one thread for /1 and on
+// g_threads for /0.
+template <class Write> void timeOutput(benchmark::State& state, const char* counter, Write write) {
+    const unsigned threads = state.range(0) == 1 ? 1 : g_threads;
     std::size_t bytes = 0;
     for (auto _ : state) {
         CountingBuffer buffer;
         std::ostream out(&buffer);
-        writeSessionJson(out, *g_session);
+        write(out, threads);
         bytes = buffer.count;
     }
-    state.counters["json_bytes"] = static_cast<double>(bytes);
+    state.counters[counter] = static_cast<double>(bytes);
+    state.counters["threads"] = threads;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-BENCHMARK(BM_SessionJson)->Unit(benchmark::kMillisecond);
+void BM_SessionJson(benchmark::State& state) {
+    timeOutput(state, "json_bytes", [](std::ostream& out, unsigned threads) {
+        g_session->threads = threads;
+        writeSessionJson(out, *g_session);
+        g_session->threads = g_threads;
+    });
+}
+
+void BM_ColumnCsv(benchmark::State& state) {
+    const ChartSession& session = *g_session;
+    timeOutput(state, "csv_bytes", [&](std::ostream& out, unsigned threads) {
+        writeColumnCsv(out, session.columns, session.grid, session.scale(), threads);
+    });
+}
+
+void BM_VolumeCsv(benchmark::State& state) {
+    const ChartSession& session = *g_session;
+    timeOutput(state, "csv_bytes", [&](std::ostream& out, unsigned threads) {
+        writeVolumeCsv(out, session.volumes, session.grid.RowCount(), session.scale(), threads);
+    });
+}
+
+BENCHMARK(BM_SessionJson)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnCsv)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VolumeCsv)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // borvel-print --follow --json after one appended quote: the append alone (/0), and the append
 // with the line of what changed (/1), which the goal wants printed within 20 ms of the change on
@@ -88,10 +121,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_json QUOTE_FILE [benchmark options]\n");
         return 2;
     }
-    const unsigned threads = threadsFromSetting(std::getenv(ThreadsVariable));
+    g_threads = threadsFromSetting(std::getenv(ThreadsVariable));
     ChartSession session;
-    session.threads = threads;
-    runSession(session, MemoryStream::loadFromFile(argv[1], threads), {}, FormatSettings{'.', ""});
+    session.threads = g_threads;
+    runSession(session, MemoryStream::loadFromFile(argv[1], g_threads), {},
+               FormatSettings{'.', ""});
     g_session = &session;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,9 +10,7 @@ CheckedOutput::CheckedOutput(int fd) : std::ostream(static_cast<std::streambuf*>
     exceptions(std::ios_base::badbit);
 }
 
-bool CheckedOutput::writeBuffer() {
-    const char* from = pbase();
-    const char* const to = pptr();
+bool CheckedOutput::writeAll(const char* from, const char* to) {
     while (from != to && m_error == 0) {
         const ssize_t written = ::write(m_fd, from, static_cast<std::size_t>(to - from));
         if (written > 0)
@@ -20,8 +18,23 @@ bool CheckedOutput::writeBuffer() {
         else if (written < 0 && errno != EINTR)
             m_error = errno;
     }
+    return m_error == 0;
+}
+
+bool CheckedOutput::writeBuffer() {
+    writeAll(pbase(), pptr());
     std::streambuf::setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
     return m_error == 0;
+}
+
+// A text as long as the buffer goes straight to the descriptor, after what the buffer holds:
+// copying it through the buffer would only cut it into more writes.
+std::streamsize CheckedOutput::xsputn(const char* text, std::streamsize size) {
+    if (size < static_cast<std::streamsize>(m_buffer.size()))
+        return std::streambuf::xsputn(text, size);
+    if (!writeBuffer() || !writeAll(text, text + size))
+        return 0;
+    return size;
 }
 
 std::streambuf::int_type CheckedOutput::overflow(std::streambuf::int_type byte) {

@@ -23,8 +23,10 @@ public:
 
 private:
     std::streambuf::int_type overflow(std::streambuf::int_type byte) override;
+    std::streamsize xsputn(const char* text, std::streamsize size) override;
     int sync() override;
     bool writeBuffer();
+    bool writeAll(const char* from, const char* to);
 
     int m_fd;
     int m_error = 0;

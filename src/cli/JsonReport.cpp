@@ -5,6 +5,7 @@
 #include "JsonWriter.h"
 #include "PriceScale.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -54,24 +55,35 @@ void writeColumn(JsonWriter& json, const ColumnRecord& c, bool extents) {
     json.raw("}");
 }
 
-void writeCells(JsonWriter& json, const CellStore& grid, int fromColumn) {
-    const char* separator = "";
-    for (int col = fromColumn; col < grid.ColCount(); ++col) {
-        for (const CellRun& run : grid.runs(col)) {
-            json.raw(separator);
-            writeRun(json, col, run);
-            separator = ",";
+void writeCells(JsonWriter& json, const CellStore& grid, int fromColumn, unsigned threads) {
+    // A comma goes before every run but the first one written.
+    int firstFilled = fromColumn;
+    while (firstFilled < grid.ColCount() && grid.runs(firstFilled).empty())
+        ++firstFilled;
+    const auto columns = static_cast<std::size_t>(std::max(0, grid.ColCount() - fromColumn));
+    json.pieces(columns, threads, [&](JsonWriter& piece, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            const int col = fromColumn + static_cast<int>(i);
+            const char* separator = col == firstFilled ? "" : ",";
+            for (const CellRun& run : grid.runs(col)) {
+                piece.raw(separator);
+                writeRun(piece, col, run);
+                separator = ",";
+            }
         }
-    }
+    });
 }
 
-void writeColumns(JsonWriter& json, const ChartSession& session, int fromColumn) {
+void writeColumns(JsonWriter& json, const ChartSession& session, int fromColumn, unsigned threads) {
     const bool extents = static_cast<bool>(session.analysis);
-    for (int i = fromColumn; i < session.columns.Count(); ++i) {
-        if (i > fromColumn)
-            json.raw(",");
-        writeColumn(json, session.columns.GetPoint(i), extents);
-    }
+    const auto count = static_cast<std::size_t>(std::max(0, session.columns.Count() - fromColumn));
+    json.pieces(count, threads, [&](JsonWriter& piece, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            if (i > 0)
+                piece.raw(",");
+            writeColumn(piece, session.columns.GetPoint(fromColumn + static_cast<int>(i)), extents);
+        }
+    });
 }
 
 namespace {
@@ -91,11 +103,14 @@ void writeLevels(JsonWriter& json, const ChartSession& session) {
         return;
     }
     json.raw("[");
-    for (std::int32_t row = 0; row < scale.rowCount(); ++row) {
-        if (row > 0)
-            json.raw(",");
-        json.number(static_cast<double>(scale.levelOfRow(row)));
-    }
+    const auto rows = static_cast<std::size_t>(std::max(0, scale.rowCount()));
+    json.pieces(rows, session.threads, [&](JsonWriter& piece, std::size_t first, std::size_t end) {
+        for (std::size_t row = first; row < end; ++row) {
+            if (row > 0)
+                piece.raw(",");
+            piece.number(static_cast<double>(scale.levelOfRow(static_cast<std::int64_t>(row))));
+        }
+    });
     json.raw("]");
 }
 
@@ -202,9 +217,9 @@ void writeMethod(JsonWriter& json, const ChartMethod& method, const MethodOutcom
 void writeChart(JsonWriter& json, const ChartSession& session) {
     json.raw(R"({"rowCount":)").integer(session.grid.RowCount());
     json.raw(R"(,"colCount":)").integer(session.grid.ColCount()).raw(R"(,"cells":[)");
-    writeCells(json, session.grid, 0);
+    writeCells(json, session.grid, 0, session.threads);
     json.raw(R"(],"columns":[)");
-    writeColumns(json, session, 0);
+    writeColumns(json, session, 0, session.threads);
     json.raw(R"(],"columnMaxVolume":)").number(session.columns.MaxVolume);
     if (session.method)
         writeLevels(json, session);
@@ -309,12 +324,12 @@ void writeSignal(JsonWriter& json, Signal signal) {
 
 // The analysis object; its texts are pattern names, digits and the status line, which alone
 // needs escaping.
-void writeAnalysis(JsonWriter& json, const ChartAnalysis& analysis) {
+void writeAnalysis(JsonWriter& json, const ChartAnalysis& analysis, unsigned threads) {
     json.raw(R"({"reversalBoxes":)").integer(analysis.reversalBoxes).raw(R"(,"signal":)");
     writeSignal(json, analysis.signal);
     forEachAnalysisArray([&](const char* key, auto member, auto write) {
         json.raw(",\"").raw(key).raw("\":[");
-        writeItems(json, analysis.*member, 0, write);
+        writeItems(json, analysis.*member, 0, write, threads);
         json.raw("]");
     });
     json.raw(R"(,"status":)").string(analysis.status).raw("}");
@@ -353,7 +368,7 @@ void writeSessionJson(std::ostream& out, const ChartSession& session) {
     if (session.withAnalysis) {
         json.raw(R"(,"analysis":)");
         if (session.analysis)
-            writeAnalysis(json, *session.analysis);
+            writeAnalysis(json, *session.analysis, session.threads);
         else
             json.raw("null");
     }

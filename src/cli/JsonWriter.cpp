@@ -1,5 +1,7 @@
 #include "JsonWriter.h"
 
+#include "OrderedPieces.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,6 +13,8 @@ namespace borvel {
 namespace {
 
 constexpr std::size_t BufferBytes = std::size_t{1} << 20;
+// A text gathers the buffer's bytes in memory anyway: a smaller buffer serves it as well.
+constexpr std::size_t TextBufferBytes = std::size_t{1} << 16;
 // The most one value needs besides a string's text: a double's longest form.
 constexpr std::size_t NumberBytes = 40;
 // Below this magnitude every integral double is exactly a 64-bit integer of at most 16 digits.
@@ -162,7 +166,10 @@ char* escaped(char* out, unsigned char byte) {
 
 // The buffer is never cleared: every byte sent out was written first.
 JsonWriter::JsonWriter(std::ostream& out)
-    : m_out(out), m_buffer(new char[BufferBytes]), m_capacity(BufferBytes) {}
+    : m_out(&out), m_buffer(new char[BufferBytes]), m_capacity(BufferBytes) {}
+
+JsonWriter::JsonWriter(std::string& text)
+    : m_text(&text), m_buffer(new char[TextBufferBytes]), m_capacity(TextBufferBytes) {}
 
 void JsonWriter::makeRoom(std::size_t size) {
     flush();
@@ -173,8 +180,33 @@ void JsonWriter::makeRoom(std::size_t size) {
 }
 
 void JsonWriter::flush() {
-    m_out.write(m_buffer.get(), static_cast<std::streamsize>(m_used));
+    send(std::string_view(m_buffer.get(), m_used));
     m_used = 0;
+}
+
+void JsonWriter::send(std::string_view text) {
+    if (m_out != nullptr)
+        m_out->write(text.data(), static_cast<std::streamsize>(text.size()));
+    else
+        m_text->append(text);
+}
+
+JsonWriter& JsonWriter::pieces(std::size_t count, unsigned threads, const PieceWrite& write) {
+    // One thread, or a list of one piece, is written straight into this writer.
+    if (threads <= 1 || count <= ItemsPerPiece) {
+        write(*this, 0, count);
+        return *this;
+    }
+    flush();
+    writeInOrder(
+        count, threads,
+        [&](std::size_t first, std::size_t end, std::string& text) {
+            JsonWriter piece(text);
+            write(piece, first, end);
+            piece.flush();
+        },
+        [&](std::string_view text) { send(text); });
+    return *this;
 }
 
 JsonWriter& JsonWriter::number(double value) {

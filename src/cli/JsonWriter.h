@@ -1,13 +1,15 @@
 #pragma once
 // JSON text written straight into a large buffer, which goes out to the stream in blocks: no
-// document tree, no allocation per value.
+// document tree, no allocation per value; its long lists can be formatted on several threads.
 
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace borvel {
@@ -16,6 +18,8 @@ class JsonWriter {
 public:
     // Writes to out, which must outlive the writer; flush() sends what is left.
     explicit JsonWriter(std::ostream& out);
+    // Appends to text, which must outlive the writer; flush() appends what is left.
+    explicit JsonWriter(std::string& text);
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
 
@@ -43,8 +47,14 @@ public:
     JsonWriter& string(std::string_view text);
     JsonWriter& boolean(bool value) { return raw(value ? "true" : "false"); }
 
-    // Sends the buffer to the stream.
+    // Sends the buffer to the stream or the text.
     void flush();
+
+    // Items [0, count) in pieces formatted on up to `threads` threads, each piece by
+    // write(piece, first, end) into a writer of its own, written here in the order of the items:
+    // the text one thread writes.
+    using PieceWrite = std::function<void(JsonWriter& piece, std::size_t first, std::size_t end)>;
+    JsonWriter& pieces(std::size_t count, unsigned threads, const PieceWrite& write);
 
 private:
     static constexpr std::size_t IntegerBytes = 20;
@@ -57,7 +67,10 @@ private:
     }
     void makeRoom(std::size_t size);
 
-    std::ostream& m_out;
+    void send(std::string_view text);
+
+    std::ostream* m_out = nullptr;
+    std::string* m_text = nullptr;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_capacity = 0;
     std::size_t m_used = 0;

@@ -458,7 +458,8 @@ int run(std::ostream& out, const Options& options) {
     const bool standardInput = options.file == "-";
     const std::string name = standardInput ? std::string(StandardInputName) : options.file;
     ChartSession session;
-    session.withAnalysis = options.analysis;
+    // The CSV holds the columns and the volume at price alone: no analysis to read for it.
+    session.withAnalysis = options.analysis && !options.csv;
     session.import = options.import;
     session.method = options.method;
     session.threads = options.threads;
@@ -495,9 +496,10 @@ int run(std::ostream& out, const Options& options) {
     if (!session.loaded.warning.empty() && !options.json)
         printError(session.loaded.warning);
     if (options.csv && options.volumeAtPrice)
-        out << volumeCsv(session.volumes, session.grid.RowCount(), session.scale());
+        writeVolumeCsv(out, session.volumes, session.grid.RowCount(), session.scale(),
+                       options.threads);
     else if (options.csv)
-        out << columnCsv(session.columns, session.grid, session.scale());
+        writeColumnCsv(out, session.columns, session.grid, session.scale(), options.threads);
     else if (options.json)
         writeSessionJson(out, session);
     else

@@ -105,6 +105,15 @@ TEST_F(Faults, RunningOutOfMemoryIsReportedWithTheFile) {
 TEST_F(Faults, WriteErrorsEndWithTheReason) {
     const QString file = write("quotes.txt", Quotes);
     const QString bad = write("bad.txt", "h\nd;t;1;1;1;x;1\n");
+    // A column a quote, 20,000 columns: the JSON and the CSV are written from pieces on threads,
+    // and the failed write stops them all.
+    QByteArray zigzag = "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\n";
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray close = QByteArray::number(1000 + i % 2 * 10 + i / 100);
+        zigzag += "d;S" + QByteArray::number(i) + ";" + close + ";" + close + ";" + close + ";" +
+                  close + ";1\n";
+    }
+    const QString big = write("big.txt", zigzag);
     const auto toFull = [](QProcess& process) { process.setStandardOutputFile("/dev/full"); };
     const auto closed = [](QProcess& process) {
         process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
@@ -117,9 +126,11 @@ TEST_F(Faults, WriteErrorsEndWithTheReason) {
         QByteArray err;
     };
     const QList<Case> cases = {
-        {{file}, toFull, full},     {{file, "--json"}, toFull, full},
-        {{"--help"}, toFull, full}, {{bad, "--json"}, toFull, full}, // the error object too
-        {{file}, closed, badFd},    {{file, "--json"}, closed, badFd},
+        {{file}, toFull, full},           {{file, "--json"}, toFull, full},
+        {{"--help"}, toFull, full},       {{bad, "--json"}, toFull, full}, // the error object too
+        {{file}, closed, badFd},          {{file, "--json"}, closed, badFd},
+        {{big, "--json"}, toFull, full},  {{big, "--csv"}, toFull, full},
+        {{big, "--json"}, closed, badFd},
     };
     for (const Case& c : cases) {
         const Outcome run = runPrint(c.arguments, {c.output, {}});

@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "JsonReport.h"
 #include "JsonWriter.h"
+#include "OrderedPieces.h"
 #include "QtJsonReference.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -154,6 +156,83 @@ TEST(JsonReport, RandomFilesGiveTheBytesOfQtsWriter) {
                                              : ParamOverrides{};
         const Json json = sessionJson(text, overrides, random() % 4 != 0);
         ASSERT_EQ(json.ours, json.qt) << text;
+    }
+}
+
+// A zigzag of 30,000 quotes that climbs half a tenth of a box a quote: a column a swing, so that
+// the cells, the column records, the analysis' events and the percent levels are several pieces.
+std::string zigzagFile() {
+    std::string text = "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\n";
+    for (int i = 0; i < 30000; ++i) {
+        const double close = 1000.0 + 0.05 * i + (i % 2 == 0 ? 0.0 : 5.0);
+        const std::string price = std::to_string(close);
+        text += "20240102;" + std::to_string(100000 + i) + ";" + price + ";" + price + ";" + price +
+                ";" + price + ";" + std::to_string(i % 7) + "\n";
+    }
+    return text;
+}
+
+// The JSON written on many threads is the JSON of one thread, and, where Qt's writer knew the
+// parts (it wrote no method), Qt's.
+TEST(JsonReport, ManyThreadsWriteTheBytesOfOne) {
+    ChartMethod percent;
+    percent.box = BoxMethod::Percent;
+    percent.boxPercentText = "0.01";
+    const struct {
+        const char* what;
+        std::optional<ChartMethod> method;
+        bool analysis;
+    } cases[] = {
+        {"a fixed box with the analysis", std::nullopt, true},
+        {"a fixed box without it", std::nullopt, false},
+        {"percent boxes, whose levels are listed", percent, true},
+    };
+    const std::string file = zigzagFile();
+    for (const auto& c : cases) {
+        std::string texts[2];
+        for (const unsigned threads : {1u, 8u}) {
+            ChartSession session;
+            session.withAnalysis = c.analysis;
+            session.method = c.method;
+            session.threads = threads;
+            runSession(session, MemoryStream(file), {"1", "3"}, PointLocale);
+            ASSERT_GT(session.columns.Count(), 3 * 4096) << c.what;
+            std::ostringstream out;
+            writeSessionJson(out, session);
+            texts[threads == 1 ? 0 : 1] = out.str();
+            if (threads == 1 && !c.method) {
+                std::ostringstream qt;
+                test::writeSessionJsonWithQt(qt, session);
+                EXPECT_EQ(texts[0], qt.str()) << c.what;
+            }
+        }
+        EXPECT_EQ(texts[1], texts[0]) << c.what;
+    }
+}
+
+// A list is cut into pieces for the threads, and they are joined in order, with the commas
+// between them and none before the first item: the pieces of lists of every length around a
+// piece's.
+TEST(JsonWriter, PiecesJoinInTheOrderOfTheItems) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, ItemsPerPiece,
+                                    ItemsPerPiece + 1, 5 * ItemsPerPiece - 1}) {
+        std::string expected = "[";
+        for (std::size_t i = 0; i < count; ++i)
+            expected += (i > 0 ? "," : "") + std::to_string(i);
+        expected += "]";
+        std::ostringstream out;
+        JsonWriter json(out);
+        json.raw("[");
+        json.pieces(count, 4, [](JsonWriter& piece, std::size_t first, std::size_t end) {
+            for (std::size_t i = first; i < end; ++i) {
+                if (i > 0)
+                    piece.raw(",");
+                piece.integer(static_cast<std::int64_t>(i));
+            }
+        });
+        json.raw("]");
+        json.flush();
+        EXPECT_EQ(out.str(), expected) << count;
     }
 }
 

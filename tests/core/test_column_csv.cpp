@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
+#include <sstream>
+
 #include <string>
 #include <vector>
 
@@ -77,6 +81,63 @@ TEST(ColumnCsv, NumbersReadBackToTheSameDouble) {
                        "0.30000000000000004,1\r\n"),
               std::string::npos)
         << csv;
+}
+
+// 1.1 plus one and three boxes of 0.1 are 1.2000000000000002 and 1.4000000000000001 as doubles:
+// the levels are written in the decimals of the close and the box, and still read back as the
+// scale's levels to within those decimals.
+TEST(ColumnCsv, LevelsOfUniformBoxesCarryNoBinaryNoise) {
+    const TFList points = seriesOf({{"S0", 1.1, 1.1, 1.1, 1.1, 1},
+                                    {"S1", 1.45, 1.1, 1.45, 1.1, 1},
+                                    {"S2", 1.15, 1.45, 1.45, 1.15, 1}});
+    const std::string csv = csvOf(points, 0.1, 0.3);
+    EXPECT_NE(csv.find("0,UP,S0,S2,1.1,1.45,1.1,1.15,3,1.4,1.1,4\r\n"), std::string::npos) << csv;
+    const UniformScale scale = chartScale(points, 0.1);
+    std::istringstream lines(volumeCsv(VolumeAtPrice(), scale.rowCount(), scale));
+    std::string line;
+    std::getline(lines, line);
+    int noisy = 0;
+    for (std::int64_t row = 0; std::getline(lines, line); ++row) {
+        const double level = storeDouble(scale.levelOfRow(row));
+        std::array<char, 32> shortest{};
+        noisy += std::to_chars(shortest.data(), shortest.data() + shortest.size(), level).ptr -
+                     shortest.data() >
+                 16;
+        const std::size_t from = line.find(',') + 1;
+        const std::string text = line.substr(from, line.rfind(',') - from);
+        EXPECT_LE(text.size(), 3u) << line;
+        EXPECT_NEAR(std::stod(text), level, 0.05) << line;
+    }
+    EXPECT_GE(noisy, 2);
+}
+
+// On many threads the text is that of one: a column and a row a quote of a zigzag, so that the
+// lines are several pieces.
+TEST(ColumnCsv, ManyThreadsWriteTheTextOfOne) {
+    std::vector<Quote> quotes;
+    std::vector<std::string> stamps;
+    for (int i = 0; i < 20000; ++i)
+        stamps.push_back("S" + std::to_string(i));
+    for (int i = 0; i < 20000; ++i) {
+        const double close = 1000.0 + 0.37 * i + (i % 2 == 0 ? 0.0 : 5.0);
+        quotes.push_back({stamps[static_cast<std::size_t>(i)].c_str(), close, close, close, close,
+                          double(i % 5)});
+    }
+    const TFList points = seriesOf(quotes);
+    CellStore grid;
+    ColumnList columns;
+    buildColumns(points, 0.1, 3.0, grid, columns, 1);
+    const UniformScale scale = chartScale(points, 0.1);
+    ASSERT_GT(columns.Count(), 3 * 4096);
+    ASSERT_GT(scale.rowCount(), 3 * 4096);
+    std::ostringstream columnText;
+    writeColumnCsv(columnText, columns, grid, scale, 8);
+    EXPECT_EQ(columnText.str(), columnCsv(columns, grid, scale));
+    VolumeAtPrice volumes;
+    volumes.count(points, scale, PriceSource::Close, grid, 1);
+    std::ostringstream volumeText;
+    writeVolumeCsv(volumeText, volumes, scale.rowCount(), scale, 8);
+    EXPECT_EQ(volumeText.str(), volumeCsv(volumes, scale.rowCount(), scale));
 }
 
 TEST(ColumnCsv, AnEmptyChartIsTheHeaderAlone) {
