@@ -261,8 +261,8 @@ const ConversionCase ConversionCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(NumberText, Conversion, testing::ValuesIn(ConversionCases));
 
-// Typical quote numbers, generated: the conversion gives what from_chars gives for the same digits
-// written with a point.
+// Typical quote numbers, generated, some negative: the conversion gives what from_chars gives for
+// the same digits written with a point, the short ones read in one pass as the long ones.
 TEST(NumberTextGenerated, MatchesFromChars) {
     std::mt19937_64 random(20240102);
     for (int i = 0; i < 20000; ++i) {
@@ -276,6 +276,8 @@ TEST(NumberTextGenerated, MatchesFromChars) {
         if (random() % 4 == 0) {
             text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
         }
+        if (random() % 5 == 0)
+            text.insert(0, "-");
         double expected = 0;
         std::from_chars(text.data(), text.data() + text.size(), expected);
         EXPECT_EQ(textToDouble(text, Point), expected) << text;

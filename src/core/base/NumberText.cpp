@@ -169,6 +169,40 @@ bool convertExactly(const NumberShape& shape, double& value) {
     return true;
 }
 
+// The usual price or volume in one pass: an optional minus, digits with at most one separator
+// among or before them, no blanks, no exponent, and at most 15 digits, which an integer below
+// 2^53 holds exactly. Its value is then the digits divided by an exact power of ten, as
+// convertExactly reads them too. False for any other text, which the full reading takes.
+bool readPlainDecimal(std::string_view text, char separator, double& value) {
+    static constexpr double ExactPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int MaxDigits = 15;
+    const char* pos = text.data();
+    const char* const end = pos + text.size();
+    const bool negative = pos != end && *pos == '-';
+    pos += negative ? 1 : 0;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = -1; // the digits after the separator; -1 before one
+    for (; pos != end; ++pos) {
+        const char c = *pos;
+        if (isDigit(c)) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            fraction += fraction >= 0 ? 1 : 0;
+        } else if (c == separator && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > MaxDigits)
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / ExactPowers[std::max(fraction, 0)];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // The power of ten of the first significant digit. Only asked for when the conversion found the
 // value out of range, which a text of zeros never is, so there is such a digit.
 long long leadingPowerOfTen(const NumberShape& shape) {
@@ -307,6 +341,9 @@ Extended textToExtended(std::string_view text, const FormatSettings& settings) {
 }
 
 double textToDouble(std::string_view text, const FormatSettings& settings) {
+    double plain = 0;
+    if (readPlainDecimal(text, settings.decimalSeparator, plain))
+        return plain;
     const NumberShape shape = wellFormed(text, settings.decimalSeparator);
     double value = 0;
     if (!convertExactly(shape, value) &&
