@@ -1,9 +1,11 @@
 // borvel-print --scan over a folder of daily files: FILES files (5,000 by default) of 20 years
 // of trading days each (5,040 quotes), written once into a temporary folder, scanned on all
-// threads and on the given --jobs counts, the lines dropped.
+// threads and on the given --jobs counts, the lines dropped; and the bullish percent of the same
+// folder (borvel-print --breadth --csv), which reads each file as the scan does, beside it.
 //
 //   bench_scan [FILES] [benchmark options]
 
+#include "Breadth.h"
 #include "FormatSettings.h"
 #include "ParallelTasks.h"
 #include "Scan.h"
@@ -75,6 +77,23 @@ void BM_ScanFolder(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ScanFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BreadthFolder(benchmark::State& state) {
+    ScanRequest request;
+    request.directory = g_folder.string();
+    request.jobs = static_cast<unsigned>(state.range(0));
+    request.threads = g_threads;
+    std::size_t dates = 0;
+    for (auto _ : state) {
+        const FolderBreadth breadth = folderBreadth(request, {}, FormatSettings{'.', ""});
+        benchmark::DoNotOptimize(breadthCsv(breadth.series));
+        dates = breadth.series.size();
+    }
+    state.counters["jobs"] = request.jobs > 0 ? request.jobs : g_threads;
+    state.counters["dates"] = static_cast<double>(dates);
+}
+
+BENCHMARK(BM_BreadthFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

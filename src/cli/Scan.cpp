@@ -49,16 +49,9 @@ ScanRow scanFile(const std::string& file, const ScanRequest& request,
                  const ParamOverrides& overrides, const FormatSettings& settings) {
     ScanRow row;
     row.file = file;
-    // The files are scanned on threads of their own: a file's work stays on its one thread.
-    constexpr unsigned FileThreads = 1;
     ChartSession session;
-    session.method = request.method;
-    session.import = request.import;
-    session.threads = FileThreads;
     try {
-        whileReading(file, [&] {
-            runSession(session, MemoryStream::loadFromFile(file, FileThreads), overrides, settings);
-        });
+        chartScannedFile(session, file, request, overrides, settings);
     } catch (const BorvelError& error) {
         row.failed = true;
         row.message = error.message();
@@ -169,7 +162,8 @@ std::string jsonLine(const ScanRow& row) {
     return std::move(text).str();
 }
 
-// The regular files of the folder, by name; names that start with "." are left out, as hidden.
+} // namespace
+
 std::vector<std::string> folderFiles(const std::string& directory) {
     std::vector<std::string> files;
     std::error_code error;
@@ -186,7 +180,17 @@ std::vector<std::string> folderFiles(const std::string& directory) {
     return files;
 }
 
-} // namespace
+void chartScannedFile(ChartSession& session, const std::string& file, const ScanRequest& request,
+                      const ParamOverrides& overrides, const FormatSettings& settings) {
+    // The files are scanned on threads of their own: a file's work stays on its one thread.
+    constexpr unsigned FileThreads = 1;
+    session.method = request.method;
+    session.import = request.import;
+    session.threads = FileThreads;
+    whileReading(file, [&] {
+        runSession(session, MemoryStream::loadFromFile(file, FileThreads), overrides, settings);
+    });
+}
 
 std::optional<unsigned> jobCount(const std::string& text) {
     unsigned jobs = 0;

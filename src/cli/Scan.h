@@ -30,6 +30,16 @@ struct ScanRequest {
 // The value of --jobs: a positive number; nothing when the text is none.
 std::optional<unsigned> jobCount(const std::string& text);
 
+// The regular files of the folder, in no order; names that start with "." are left out, as
+// hidden. A folder that cannot be read raises EFileError.
+std::vector<std::string> folderFiles(const std::string& directory);
+
+// Charts file into session, a fresh one, as a scan charts each of its files: with the overrides
+// and the request's method and import choices, on one thread. Errors propagate as runSession's
+// do, named by the file as whileReading names them.
+void chartScannedFile(ChartSession& session, const std::string& file, const ScanRequest& request,
+                      const ParamOverrides& overrides, const FormatSettings& settings);
+
 // Builds every file with the overrides (or its proposal) and the request's method, and writes one
 // line per file, sorted by file name, the method named last: a CSV table with a header, or JSON
 // Lines. A file that cannot be read, loaded or

@@ -1,6 +1,8 @@
 // borvel-print: the report and the point-and-figure chart of a quote file, as text or JSON.
 
 #include "BorvelVersion.h"
+#include "Breadth.h"
+#include "BreadthChart.h"
 #include "ChartMethod.h"
 #include "ChartSession.h"
 #include "CheckedOutput.h"
@@ -77,6 +79,9 @@ constexpr const char* Usage =
     "                            the method options apply to every file\n"
     "  --scan-dir DIR            --scan over the files of DIR\n"
     "  --jobs N                  files scanned at once (default: one per core given)\n"
+    "  --breadth DIR             the bullish percent of the files of DIR: with --csv the\n"
+    "                            date,percent lines, else its chart (box 2, reversal 6) as text\n"
+    "                            or --json; the method options apply to every file\n"
     "  --help                    this text\n"
     "  --version                 the program's name and version\n"
     "  --                        the end of the options: what follows is FILE\n"
@@ -113,6 +118,8 @@ struct Options {
     ScanRequest scan;
     unsigned threads = 1; // from BORVEL_THREADS, for all the parallel work
     ImportChoices import;
+    // The folder of --breadth.
+    std::optional<std::string> breadth;
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -219,6 +226,26 @@ void checkScan(Options& options, std::vector<std::string> files) {
     if (options.volumeAtPrice)
         throw UsageError{"--scan writes a line per file, not --volume-at-price"};
     options.scan.files = std::move(files);
+    options.scan.method = options.method;
+    options.scan.import = options.import;
+}
+
+// The bullish percent reads the files of one folder as a scan does, and charts its own series.
+void checkBreadth(Options& options, const std::vector<std::string>& files) {
+    const auto refuse = [](const std::string& what) {
+        throw UsageError{"--breadth charts the files of its folder, not " + what};
+    };
+    if (options.scan.requested)
+        refuse("--scan or --scan-dir");
+    if (options.follow)
+        refuse("--follow");
+    if (!files.empty())
+        refuse("a FILE ('" + files.front() + "')");
+    if (!options.analysis)
+        refuse("--no-analysis: the signals are what it counts");
+    if (options.volumeAtPrice)
+        refuse("--volume-at-price");
+    options.scan.directory = options.breadth;
     options.scan.method = options.method;
     options.scan.import = options.import;
 }
@@ -422,13 +449,17 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.scan.jobs = jobCount(jobs).value_or(0);
             if (options.scan.jobs == 0)
                 throw UsageError{"--jobs takes a positive number ('" + jobs + "')"};
+        } else if (name == "--breadth") {
+            options.breadth = value();
         } else if (!methodOption(name, value, flag, options)) {
             throw UsageError{"unknown option " + name};
         }
     }
     if (options.volumeAtPrice && !options.csv)
         throw UsageError{"--volume-at-price is written as --csv"};
-    if (options.scan.requested) {
+    if (options.breadth) {
+        checkBreadth(options, files);
+    } else if (options.scan.requested) {
         checkScan(options, std::move(files));
     } else {
         if (options.scan.jobs > 0)
@@ -528,6 +559,36 @@ int scan(std::ostream& out, const Options& options) {
     }
 }
 
+// --breadth: the files' errors and the count of files used on stderr, the series or its chart on
+// stdout; 1 when a file was left out.
+int breadth(std::ostream& out, const Options& options) {
+    FolderBreadth folder;
+    try {
+        folder = folderBreadth(options.scan, options.overrides, options.settings);
+    } catch (const EFileError& error) {
+        printError(error.message());
+        return 2;
+    }
+    for (const std::string& failure : folder.failures)
+        printError(failure);
+    printError("the bullish percent of " + std::to_string(folder.used) + " files" +
+               (folder.failures.empty()
+                    ? std::string()
+                    : " (" + std::to_string(folder.failures.size()) + " left out)"));
+    if (options.csv) {
+        out << breadthCsv(folder.series);
+    } else {
+        ChartSession session;
+        session.threads = options.threads;
+        chartBreadth(session, folder.series, options.settings);
+        if (options.json)
+            writeSessionJson(out, session);
+        else
+            printText(out, session, options);
+    }
+    return folder.failures.empty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -542,9 +603,10 @@ int main(int argc, char** argv) {
             options.scan.threads = options.threads;
             if (options.follow && options.scan.requested)
                 throw UsageError{"--follow and --scan do not go together"};
-            code = options.scan.requested ? scan(out, options)
-                   : options.follow       ? followOptions(options, out)
-                                          : run(out, options);
+            code = options.breadth          ? breadth(out, options)
+                   : options.scan.requested ? scan(out, options)
+                   : options.follow         ? followOptions(options, out)
+                                            : run(out, options);
         } catch (const HelpRequest&) {
             out << Usage;
         } catch (const VersionRequest&) {
