@@ -11,7 +11,9 @@
 #include "JsonReport.h"
 #include "MemoryStream.h"
 #include "ParallelTasks.h"
+#include "QuoteLoader.h"
 #include "Scan.h"
+#include "TFList.h"
 #include "TextChart.h"
 
 #include <algorithm>
@@ -77,6 +79,8 @@ constexpr const char* Usage =
     "                            the method options apply to every file\n"
     "  --scan-dir DIR            --scan over the files of DIR\n"
     "  --jobs N                  files scanned at once (default: one per core given)\n"
+    "  --relative-to BENCHMARK   the chart of FILE's close / BENCHMARK's close * 100 on the\n"
+    "                            dates both have (default: --box-method percent)\n"
     "  --help                    this text\n"
     "  --version                 the program's name and version\n"
     "  --                        the end of the options: what follows is FILE\n"
@@ -113,6 +117,7 @@ struct Options {
     ScanRequest scan;
     unsigned threads = 1; // from BORVEL_THREADS, for all the parallel work
     ImportChoices import;
+    std::optional<std::string> relativeTo; // the benchmark of a relative-strength chart
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -338,6 +343,14 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     if (version)
         throw VersionRequest{};
     Options options;
+    // A relative-strength chart is read in percent boxes: the method options given change that
+    // default, wherever they stand beside --relative-to.
+    for (const std::string_view arg : args) {
+        if (arg == "--")
+            break;
+        if (arg == "--relative-to" || arg.starts_with("--relative-to="))
+            options.method.emplace().box = BoxMethod::Percent;
+    }
     std::optional<std::string> decimal;
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -417,6 +430,10 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         } else if (name == "--scan-dir") {
             options.scan.requested = true;
             options.scan.directory = value();
+        } else if (name == "--relative-to") {
+            options.relativeTo = value();
+            if (*options.relativeTo == "-")
+                throw UsageError{"--relative-to needs a benchmark file, not standard input"};
         } else if (name == "--jobs") {
             const std::string jobs = value();
             options.scan.jobs = jobCount(jobs).value_or(0);
@@ -428,6 +445,8 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     }
     if (options.volumeAtPrice && !options.csv)
         throw UsageError{"--volume-at-price is written as --csv"};
+    if (options.relativeTo && (options.follow || options.scan.requested))
+        throw UsageError{"--relative-to charts one FILE, not --follow or --scan"};
     if (options.scan.requested) {
         checkScan(options, std::move(files));
     } else {
@@ -446,12 +465,34 @@ Options parseArguments(const std::vector<std::string_view>& args) {
 void printText(std::ostream& out, const ChartSession& session, const Options& options) {
     if (session.loaded.layout)
         out << "Layout: " << describeLayout(*session.loaded.layout) << '\n';
+    if (options.relativeTo)
+        out << "Relative to: " << *options.relativeTo << '\n';
     for (const std::string& line : session.report)
         out << line << '\n';
     if (session.analysis)
         out << session.analysis->status << '\n';
     out << '\n';
     writeTextChart(out, session, options.chart, options.settings);
+}
+
+// The benchmark of --relative-to, read as a file is read but without the import options, which
+// name the columns and forms of FILE. An error in it says that it was the benchmark's.
+TFList loadBenchmark(const std::string& file, const Options& options) {
+    TFList points;
+    try {
+        whileReading(file, [&] {
+            MemoryStream stream = MemoryStream::loadFromFile(file, options.threads);
+            loadQuotes(points, stream, options.settings, options.threads);
+        });
+    } catch (const EFileError&) {
+        throw; // its message names the file
+    } catch (const BorvelError& error) {
+        BorvelError named("the benchmark " + file + ": " + error.message());
+        if (error.line())
+            named.setLine(*error.line());
+        throw named;
+    }
+    return points;
 }
 
 int run(std::ostream& out, const Options& options) {
@@ -462,12 +503,19 @@ int run(std::ostream& out, const Options& options) {
     session.import = options.import;
     session.method = options.method;
     session.threads = options.threads;
+    TFList benchmark;
     try {
+        if (options.relativeTo)
+            benchmark = loadBenchmark(*options.relativeTo, options);
         whileReading(name, [&] {
             MemoryStream stream = standardInput
                                       ? MemoryStream::loadFromStandardInput(options.threads)
                                       : MemoryStream::loadFromFile(options.file, options.threads);
-            runSession(session, std::move(stream), options.overrides, options.settings);
+            if (options.relativeTo)
+                runRelativeSession(session, std::move(stream), benchmark, options.overrides,
+                                   options.settings);
+            else
+                runSession(session, std::move(stream), options.overrides, options.settings);
         });
     } catch (const EFileError& error) {
         // A script that reads the JSON learns of the failure there too.
