@@ -81,6 +81,8 @@ constexpr const char* Usage =
     "  --jobs N                  files scanned at once (default: one per core given)\n"
     "  --relative-to BENCHMARK   the chart of FILE's close / BENCHMARK's close * 100 on the\n"
     "                            dates both have (default: --box-method percent)\n"
+    "  --alerts-only             with --follow: only a line per change of the signal, the\n"
+    "                            trend or the objective (with --json: a JSON object each)\n"
     "  --help                    this text\n"
     "  --version                 the program's name and version\n"
     "  --                        the end of the options: what follows is FILE\n"
@@ -118,6 +120,7 @@ struct Options {
     unsigned threads = 1; // from BORVEL_THREADS, for all the parallel work
     ImportChoices import;
     std::optional<std::string> relativeTo; // the benchmark of a relative-strength chart
+    bool alertsOnly = false;
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -434,6 +437,8 @@ Options parseArguments(const std::vector<std::string_view>& args) {
             options.relativeTo = value();
             if (*options.relativeTo == "-")
                 throw UsageError{"--relative-to needs a benchmark file, not standard input"};
+        } else if (name == "--alerts-only") {
+            options.alertsOnly = flag();
         } else if (name == "--jobs") {
             const std::string jobs = value();
             options.scan.jobs = jobCount(jobs).value_or(0);
@@ -445,6 +450,8 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     }
     if (options.volumeAtPrice && !options.csv)
         throw UsageError{"--volume-at-price is written as --csv"};
+    if (options.alertsOnly && !options.follow)
+        throw UsageError{"--alerts-only is for --follow"};
     if (options.relativeTo && (options.follow || options.scan.requested))
         throw UsageError{"--relative-to charts one FILE, not --follow or --scan"};
     if (options.scan.requested) {
@@ -562,7 +569,7 @@ int followOptions(const Options& options, std::ostream& out) {
     if (options.csv)
         throw UsageError{"--follow prints the status line or the analysis, not --csv"};
     return followFile(out, {options.file, options.overrides, options.settings, options.method,
-                            options.import, options.json, options.threads});
+                            options.import, options.json, options.threads, options.alertsOnly});
 }
 
 int scan(std::ostream& out, const Options& options) {
