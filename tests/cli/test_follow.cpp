@@ -405,7 +405,7 @@ const QStringList SmallBox = {"--box", "1", "--reversal", "3"};
 
 } // namespace
 
-TEST_F(Follow, AlertsOnlyPrintsALineForANewSignalAndNothingForTheBaselineOrAQuietGrowth) {
+TEST_F(Follow, AlertsOnlyPrintsALineForEachChangeAndNothingForTheBaselineOrAQuietGrowth) {
     const QString path = write("quotes.txt", SevenFieldHeader + dailyQuotes(BuyingCloses));
     Follower follower({"--alerts-only", path}, SmallBox);
     EXPECT_TRUE(follower.nothingMore());
@@ -415,12 +415,16 @@ TEST_F(Follow, AlertsOnlyPrintsALineForANewSignalAndNothingForTheBaselineOrAQuie
     EXPECT_EQ(follower.nextLine(),
               "Signal: buy -> buy (ascending triple top breakout) at 18.000 on 20240112 0");
     EXPECT_TRUE(follower.nothingMore());
+    // The rise goes on to the objective of column 2: reached, the signal as it was.
+    append(path, dailyQuotes({33}, 13));
+    EXPECT_EQ(follower.nextLine(), "Objective reached: 32.000 on 20240113 0");
+    EXPECT_TRUE(follower.nothingMore());
     // A fall below the 11 of column 3, appended at once: a sell signal that breaks the support
     // line too, a line for each.
-    append(path, dailyQuotes({13, 11, 9}, 13));
+    append(path, dailyQuotes({20, 11, 9}, 14));
     EXPECT_EQ(follower.nextLine(),
-              "Signal: buy -> sell (double bottom breakdown) at 10.000 on 20240115 0");
-    EXPECT_EQ(follower.nextLine(), "Trend: positive -> negative on 20240115 0");
+              "Signal: buy -> sell (double bottom breakdown) at 10.000 on 20240116 0");
+    EXPECT_EQ(follower.nextLine(), "Trend: positive -> negative on 20240116 0");
     EXPECT_TRUE(follower.nothingMore());
 }
 
