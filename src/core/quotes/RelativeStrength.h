@@ -5,6 +5,7 @@
 #include "TFList.h"
 
 #include <cstdint>
+#include <string>
 
 namespace borvel {
 
