@@ -3,6 +3,7 @@
 #include "ErrorOutput.h"
 #include "Errors.h"
 #include "FileChangeNotice.h"
+#include "FollowAlerts.h"
 #include "FollowJson.h"
 #include "FollowedFile.h"
 #include "JsonReport.h"
@@ -100,9 +101,14 @@ int followFile(std::ostream& out, const FollowOptions& options) {
     if (load(followed, options) == LoadResult::Unreadable)
         return 2;
     FollowJson lines;
+    FollowAlerts alerts(options.settings, options.json);
     std::optional<std::string> shown;
     // Each change prints one JSON line; the status line is printed when it changes.
     const auto show = [&](bool loaded, std::int64_t rowsMoved) {
+        if (options.alertsOnly) {
+            out << alerts.changes(followed.session) << std::flush;
+            return;
+        }
         if (options.json) {
             out << jsonLine(followed, lines, loaded, rowsMoved) << std::flush;
             return;

@@ -20,6 +20,9 @@ struct FollowOptions {
     ImportChoices import;              // how an imported layout's columns and forms are read
     bool json = false;    // one line {"analysis": ...} per change instead of the status line
     unsigned threads = 1; // the most threads that a load, a build and an analysis use
+    // Only the changes of the signal, the trend and the objective (FollowAlerts), in text or
+    // JSON, instead of the status line or the document.
+    bool alertsOnly = false;
 };
 
 // Loads the file as borvel-print does and prints its status line (or its analysis, or the

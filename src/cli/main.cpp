@@ -13,7 +13,9 @@
 #include "JsonReport.h"
 #include "MemoryStream.h"
 #include "ParallelTasks.h"
+#include "QuoteLoader.h"
 #include "Scan.h"
+#include "TFList.h"
 #include "TextChart.h"
 
 #include <algorithm>
@@ -82,6 +84,10 @@ constexpr const char* Usage =
     "  --breadth DIR             the bullish percent of the files of DIR: with --csv the\n"
     "                            date,percent lines, else its chart (box 2, reversal 6) as text\n"
     "                            or --json; the method options apply to every file\n"
+    "  --relative-to BENCHMARK   the chart of FILE's close / BENCHMARK's close * 100 on the\n"
+    "                            dates both have (default: --box-method percent)\n"
+    "  --alerts-only             with --follow: only a line per change of the signal, the\n"
+    "                            trend or the objective (with --json: a JSON object each)\n"
     "  --help                    this text\n"
     "  --version                 the program's name and version\n"
     "  --                        the end of the options: what follows is FILE\n"
@@ -120,6 +126,8 @@ struct Options {
     ImportChoices import;
     // The folder of --breadth.
     std::optional<std::string> breadth;
+    std::optional<std::string> relativeTo; // the benchmark of a relative-strength chart
+    bool alertsOnly = false;
 };
 
 // A mistake in the command line: one line on stderr and exit code 2.
@@ -245,6 +253,8 @@ void checkBreadth(Options& options, const std::vector<std::string>& files) {
         refuse("--no-analysis: the signals are what it counts");
     if (options.volumeAtPrice)
         refuse("--volume-at-price");
+    if (options.relativeTo)
+        refuse("--relative-to");
     options.scan.directory = options.breadth;
     options.scan.method = options.method;
     options.scan.import = options.import;
@@ -365,6 +375,14 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     if (version)
         throw VersionRequest{};
     Options options;
+    // A relative-strength chart is read in percent boxes: the method options given change that
+    // default, wherever they stand beside --relative-to.
+    for (const std::string_view arg : args) {
+        if (arg == "--")
+            break;
+        if (arg == "--relative-to" || arg.starts_with("--relative-to="))
+            options.method.emplace().box = BoxMethod::Percent;
+    }
     std::optional<std::string> decimal;
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -444,6 +462,12 @@ Options parseArguments(const std::vector<std::string_view>& args) {
         } else if (name == "--scan-dir") {
             options.scan.requested = true;
             options.scan.directory = value();
+        } else if (name == "--relative-to") {
+            options.relativeTo = value();
+            if (*options.relativeTo == "-")
+                throw UsageError{"--relative-to needs a benchmark file, not standard input"};
+        } else if (name == "--alerts-only") {
+            options.alertsOnly = flag();
         } else if (name == "--jobs") {
             const std::string jobs = value();
             options.scan.jobs = jobCount(jobs).value_or(0);
@@ -457,6 +481,10 @@ Options parseArguments(const std::vector<std::string_view>& args) {
     }
     if (options.volumeAtPrice && !options.csv)
         throw UsageError{"--volume-at-price is written as --csv"};
+    if (options.alertsOnly && !options.follow)
+        throw UsageError{"--alerts-only is for --follow"};
+    if (options.relativeTo && (options.follow || options.scan.requested))
+        throw UsageError{"--relative-to charts one FILE, not --follow or --scan"};
     if (options.breadth) {
         checkBreadth(options, files);
     } else if (options.scan.requested) {
@@ -477,12 +505,34 @@ Options parseArguments(const std::vector<std::string_view>& args) {
 void printText(std::ostream& out, const ChartSession& session, const Options& options) {
     if (session.loaded.layout)
         out << "Layout: " << describeLayout(*session.loaded.layout) << '\n';
+    if (options.relativeTo)
+        out << "Relative to: " << *options.relativeTo << '\n';
     for (const std::string& line : session.report)
         out << line << '\n';
     if (session.analysis)
         out << session.analysis->status << '\n';
     out << '\n';
     writeTextChart(out, session, options.chart, options.settings);
+}
+
+// The benchmark of --relative-to, read as a file is read but without the import options, which
+// name the columns and forms of FILE. An error in it says that it was the benchmark's.
+TFList loadBenchmark(const std::string& file, const Options& options) {
+    TFList points;
+    try {
+        whileReading(file, [&] {
+            MemoryStream stream = MemoryStream::loadFromFile(file, options.threads);
+            loadQuotes(points, stream, options.settings, options.threads);
+        });
+    } catch (const EFileError&) {
+        throw; // its message names the file
+    } catch (const BorvelError& error) {
+        BorvelError named("the benchmark " + file + ": " + error.message());
+        if (error.line())
+            named.setLine(*error.line());
+        throw named;
+    }
+    return points;
 }
 
 int run(std::ostream& out, const Options& options) {
@@ -494,12 +544,19 @@ int run(std::ostream& out, const Options& options) {
     session.import = options.import;
     session.method = options.method;
     session.threads = options.threads;
+    TFList benchmark;
     try {
+        if (options.relativeTo)
+            benchmark = loadBenchmark(*options.relativeTo, options);
         whileReading(name, [&] {
             MemoryStream stream = standardInput
                                       ? MemoryStream::loadFromStandardInput(options.threads)
                                       : MemoryStream::loadFromFile(options.file, options.threads);
-            runSession(session, std::move(stream), options.overrides, options.settings);
+            if (options.relativeTo)
+                runRelativeSession(session, std::move(stream), benchmark, options.overrides,
+                                   options.settings);
+            else
+                runSession(session, std::move(stream), options.overrides, options.settings);
         });
     } catch (const EFileError& error) {
         // A script that reads the JSON learns of the failure there too.
@@ -547,7 +604,7 @@ int followOptions(const Options& options, std::ostream& out) {
     if (options.csv)
         throw UsageError{"--follow prints the status line or the analysis, not --csv"};
     return followFile(out, {options.file, options.overrides, options.settings, options.method,
-                            options.import, options.json, options.threads});
+                            options.import, options.json, options.threads, options.alertsOnly});
 }
 
 int scan(std::ostream& out, const Options& options) {

@@ -381,3 +381,75 @@ TEST_F(Follow, APathThatIsNoFileIsSaidOnceUntilItIsAFileAgain) {
         EXPECT_EQ(follower.nextLine(), status);
     }
 }
+
+namespace {
+
+// Daily quotes from 2024-01-01 on whose prices are all the close.
+QByteArray dailyQuotes(const QList<int>& closes, int firstDay = 1) {
+    QByteArray text;
+    for (qsizetype i = 0; i < closes.size(); ++i) {
+        const QByteArray close = QByteArray::number(closes[i]);
+        text += QStringLiteral("202401%1;0;").arg(firstDay + i, 2, 10, QChar('0')).toUtf8() +
+                close + ';' + close + ';' + close + ';' + close + ";1\n";
+    }
+    return text;
+}
+
+const QByteArray SevenFieldHeader = "<DATE>;<TIME>;<OPEN>;<HIGH>;<LOW>;<CLOSE>;<VOL>\n";
+// With a box of 1 and a reversal of 3: a buy signal by the double top breakout at 15 in
+// column 2, a positive trend and the bullish objective 32 of column 2. A close of 16 grows the
+// last column and changes none of them; a close of 18 then breaks above the 17 of column 2: a
+// new buy signal in column 4, the trend and the objective as they were.
+const QList<int> BuyingCloses = {10, 11, 12, 13, 14, 15, 11, 15, 17, 12};
+const QStringList SmallBox = {"--box", "1", "--reversal", "3"};
+
+} // namespace
+
+TEST_F(Follow, AlertsOnlyPrintsALineForEachChangeAndNothingForTheBaselineOrAQuietGrowth) {
+    const QString path = write("quotes.txt", SevenFieldHeader + dailyQuotes(BuyingCloses));
+    Follower follower({"--alerts-only", path}, SmallBox);
+    EXPECT_TRUE(follower.nothingMore());
+    append(path, dailyQuotes({16}, 11));
+    EXPECT_TRUE(follower.nothingMore());
+    append(path, dailyQuotes({18}, 12));
+    EXPECT_EQ(follower.nextLine(),
+              "Signal: buy -> buy (ascending triple top breakout) at 18.000 on 20240112 0");
+    EXPECT_TRUE(follower.nothingMore());
+    // The rise goes on to the objective of column 2: reached, the signal as it was.
+    append(path, dailyQuotes({33}, 13));
+    EXPECT_EQ(follower.nextLine(), "Objective reached: 32.000 on 20240113 0");
+    EXPECT_TRUE(follower.nothingMore());
+    // A fall below the 11 of column 3, appended at once: a sell signal that breaks the support
+    // line too, a line for each.
+    append(path, dailyQuotes({20, 11, 9}, 14));
+    EXPECT_EQ(follower.nextLine(),
+              "Signal: buy -> sell (double bottom breakdown) at 10.000 on 20240116 0");
+    EXPECT_EQ(follower.nextLine(), "Trend: positive -> negative on 20240116 0");
+    EXPECT_TRUE(follower.nothingMore());
+}
+
+TEST_F(Follow, AlertsOnlyWithJsonPrintsAnObjectOfTheOldAndNewValues) {
+    const QString path = write("quotes.txt", SevenFieldHeader + dailyQuotes(BuyingCloses));
+    Follower follower({"--alerts-only", "--json", path}, SmallBox);
+    EXPECT_TRUE(follower.nothingMore());
+    append(path, dailyQuotes({18}, 11));
+    const QJsonObject alert = QJsonDocument::fromJson(follower.nextLine()).object();
+    EXPECT_EQ(alert["alert"].toString(), "signal");
+    EXPECT_EQ(alert["stamp"].toString(), "20240111 0");
+    const QJsonObject from = alert["from"].toObject();
+    const QJsonObject to = alert["to"].toObject();
+    EXPECT_EQ(from["signal"].toString(), "buy");
+    EXPECT_EQ(from["pattern"].toString(), "double_top_breakout");
+    EXPECT_EQ(from["level"].toDouble(), 15.0);
+    EXPECT_EQ(to["signal"].toString(), "buy");
+    EXPECT_EQ(to["pattern"].toString(), "ascending_triple_top_breakout");
+    EXPECT_EQ(to["level"].toDouble(), 18.0);
+    EXPECT_TRUE(follower.nothingMore());
+}
+
+TEST_F(Follow, AlertsOnlyNeedsFollow) {
+    const QString path = write("quotes.txt", SevenFieldHeader + dailyQuotes(BuyingCloses));
+    const Outcome run = runPrint({"--alerts-only", path});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("--alerts-only is for --follow")) << run.err.toStdString();
+}

@@ -78,6 +78,13 @@ public:
     using BorvelError::BorvelError;
 };
 
+// Two series that share no quote date or stamp, so that no ratio of one to the other can be
+// formed.
+class ENoCommonDates : public BorvelError {
+public:
+    using BorvelError::BorvelError;
+};
+
 // The memory ran out while a file was read and loaded.
 class EOutOfMemory : public BorvelError {
 public:

@@ -68,9 +68,21 @@ void refreshSession(ChartSession& session, const FormatSettings& settings);
 std::int64_t appendToSession(ChartSession& session, std::string_view lines,
                              const FormatSettings& settings);
 
+// Open on the relative strength of the stream's quotes against benchmark's: the file is loaded as
+// openSession loads it (its layout and warning into session.loaded), its points become the
+// ratio series of relativeStrength, the sentence of the dates left out joins the warning, and
+// the parameters proposed are those of the ratio. ENoCommonDates propagates with the file's
+// points in place.
+void openRelativeSession(ChartSession& session, MemoryStream stream, const TFList& benchmark,
+                         const FormatSettings& settings);
+
 // Open, then the overrides in place of the proposal, then Refresh. Errors of the engine
 // propagate, with session holding what was done up to the error.
 void runSession(ChartSession& session, MemoryStream stream, const ParamOverrides& overrides,
                 const FormatSettings& settings);
+
+// The same on the relative strength against benchmark (openRelativeSession).
+void runRelativeSession(ChartSession& session, MemoryStream stream, const TFList& benchmark,
+                        const ParamOverrides& overrides, const FormatSettings& settings);
 
 } // namespace borvel
