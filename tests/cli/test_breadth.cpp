@@ -100,6 +100,7 @@ TEST_F(Breadth, MistakesInTheCommandLineAreRefused) {
         {{"--breadth", folder(), "--no-analysis"},
          start + "--no-analysis: the signals are what it counts"},
         {{"--breadth", folder(), "--csv", "--volume-at-price"}, start + "--volume-at-price"},
+        {{"--breadth", folder(), "--relative-to", folder()}, start + "--relative-to"},
         {{"--breadth"}, "--breadth needs a value"},
     };
     for (const auto& [arguments, message] : cases) {
